@@ -1,0 +1,28 @@
+// Starting and stopping the PC. main selects the window; tests and tools
+// select the in-memory machine. Game code never sees which one runs.
+#pragma once
+
+namespace pc {
+
+enum class Salida {
+  ventana,       // a real window, keyboard, mouse and speaker
+  sin_pantalla,  // in-memory screens, scripted input, virtual clock
+};
+
+// Called once by main (and by each test) before any other service.
+// With Salida::ventana the environment variable ZUMBEL_SIN_PANTALLA=1
+// selects the in-memory machine instead, for tests that run the program.
+void arrancar(Salida salida);
+// Closes the window and the audio device; the services keep working on
+// the in-memory machine afterwards.
+void parar();
+
+// The player closed the window. The default action ends the process
+// normally; the shell installs its own (the exit screen).
+void al_cerrar_ventana(void (*accion)());
+
+// Saves the current screen, in its mode and palette, as a PNG file.
+// Returns false when the file cannot be written.
+bool captura_png(const char* fichero);
+
+}  // namespace pc

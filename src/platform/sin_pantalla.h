@@ -1,0 +1,75 @@
+// What tests and tools see of the in-memory machine: the screens, the
+// colour registers, the virtual clock, the tone log, and scripted keys and
+// mouse. Every call is harmless with the window backend too, but only the
+// in-memory machine is driven by them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc::prueba {
+
+// Clock. The virtual clock starts at 0 when the machine is started and
+// moves only by waits and by the period time charged to every operation.
+std::int64_t reloj_us();
+// Moves the virtual clock, as time spent elsewhere would.
+void adelanta_reloj_us(std::int64_t microsegundos);
+
+// Keys. A code arrives in the BIOS buffer at the virtual time given
+// (immediately by default), dropped when the buffer already holds 15.
+void tecla(int ascii, int scan = 0);
+void tecla_en(std::int64_t ms, int ascii, int scan = 0);
+void tecla_extendida(int scan);
+void teclea(const std::string& texto);  // one ordinary key per byte
+// A blocking key wait that nothing can ever satisfy ends the process with
+// status 3 and a message on standard error; so does a virtual clock that
+// passes this limit (default one virtual hour).
+void limite_reloj_ms(std::int64_t ms);
+
+// Mouse. present = false behaves as a machine with no driver.
+void raton(int x, int y, int botones);
+void raton_en(std::int64_t ms, int x, int y, int botones);
+void raton_presente(bool presente);
+int contador_puntero();  // the driver's show/hide count; 0 = visible
+
+// The window's close button.
+void cierra_ventana();
+
+// Speaker log: one entry per tone, consecutive identical frequencies merged.
+struct Tono {
+  unsigned hercios;
+  std::int64_t inicio_us;
+  std::int64_t duracion_us;  // -1 while still sounding
+};
+const std::vector<Tono>& tonos();
+void borra_tonos();
+
+// Screens.
+int modo();                      // ModoVideo value
+int pixel16(int x, int y);       // 640 x 480 screen, -1 outside
+int pixel256(int x, int y);      // 320 x 200 screen, -1 outside
+struct CeldaTexto {
+  unsigned char caracter, atributo;
+};
+CeldaTexto celda_texto(int columna, int fila);
+std::string fila_texto(int fila);  // the 80 characters of a text row
+int cursor_columna();
+int cursor_fila();
+bool cursor_visible();
+// Colour register i as last written (components 0-63).
+void dac(int indice, int& r, int& g, int& b);
+// Colour register 0 as the last completed frame showed it on a scan line.
+void color0_en_linea(int linea, int& r, int& g, int& b);
+// The current screen as the monitor shows it: RGB, 8 bits a component.
+struct Imagen {
+  int ancho = 0, alto = 0;
+  std::vector<std::uint32_t> rgb;  // 0x00RRGGBB, row by row
+};
+Imagen imagen();
+
+// Everything written through the console, in order, as the process's
+// standard output received it.
+const std::string& salida_consola();
+
+}  // namespace pc::prueba
