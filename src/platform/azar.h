@@ -4,7 +4,7 @@
 
 namespace pc {
 
-constexpr int RAND_MAX = 32767;
+constexpr int AZAR_MAXIMO = 32767;  // the largest value rand gives
 
 int rand();
 void srand(unsigned semilla);

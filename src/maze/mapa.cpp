@@ -1,0 +1,53 @@
+#include "maze/mapa.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/consola.h"
+#include "platform/graficos.h"
+
+namespace zumbel {
+
+namespace {
+
+[[noreturn]] void error_de_carga() {
+  pc::closegraph();
+  pc::printf("\nError en carga de ZUMBEL0.DAT\n");
+  std::exit(1);
+}
+
+}  // namespace
+
+void cargar_mapa(MAPA& map, int fase) {
+  CADENA archivo;
+  std::snprintf(archivo, sizeof archivo, "zumbel%d.dat", 0);
+  std::FILE* f = std::fopen(archivo, "rb");
+  if (!f) error_de_carga();
+  unsigned char registro[BYTES_MAPA];
+  bool leido = fase >= 0 && fase < NUM_FASES &&
+               std::fseek(f, static_cast<long>(fase) * BYTES_MAPA, SEEK_SET) == 0 &&
+               std::fread(registro, 1, sizeof registro, f) == sizeof registro;
+  std::fclose(f);
+  if (!leido) error_de_carga();
+  // Cells are 16-bit little-endian; a value that is none of the four cells
+  // means a damaged file, and is refused like a short one.
+  for (int r = 0; r < FILAS_MAPA; ++r) {
+    for (int c = 0; c < COLUMNAS_MAPA; ++c) {
+      int i = 64 * r + 2 * c;
+      int valor = static_cast<std::int16_t>(registro[i] | (registro[i + 1] << 8));
+      if (valor < COCO || valor > SUPERCOCO) error_de_carga();
+      map[r][c] = static_cast<CELDA>(valor);
+    }
+  }
+}
+
+void crea_laberinto(const MAPA& map, LABERINTO& lab) {
+  for (auto& fila : lab)
+    for (auto& celda : fila) celda = NON;
+  for (int r = 0; r < FILAS_MAPA; ++r)
+    for (int c = 0; c < COLUMNAS_MAPA; ++c)
+      if (map[r][c] == MURO) lab[r][c] = WALL;
+}
+
+}  // namespace zumbel

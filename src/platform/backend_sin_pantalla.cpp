@@ -1,0 +1,223 @@
+// The in-memory machine: a virtual clock moved only by waits and charged
+// period time, keys and mouse from a script, and a log of every tone.
+// Tests take no wall time, and a program that waits for input no script
+// will ever give ends instead of hanging.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "componer.h"
+#include "maquina.h"
+#include "sin_pantalla.h"
+#include "video.h"
+
+namespace pc::interno {
+
+std::string& registro_consola();
+void ventana_cerrada();
+
+namespace {
+
+struct Evento {
+  enum Tipo { tecla, raton, cierre } tipo;
+  int a, b, c;
+};
+
+class SinPantalla;
+SinPantalla* activo = nullptr;
+
+class SinPantalla final : public Backend {
+ public:
+  SinPantalla() { activo = this; }
+  ~SinPantalla() override {
+    if (activo == this) activo = nullptr;
+  }
+
+  std::int64_t ahora_ns() override { return ahora_; }
+
+  void cobra_ns(std::int64_t ns) override {
+    ahora_ += ns;
+    if (!guion_.empty() && guion_.begin()->first <= ahora_) atiende_guion();
+    if (ahora_ > limite_ns_) termina("the virtual clock passed its limit");
+  }
+
+  void espera_ns(std::int64_t ns) override {
+    if (ns < 0) ns = 0;
+    std::int64_t fin = ahora_ + ns;
+    while (!guion_.empty() && guion_.begin()->first <= fin) {
+      if (guion_.begin()->first > ahora_) ahora_ = guion_.begin()->first;
+      atiende_guion();
+    }
+    ahora_ = fin;
+    if (ahora_ > limite_ns_) termina("the virtual clock passed its limit");
+  }
+
+  void espera_tecla() override {
+    while (maquina().teclas_cuantas == 0) {
+      if (guion_.empty()) termina("a key was awaited and the script has none left");
+      if (guion_.begin()->first > ahora_) ahora_ = guion_.begin()->first;
+      atiende_guion();
+      if (ahora_ > limite_ns_) termina("the virtual clock passed its limit");
+    }
+  }
+
+  void tono(unsigned hercios) override {
+    if (!tonos_.empty() && tonos_.back().duracion_us < 0)
+      tonos_.back().duracion_us = ahora_ / 1000 - tonos_.back().inicio_us;
+    if (hercios != 0) tonos_.push_back({hercios, ahora_ / 1000, -1});
+  }
+
+  void raton_mueve(int, int) override {}
+  void raton_visible(bool) override {}
+
+  void programa(std::int64_t ns, Evento e) { guion_.emplace(ns < ahora_ ? ahora_ : ns, e); }
+  void adelanta(std::int64_t ns) { espera_ns(ns); }
+
+  std::int64_t limite_ns_ = 3600LL * 1000000000;
+  std::vector<prueba::Tono> tonos_;
+
+ private:
+  void atiende_guion() {
+    while (!guion_.empty() && guion_.begin()->first <= ahora_) {
+      Evento e = guion_.begin()->second;
+      guion_.erase(guion_.begin());
+      switch (e.tipo) {
+        case Evento::tecla:
+          mete_tecla(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
+          break;
+        case Evento::raton:
+          pon_raton(e.a, e.b, e.c);
+          break;
+        case Evento::cierre:
+          ventana_cerrada();
+          break;
+      }
+    }
+  }
+
+  [[noreturn]] static void termina(const char* por_que) {
+    std::fprintf(stderr, "\nzumbel (in-memory machine): %s\n", por_que);
+    std::fflush(stdout);
+    std::_Exit(3);
+  }
+
+  std::int64_t ahora_ = 0;
+  std::multimap<std::int64_t, Evento> guion_;
+};
+
+SinPantalla* guion() { return activo; }
+
+}  // namespace
+
+std::unique_ptr<Backend> crea_backend_sin_pantalla() {
+  registro_consola().clear();
+  return std::make_unique<SinPantalla>();
+}
+
+}  // namespace pc::interno
+
+namespace pc::prueba {
+
+using namespace interno;
+
+std::int64_t reloj_us() { return ahora_ns() / 1000; }
+
+void adelanta_reloj_us(std::int64_t microsegundos) {
+  if (guion()) guion()->adelanta(microsegundos * 1000);
+}
+
+void tecla_en(std::int64_t ms, int ascii, int scan) {
+  if (guion()) guion()->programa(ms * 1000000, {Evento::tecla, ascii, scan, 0});
+  else mete_tecla(static_cast<std::uint8_t>(ascii), static_cast<std::uint8_t>(scan));
+}
+
+void tecla(int ascii, int scan) { mete_tecla(static_cast<std::uint8_t>(ascii), static_cast<std::uint8_t>(scan)); }
+void tecla_extendida(int scan) { tecla(0, scan); }
+
+void teclea(const std::string& texto) {
+  for (char c : texto) tecla(static_cast<unsigned char>(c));
+}
+
+void limite_reloj_ms(std::int64_t ms) {
+  if (guion()) guion()->limite_ns_ = ms * 1000000;
+}
+
+void raton(int x, int y, int botones) { pon_raton(x, y, botones); }
+
+void raton_en(std::int64_t ms, int x, int y, int botones) {
+  if (guion()) guion()->programa(ms * 1000000, {Evento::raton, x, y, botones});
+  else pon_raton(x, y, botones);
+}
+
+void raton_presente(bool presente) { maquina().raton_presente = presente; }
+int contador_puntero() { return maquina().raton_contador; }
+
+void cierra_ventana() { ventana_cerrada(); }
+
+const std::vector<Tono>& tonos() {
+  static const std::vector<Tono> ninguno;
+  return guion() ? guion()->tonos_ : ninguno;
+}
+
+void borra_tonos() {
+  if (guion()) guion()->tonos_.clear();
+}
+
+int modo() { return maquina().modo; }
+
+int pixel16(int x, int y) {
+  if (x < 0 || y < 0 || x >= ANCHO16 || y >= ALTO16) return -1;
+  return maquina().vga16[y][x];
+}
+
+int pixel256(int x, int y) {
+  if (x < 0 || y < 0 || x >= ANCHO256 || y >= ALTO256) return -1;
+  return maquina().memoria13[y * ANCHO256 + x];
+}
+
+CeldaTexto celda_texto(int columna, int fila) {
+  if (columna < 0 || fila < 0 || columna >= COLUMNAS || fila >= FILAS) return {0, 0};
+  const auto& c = maquina().texto[fila][columna];
+  return {c.caracter, c.atributo};
+}
+
+std::string fila_texto(int fila) {
+  std::string s;
+  for (int c = 0; c < COLUMNAS; ++c) s += static_cast<char>(celda_texto(c, fila).caracter);
+  return s;
+}
+
+int cursor_columna() { return maquina().cursor_columna; }
+int cursor_fila() { return maquina().cursor_fila; }
+bool cursor_visible() { return maquina().tipo_cursor != 0; }
+
+void dac(int indice, int& r, int& g, int& b) {
+  const Rgb& c = maquina().dac[indice & 255];
+  r = c.r;
+  g = c.g;
+  b = c.b;
+}
+
+void color0_en_linea(int linea, int& r, int& g, int& b) {
+  avanza_haz(ahora_ns());
+  const Maquina& m = maquina();
+  const CuadroHaz& c = m.cuadro_anterior.numero >= 0 ? m.cuadro_anterior : m.cuadro_actual;
+  Rgb color = c.inicio[0];
+  for (int i = 0; i < c.cambios && c.cambio[i].linea <= linea; ++i)
+    if (c.cambio[i].indice == 0) color = c.cambio[i].color;
+  r = color.r;
+  g = color.g;
+  b = color.b;
+}
+
+Imagen imagen() {
+  Imagen im;
+  componer(im);
+  return im;
+}
+
+const std::string& salida_consola() { return registro_consola(); }
+
+}  // namespace pc::prueba

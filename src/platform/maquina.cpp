@@ -1,0 +1,326 @@
+// The machine itself: start-up, video modes with their standard palettes,
+// the colour registers, the beam and the interrupt flag.
+#include "maquina.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "plataforma.h"
+#include "video.h"
+
+namespace pc::interno {
+
+namespace {
+
+Maquina la_maquina;
+std::unique_ptr<Backend> el_backend;
+void (*accion_cierre)() = nullptr;
+
+// The 64 colours of the EGA: bits 0-2 blue, green, red at two thirds,
+// bits 3-5 blue, green, red at one third.
+Rgb color_ega(int i) {
+  auto c = [i](int alto, int bajo) {
+    return static_cast<std::uint8_t>(((i >> alto) & 1) * 42 + ((i >> bajo) & 1) * 21);
+  };
+  return {c(2, 5), c(1, 4), c(0, 3)};
+}
+
+// The VGA's default 256 colours: the 16 EGA colours, a grey ramp, then a
+// 24-hue wheel at three saturations and three intensities, then black.
+void carga_paleta_estandar(Rgb* p) {
+  for (int i = 0; i < 16; ++i) p[i] = color_ega(DAC_DE_ATRIBUTO[i]);
+  static const std::uint8_t grises[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+  for (int i = 0; i < 16; ++i) p[16 + i] = {grises[i], grises[i], grises[i]};
+  static const std::uint8_t niveles[9][5] = {
+      {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
+  };
+  for (int grupo = 0; grupo < 9; ++grupo) {
+    const std::uint8_t* v = niveles[grupo];
+    for (int h = 0; h < 24; ++h) {
+      // Around the wheel from blue: red rises, blue falls, green rises,
+      // red falls, blue rises, green falls; four steps each.
+      int tramo = h / 4, paso = h % 4;
+      std::uint8_t sube = v[paso], baja = v[4 - paso], lo = v[0], hi = v[4];
+      Rgb c{};
+      switch (tramo) {
+        case 0: c = {sube, lo, hi}; break;
+        case 1: c = {hi, lo, baja}; break;
+        case 2: c = {hi, sube, lo}; break;
+        case 3: c = {baja, hi, lo}; break;
+        case 4: c = {lo, hi, sube}; break;
+        default: c = {lo, baja, hi}; break;
+      }
+      p[32 + grupo * 24 + h] = c;
+    }
+  }
+  for (int i = 248; i < 256; ++i) p[i] = {0, 0, 0};
+}
+
+void reinicia_cuadros(std::int64_t t) {
+  Maquina& m = la_maquina;
+  m.haz_inicio_ns = t;
+  for (CuadroHaz* c : {&m.cuadro_actual, &m.cuadro_anterior}) {
+    c->numero = c == &m.cuadro_actual ? 0 : -1;
+    std::memcpy(c->inicio, m.dac, sizeof m.dac);
+    c->cambios = 0;
+  }
+}
+
+void limpia_texto(Maquina& m) {
+  for (auto& fila : m.texto)
+    for (auto& celda : fila) celda = {' ', 0x07};
+  m.cursor_columna = m.cursor_fila = 0;
+}
+
+void reinicia_maquina(Maquina& m) {
+  m.modo = MODO_TEXTO;
+  std::memset(m.vga16, 0, sizeof m.vga16);
+  std::memset(m.memoria13, 0, sizeof m.memoria13);
+  limpia_texto(m);
+  m.tipo_cursor = 2;
+  m.atributo_texto = 0x07;
+  carga_paleta_estandar(m.dac);
+  for (int i = 0; i < 64; ++i) m.dac[i] = color_ega(i);
+  m.dac_escritura = m.dac_fase_escritura = 0;
+  m.dac_pendiente[0] = m.dac_pendiente[1] = 0;
+  m.dac_lectura = m.dac_fase_lectura = 0;
+  m.interrupciones = true;
+  m.teclas_cuantas = 0;
+  m.scan_pendiente = -1;
+  m.diferidas_cuantas = 0;
+  m.raton_presente = true;
+  m.raton_x = 320;
+  m.raton_y = 240;
+  m.raton_botones = 0;
+  m.raton_contador = -1;
+  m.tono_hz = 0;
+}
+
+// Timing of the two scan rates: 640 x 480 at 60 Hz (525 lines), and the
+// 400-line modes (text, and 320 x 200 scanned twice) at 70 Hz (449 lines).
+// Both have a 31.78 us line whose first 25.42 us are visible.
+void pon_haz(Maquina& m) {
+  m.linea_ns = 31778;
+  m.visible_ns = 25422;
+  if (m.modo == MODO_VGA16) {
+    m.lineas_total = 525;
+    m.lineas_visibles = 480;
+    m.retrazado_desde = 490;
+    m.retrazado_hasta = 492;
+  } else {
+    m.lineas_total = 449;
+    m.lineas_visibles = 400;
+    m.retrazado_desde = 412;
+    m.retrazado_hasta = 414;
+  }
+}
+
+}  // namespace
+
+const std::uint8_t DAC_DE_ATRIBUTO[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+Maquina& maquina() { return la_maquina; }
+Backend& backend() { return *el_backend; }
+std::int64_t ahora_ns() { return el_backend->ahora_ns(); }
+
+void pon_modo(int modo) {
+  Maquina& m = la_maquina;
+  cobra(NS_CAMBIO_MODO);
+  m.modo = modo;
+  carga_paleta_estandar(m.dac);
+  if (modo == MODO_VGA256) {
+    std::memset(m.memoria13, 0, sizeof m.memoria13);
+  } else {
+    for (int i = 0; i < 64; ++i) m.dac[i] = color_ega(i);
+    if (modo == MODO_VGA16) std::memset(m.vga16, 0, sizeof m.vga16);
+    else {
+      limpia_texto(m);
+      m.tipo_cursor = 2;
+    }
+  }
+  m.dac_fase_escritura = m.dac_fase_lectura = 0;
+  pon_haz(m);
+  reinicia_cuadros(ahora_ns());
+  el_backend->modo_cambiado();
+}
+
+int linea_haz(std::int64_t t) {
+  const Maquina& m = la_maquina;
+  std::int64_t dentro = (t - m.haz_inicio_ns) % (m.linea_ns * m.lineas_total);
+  return static_cast<int>(dentro / m.linea_ns);
+}
+
+std::uint8_t estado_haz(std::int64_t t) {
+  const Maquina& m = la_maquina;
+  std::int64_t dentro = (t - m.haz_inicio_ns) % (m.linea_ns * m.lineas_total);
+  int linea = static_cast<int>(dentro / m.linea_ns);
+  std::int64_t en_linea = dentro % m.linea_ns;
+  std::uint8_t bits = 0;
+  if (linea >= m.lineas_visibles || en_linea >= m.visible_ns) bits |= 0x01;
+  if (linea >= m.retrazado_desde && linea < m.retrazado_hasta) bits |= 0x08;
+  return bits;
+}
+
+void avanza_haz(std::int64_t t) {
+  Maquina& m = la_maquina;
+  std::int64_t numero = (t - m.haz_inicio_ns) / (m.linea_ns * m.lineas_total);
+  if (numero <= m.cuadro_actual.numero) return;
+  if (numero == m.cuadro_actual.numero + 1) {
+    m.cuadro_anterior = m.cuadro_actual;
+  } else {
+    // Whole frames went by unchanged: the last one showed the registers as
+    // they stand now.
+    m.cuadro_anterior.numero = numero - 1;
+    std::memcpy(m.cuadro_anterior.inicio, m.dac, sizeof m.dac);
+    m.cuadro_anterior.cambios = 0;
+  }
+  m.cuadro_actual.numero = numero;
+  std::memcpy(m.cuadro_actual.inicio, m.dac, sizeof m.dac);
+  m.cuadro_actual.cambios = 0;
+}
+
+namespace {
+
+// A colour register takes its new value: what the beam draws after the
+// current scan line shows it.
+void confirma_color(int indice, Rgb color) {
+  Maquina& m = la_maquina;
+  std::int64_t t = ahora_ns();
+  avanza_haz(t);
+  m.dac[indice] = color;
+  int desde = linea_haz(t) + 1;
+  CuadroHaz& c = m.cuadro_actual;
+  if (desde < m.lineas_total && c.cambios < CAMBIOS_POR_CUADRO)
+    c.cambio[c.cambios++] = {desde, static_cast<std::uint8_t>(indice), color};
+}
+
+}  // namespace
+
+void mete_tecla(std::uint8_t ascii, std::uint8_t scan) {
+  Maquina& m = la_maquina;
+  if (!m.interrupciones) {
+    if (m.diferidas_cuantas < TECLAS_BUFFER) m.diferidas[m.diferidas_cuantas++] = {ascii, scan};
+    return;
+  }
+  if (m.teclas_cuantas < TECLAS_BUFFER) m.teclas[m.teclas_cuantas++] = {ascii, scan};
+}
+
+void pon_raton(int x, int y, int botones) {
+  Maquina& m = la_maquina;
+  m.raton_x = x < 0 ? 0 : (x >= ANCHO16 ? ANCHO16 - 1 : x);
+  m.raton_y = y < 0 ? 0 : (y >= ALTO16 ? ALTO16 - 1 : y);
+  m.raton_botones = botones;
+}
+
+}  // namespace pc::interno
+
+namespace pc {
+
+using namespace interno;
+
+void arrancar(Salida salida) {
+  reinicia_maquina(la_maquina);
+  el_backend.reset();
+  const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
+  bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
+  if (salida == Salida::ventana && !forzar_memoria) el_backend = crea_backend_ventana();
+  if (!el_backend) el_backend = crea_backend_sin_pantalla();
+  pon_haz(la_maquina);
+  reinicia_cuadros(el_backend->ahora_ns());
+}
+
+void parar() {
+  if (!el_backend) return;
+  el_backend.reset();
+  el_backend = crea_backend_sin_pantalla();
+  pon_haz(la_maquina);
+  reinicia_cuadros(el_backend->ahora_ns());
+}
+
+void al_cerrar_ventana(void (*accion)()) { accion_cierre = accion; }
+
+namespace interno {
+// The player closed the window.
+void ventana_cerrada() {
+  if (accion_cierre) accion_cierre();
+  else std::exit(0);
+}
+}  // namespace interno
+
+void modo_video(int modo) {
+  if (modo != MODO_TEXTO && modo != MODO_VGA256 && modo != MODO_VGA16) return;
+  pon_modo(modo);
+}
+
+int modo_video_actual() { return la_maquina.modo; }
+
+void pokeb(unsigned segmento, unsigned desplazamiento, unsigned char valor) {
+  cobra(NS_MEMORIA_VIDEO);
+  if (segmento == 0xA000) la_maquina.memoria13[desplazamiento & 0xFFFF] = valor;
+}
+
+unsigned char peekb(unsigned segmento, unsigned desplazamiento) {
+  cobra(NS_MEMORIA_VIDEO);
+  return segmento == 0xA000 ? la_maquina.memoria13[desplazamiento & 0xFFFF] : 0;
+}
+
+void outportb(unsigned puerto, unsigned char valor) {
+  cobra(NS_PUERTO);
+  Maquina& m = la_maquina;
+  switch (puerto) {
+    case PUERTO_DAC_ESCRIBIR:
+      m.dac_escritura = valor;
+      m.dac_fase_escritura = 0;
+      break;
+    case PUERTO_DAC_LEER:
+      m.dac_lectura = valor;
+      m.dac_fase_lectura = 0;
+      break;
+    case PUERTO_DAC_DATOS:
+      if (m.dac_fase_escritura < 2) {
+        m.dac_pendiente[m.dac_fase_escritura++] = valor & 63;
+      } else {
+        confirma_color(m.dac_escritura, {m.dac_pendiente[0], m.dac_pendiente[1],
+                                         static_cast<std::uint8_t>(valor & 63)});
+        m.dac_escritura = (m.dac_escritura + 1) & 255;
+        m.dac_fase_escritura = 0;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+unsigned char inportb(unsigned puerto) {
+  cobra(NS_PUERTO);
+  Maquina& m = la_maquina;
+  switch (puerto) {
+    case PUERTO_DAC_DATOS: {
+      const Rgb& c = m.dac[m.dac_lectura];
+      unsigned char v = m.dac_fase_lectura == 0 ? c.r : (m.dac_fase_lectura == 1 ? c.g : c.b);
+      if (++m.dac_fase_lectura == 3) {
+        m.dac_fase_lectura = 0;
+        m.dac_lectura = (m.dac_lectura + 1) & 255;
+      }
+      return v;
+    }
+    case PUERTO_ESTADO:
+      return estado_haz(ahora_ns());
+    default:
+      return 0xFF;
+  }
+}
+
+void disable() { la_maquina.interrupciones = false; }
+
+void enable() {
+  Maquina& m = la_maquina;
+  m.interrupciones = true;
+  for (int i = 0; i < m.diferidas_cuantas; ++i) mete_tecla(m.diferidas[i].ascii, m.diferidas[i].scan);
+  m.diferidas_cuantas = 0;
+}
+
+}  // namespace pc

@@ -1,0 +1,108 @@
+// The emulated PC's state, shared by every service and both backends:
+// the three screens, the colour registers and the beam that scans them,
+// the BIOS key buffer, the mouse driver and the speaker.
+#pragma once
+
+#include <cstdint>
+
+#include "backend.h"
+#include "coste.h"
+
+namespace pc::interno {
+
+constexpr int ANCHO16 = 640, ALTO16 = 480;
+constexpr int ANCHO256 = 320, ALTO256 = 200;
+constexpr int COLUMNAS = 80, FILAS = 25;
+constexpr int TECLAS_BUFFER = 15;       // the BIOS buffer holds 15 keystrokes
+constexpr int CAMBIOS_POR_CUADRO = 8192;  // colour changes remembered per frame
+
+struct Rgb {
+  std::uint8_t r, g, b;  // 0-63, as in the colour registers
+};
+
+// One change of a colour register, shown from scan line `linea` on.
+struct CambioDac {
+  int linea;
+  std::uint8_t indice;
+  Rgb color;
+};
+
+// One frame of the beam: the registers at its start and what changed.
+struct CuadroHaz {
+  std::int64_t numero = -1;
+  Rgb inicio[256];
+  int cambios = 0;
+  CambioDac cambio[CAMBIOS_POR_CUADRO];
+};
+
+struct Tecla {
+  std::uint8_t ascii, scan;
+};
+
+struct Maquina {
+  int modo;
+
+  std::uint8_t vga16[ALTO16][ANCHO16];
+  std::uint8_t memoria13[65536];
+  struct Celda {
+    std::uint8_t caracter, atributo;
+  } texto[FILAS][COLUMNAS];
+  int cursor_columna, cursor_fila;
+  int tipo_cursor;  // 0 hidden, 1 solid, 2 normal
+  std::uint8_t atributo_texto;
+
+  Rgb dac[256];
+  int dac_escritura, dac_fase_escritura;
+  std::uint8_t dac_pendiente[2];
+  int dac_lectura, dac_fase_lectura;
+  bool interrupciones;
+
+  // The beam: timing of the mode, and the frame in progress and the last.
+  std::int64_t haz_inicio_ns;
+  std::int64_t linea_ns;
+  int lineas_total, lineas_visibles, retrazado_desde, retrazado_hasta;
+  std::int64_t visible_ns;  // visible part of each line
+  CuadroHaz cuadro_actual, cuadro_anterior;
+
+  Tecla teclas[TECLAS_BUFFER];
+  int teclas_cuantas;
+  int scan_pendiente;  // second code of an extended key, -1 when none
+  Tecla diferidas[TECLAS_BUFFER];  // arrived while interrupts were off
+  int diferidas_cuantas;
+
+  bool raton_presente;
+  int raton_x, raton_y, raton_botones;
+  int raton_contador;  // shows while 0; the driver starts hidden at -1
+
+  unsigned tono_hz;
+};
+
+Maquina& maquina();
+
+// Cheap and frequent: charge the period time of an operation.
+inline void cobra(std::int64_t ns) { backend().cobra_ns(ns); }
+std::int64_t ahora_ns();
+
+// Mode switching, used by the BIOS call and by initgraph/closegraph.
+void pon_modo(int modo);
+
+// The beam at a moment: scan line and bits 3 and 0 of port 3DAh.
+int linea_haz(std::int64_t t);
+std::uint8_t estado_haz(std::int64_t t);
+// Brings the frame records up to the moment t.
+void avanza_haz(std::int64_t t);
+
+// Input arriving from a backend or a test script.
+void mete_tecla(std::uint8_t ascii, std::uint8_t scan);
+void pon_raton(int x, int y, int botones);
+
+// The attribute controller: colour index of the 16-colour and text modes
+// to colour register.
+extern const std::uint8_t DAC_DE_ATRIBUTO[16];
+
+// Code page 437 glyphs, 8 x 8, one byte per row, bit 7 leftmost.
+extern const std::uint8_t FUENTE8X8[256][8];
+// Code page 437 byte to Unicode, for terminals.
+extern const char32_t CP437[256];
+
+}  // namespace pc::interno

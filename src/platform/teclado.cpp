@@ -1,0 +1,40 @@
+// The BIOS keyboard buffer as the console routines read it.
+#include "teclado.h"
+
+#include <cstring>
+
+#include "maquina.h"
+
+namespace pc {
+
+using namespace interno;
+
+int kbhit() {
+  cobra(NS_TECLADO);
+  const Maquina& m = maquina();
+  return m.scan_pendiente >= 0 || m.teclas_cuantas > 0;
+}
+
+int getch() {
+  Maquina& m = maquina();
+  cobra(NS_TECLADO);
+  if (m.scan_pendiente >= 0) {
+    int scan = m.scan_pendiente;
+    m.scan_pendiente = -1;
+    return scan;
+  }
+  while (m.teclas_cuantas == 0) backend().espera_tecla();
+  Tecla t = m.teclas[0];
+  std::memmove(m.teclas, m.teclas + 1, sizeof(Tecla) * static_cast<std::size_t>(--m.teclas_cuantas));
+  if (t.ascii == 0) m.scan_pendiente = t.scan;
+  return t.ascii;
+}
+
+void vacia_teclado() {
+  Maquina& m = maquina();
+  cobra(NS_TECLADO);
+  m.teclas_cuantas = 0;
+  m.scan_pendiente = -1;
+}
+
+}  // namespace pc

@@ -1,0 +1,99 @@
+#include "shell/entrada.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/azar.h"
+#include "platform/consola.h"
+#include "platform/graficos.h"
+#include "platform/plataforma.h"
+#include "platform/reloj.h"
+#include "shell/globales.h"
+
+namespace zumbel {
+
+namespace {
+
+// Copies an argument upper-cased into `parametro`; one too long for the
+// buffer is left empty, since it can never be a switch.
+void mayusculas(const char* argumento, CADENA parametro) {
+  parametro[0] = '\0';
+  if (std::strlen(argumento) >= sizeof(CADENA)) return;
+  std::size_t i = 0;
+  for (; argumento[i] != '\0'; ++i)
+    parametro[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(argumento[i])));
+  parametro[i] = '\0';
+}
+
+bool es(const char* argumento, const char* interruptor) {
+  CADENA parametro;
+  mayusculas(argumento, parametro);
+  return std::strcmp(parametro, interruptor) == 0;
+}
+
+}  // namespace
+
+ORDEN juzga_argumentos(int argc, const char* const* argv) {
+  ORDEN o{FALSO, FALSO, FALSO};
+  if (argc == 1) {
+    o = {CIERTO, CIERTO, CIERTO};
+  } else if (argc == 2) {
+    if (es(argv[1], "/NOINTRO")) o = {CIERTO, CIERTO, FALSO};
+    else if (es(argv[1], "/NODELAY")) o = {CIERTO, FALSO, CIERTO};
+  } else if (argc == 3) {
+    bool intro_delay = es(argv[1], "/NOINTRO") && es(argv[2], "/NODELAY");
+    bool delay_intro = es(argv[1], "/NODELAY") && es(argv[2], "/NOINTRO");
+    if (intro_delay || delay_intro) o = {CIERTO, FALSO, FALSO};
+  }
+  return o;
+}
+
+void uso_incorrecto() {
+  // Straight to standard output: no window is opened for a bad command line.
+  std::fputs("\nUso incorrecto!!.\n\nEjecutar:\n\nZUMBEL [/NOINTRO] [/NODELAY]", stdout);
+  std::fflush(stdout);
+}
+
+int calcula_delay() {
+  pc::clrscr();
+  pc::printf("\nCalculando velocidad del sistema. Espere por favor.\n");
+  // The loop's own running time is the measurement: volatile keeps every
+  // iteration, the modulo test included.
+  volatile std::int32_t i = 0;
+  while (i < 2000000) {
+    if (i % 50000 == 0) pc::printf(".");
+    i = i + 2;
+  }
+  long timer = pc::clock();
+  long ret = 52 - timer;
+  if (ret < 12) ret = 12;
+  return static_cast<int>(ret);
+}
+
+void limpia_pantalla() { pc::cleardevice(); }
+
+void modo_vga() {
+  int controlador = pc::VGA, modo = pc::VGAHI;
+  pc::initgraph(&controlador, &modo, "");
+}
+
+LOGICO arranque(int argc, const char* const* argv) {
+  ORDEN orden = juzga_argumentos(argc, argv);
+  if (orden.aceptada != CIERTO) {
+    uso_incorrecto();
+    std::exit(1);
+  }
+  pc::arrancar(pc::Salida::ventana);
+  pc::_setcursortype(pc::_NOCURSOR);
+  pc::srand(static_cast<unsigned>(pc::time() & 0xFFFF));
+  if (orden.calibrar == CIERTO) {
+    retraso_base = calcula_delay();
+    DELAY_LOGICO = CIERTO;
+  }
+  return orden.intro;
+}
+
+}  // namespace zumbel

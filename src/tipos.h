@@ -1,0 +1,53 @@
+// The types every subsystem shares: cells and grids, positions and
+// directions, the player's state, pictures, sound cues and menu choices.
+#pragma once
+
+#include <cstdint>
+
+namespace zumbel {
+
+constexpr int FILAS_MAPA = 19;
+constexpr int COLUMNAS_MAPA = 32;
+constexpr int LADO_CASILLA = 20;
+constexpr int NUM_FASES = 20;
+
+enum CELDA : std::int16_t { COCO = 0, MURO = 1, NADA = 2, SUPERCOCO = 3 };
+using MAPA = CELDA[FILAS_MAPA][COLUMNAS_MAPA];
+
+enum CELDA2 : std::int16_t { NON = 0, WALL = 1 };
+using LABERINTO = CELDA2[FILAS_MAPA][COLUMNAS_MAPA];
+
+struct COORDENADAS {
+  int x;
+  int y;
+};
+using VECT_COOR = COORDENADAS[4];
+
+enum CURSOR : std::int16_t { ARRIBA = 0, DERECHA = 1, ABAJO = 2, IZQUIERDA = 3, NO_DEFINIDO = 4 };
+using VECT_CURSOR = CURSOR[4];
+
+enum ESTADO : std::int16_t { NORM = 0, SUP = 1 };
+
+using BITMAP_FANTASMA = std::int16_t[18][18];
+using VECT_BITMAP = BITMAP_FANTASMA[5];
+using BITMAP_TEX = std::int16_t[19][19];
+
+enum INTELIGENCIA : std::int16_t { LISTO = 0, TONTO = 1 };
+
+enum PITO : std::int16_t { NORMAL = 0, SUPER = 1, ERROR = 2, ALARMA = 3, MUERE = 4, COME = 5, EXTRA = 6 };
+
+enum OPCION : std::int16_t { SALIR = 0, JUGAR = 1, CLAVE = 2, FAME = 3, KELDO = 4 };
+
+enum LOGICO : std::int16_t { FALSO = 0, CIERTO = 1 };
+using TECLA = LOGICO;
+
+using CADENA = char[50];
+using LINEA = char[256];
+
+struct COLOR {
+  int r;
+  int g;
+  int b;
+};
+
+}  // namespace zumbel
