@@ -1,0 +1,92 @@
+// The text console: what the emulated screen and standard output show.
+#include <gtest/gtest.h>
+
+#include "platform/consola.h"
+#include "platform/graficos.h"
+#include "platform/plataforma.h"
+#include "platform/sin_pantalla.h"
+#include "platform/video.h"
+
+namespace {
+
+using pc::prueba::celda_texto;
+using pc::prueba::fila_texto;
+
+struct Consola : ::testing::Test {
+  void SetUp() override {
+    pc::arrancar(pc::Salida::sin_pantalla);
+    pc::modo_video(pc::MODO_TEXTO);
+  }
+};
+
+TEST_F(Consola, CprintfLineFeedMovesDownWithoutReturningToTheMargin) {
+  // The layout of the exit screen.
+  pc::textcolor(10);
+  pc::cprintf("\nGRACIAS");
+  pc::textcolor(14);
+  pc::printf("\n");
+  pc::cprintf(" \n                   ZUM-BEL Version %.2f\r", 1.01);
+  pc::textcolor(12);
+  pc::cprintf("\n                            maker");
+  pc::textcolor(7);
+  pc::printf("\n");
+  EXPECT_EQ(fila_texto(1).substr(0, 7), "GRACIAS");
+  EXPECT_EQ(fila_texto(2), std::string(80, ' '));
+  EXPECT_EQ(fila_texto(3).substr(20, 17), "ZUM-BEL Version 1");
+  EXPECT_EQ(fila_texto(3).substr(36, 4), "1.01");
+  EXPECT_EQ(fila_texto(4).substr(28, 5), "maker");
+  EXPECT_EQ(pc::prueba::cursor_fila(), 5);
+  EXPECT_EQ(pc::prueba::cursor_columna(), 0);
+  EXPECT_EQ(celda_texto(0, 1).atributo, 10);
+  EXPECT_EQ(celda_texto(20, 3).atributo, 14);
+  EXPECT_EQ(celda_texto(28, 4).atributo, 12);
+}
+
+TEST_F(Consola, PrintfKeepsTheCellsColourAndCprintfSetsIt) {
+  pc::textcolor(12);
+  pc::printf("ab");
+  pc::cprintf("cd");
+  EXPECT_EQ(celda_texto(0, 0).atributo, 0x07);
+  EXPECT_EQ(celda_texto(2, 0).atributo, 12);
+}
+
+TEST_F(Consola, LongOutputWrapsAndTheScreenScrolls) {
+  for (int i = 0; i < 30; ++i) pc::printf("linea %d\n", i);
+  EXPECT_EQ(fila_texto(23).substr(0, 8), "linea 29");
+  EXPECT_EQ(fila_texto(0).substr(0, 7), "linea 6");
+  pc::clrscr();
+  pc::printf("%s", std::string(85, 'x').c_str());
+  EXPECT_EQ(fila_texto(1).substr(0, 6), "xxxxx ");
+}
+
+TEST_F(Consola, StandardOutputGetsEveryMessageInOrderAsUtf8) {
+  pc::printf("Fallo en decodificaci\xA2n.");
+  pc::cprintf(" \xA4\xAD");
+  EXPECT_EQ(pc::prueba::salida_consola(), "Fallo en decodificaci\xC3\xB3n. \xC3\xB1\xC2\xA1");
+  EXPECT_EQ(static_cast<unsigned char>(fila_texto(0)[21]), 0xA2);
+}
+
+TEST_F(Consola, ClosingTheGraphicsModeGivesAClearTextScreenWithTheCursorHome) {
+  pc::printf("hola");
+  int d = pc::VGA, m = pc::VGAHI;
+  pc::initgraph(&d, &m, "");
+  pc::_setcursortype(pc::_NOCURSOR);
+  pc::closegraph();
+  EXPECT_EQ(pc::prueba::modo(), pc::MODO_TEXTO);
+  EXPECT_EQ(fila_texto(0), std::string(80, ' '));
+  EXPECT_EQ(pc::prueba::cursor_columna(), 0);
+  EXPECT_EQ(pc::prueba::cursor_fila(), 0);
+  EXPECT_TRUE(pc::prueba::cursor_visible());
+}
+
+TEST_F(Consola, TheTextModeIsDrawnWithTheFontInItsColours) {
+  pc::textcolor(14);
+  pc::cprintf("\xDB");  // the full block: every pixel of the cell
+  pc::prueba::Imagen im = pc::prueba::imagen();
+  ASSERT_EQ(im.ancho, 720);
+  EXPECT_EQ(im.rgb[3 * 720 + 3], 0xFFFF55u);     // yellow foreground
+  EXPECT_EQ(im.rgb[3 * 720 + 8], 0xFFFF55u);     // the ninth column repeats
+  EXPECT_EQ(im.rgb[3 * 720 + 9 + 3], 0x000000u);  // the next cell is blank
+}
+
+}  // namespace

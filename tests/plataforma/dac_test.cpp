@@ -1,0 +1,120 @@
+// The colour registers as the pictures and fades program them.
+#include <gtest/gtest.h>
+
+#include "platform/plataforma.h"
+#include "platform/reloj.h"
+#include "platform/sin_pantalla.h"
+#include "platform/video.h"
+
+namespace {
+
+struct Dac : ::testing::Test {
+  void SetUp() override {
+    pc::arrancar(pc::Salida::sin_pantalla);
+    pc::modo_video(pc::MODO_VGA256);
+  }
+  static void registro(int i, int& r, int& g, int& b) { pc::prueba::dac(i, r, g, b); }
+};
+
+TEST_F(Dac, EntryChangesOnlyWhenItsBlueByteArrives) {
+  int r, g, b;
+  registro(7, r, g, b);
+  const int antes[3] = {r, g, b};
+  pc::outportb(0x3C8, 7);
+  pc::outportb(0x3C9, 10);
+  pc::outportb(0x3C9, 20);
+  registro(7, r, g, b);
+  EXPECT_EQ(r, antes[0]);
+  EXPECT_EQ(g, antes[1]);
+  EXPECT_EQ(b, antes[2]);
+  pc::outportb(0x3C9, 30);
+  registro(7, r, g, b);
+  EXPECT_EQ(r, 10);
+  EXPECT_EQ(g, 20);
+  EXPECT_EQ(b, 30);
+}
+
+TEST_F(Dac, IndexMovesOnSo768BytesLoadEveryEntryAndWrapsAfter255) {
+  pc::outportb(0x3C8, 0);
+  for (int i = 0; i < 256; ++i) {
+    pc::outportb(0x3C9, static_cast<unsigned char>(i & 63));
+    pc::outportb(0x3C9, static_cast<unsigned char>((i / 4) & 63));
+    pc::outportb(0x3C9, static_cast<unsigned char>(63 - (i & 63)));
+  }
+  pc::outportb(0x3C9, 1);  // the index wrapped to 0
+  pc::outportb(0x3C9, 2);
+  pc::outportb(0x3C9, 3);
+  int r, g, b;
+  registro(0, r, g, b);
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(b, 3);
+  for (int i : {1, 100, 255}) {
+    registro(i, r, g, b);
+    EXPECT_EQ(r, i & 63) << i;
+    EXPECT_EQ(g, (i / 4) & 63) << i;
+    EXPECT_EQ(b, 63 - (i & 63)) << i;
+  }
+}
+
+TEST_F(Dac, ComponentsKeepSixBits) {
+  pc::outportb(0x3C8, 5);
+  pc::outportb(0x3C9, 0xFF);
+  pc::outportb(0x3C9, 64);
+  pc::outportb(0x3C9, 0x41);
+  int r, g, b;
+  registro(5, r, g, b);
+  EXPECT_EQ(r, 63);
+  EXPECT_EQ(g, 0);
+  EXPECT_EQ(b, 1);
+}
+
+TEST_F(Dac, ReadingThrough3C7GivesTheEntriesInOrder) {
+  pc::outportb(0x3C8, 200);
+  for (int v : {1, 2, 3, 4, 5, 6}) pc::outportb(0x3C9, static_cast<unsigned char>(v));
+  pc::outportb(0x3C7, 200);
+  for (int v : {1, 2, 3, 4, 5, 6}) EXPECT_EQ(pc::inportb(0x3C9), v);
+}
+
+TEST_F(Dac, ModeSwitchLoadsTheStandardPalette) {
+  struct Caso {
+    int indice, r, g, b;
+  };
+  // EGA colours, the grey ramp, the hue wheel's first entries and black.
+  const Caso casos[] = {{0, 0, 0, 0},     {1, 0, 0, 42},    {6, 42, 21, 0},   {7, 42, 42, 42},
+                        {8, 21, 21, 21},  {14, 63, 63, 21}, {15, 63, 63, 63}, {16, 0, 0, 0},
+                        {17, 5, 5, 5},    {31, 63, 63, 63}, {32, 0, 0, 63},   {36, 63, 0, 63},
+                        {40, 63, 0, 0},   {44, 63, 63, 0},  {48, 0, 63, 0},   {52, 0, 63, 63},
+                        {104, 0, 0, 28},  {176, 0, 0, 16},  {247, 11, 12, 16}, {248, 0, 0, 0}};
+  pc::outportb(0x3C8, 0);
+  for (int i = 0; i < 768; ++i) pc::outportb(0x3C9, 33);
+  pc::modo_video(pc::MODO_VGA256);
+  for (const Caso& c : casos) {
+    int r, g, b;
+    registro(c.indice, r, g, b);
+    EXPECT_EQ(r, c.r) << c.indice;
+    EXPECT_EQ(g, c.g) << c.indice;
+    EXPECT_EQ(b, c.b) << c.indice;
+  }
+}
+
+TEST_F(Dac, ThePictureShowsTheRegistersThroughVideoMemory) {
+  pc::pokeb(0xA000, 320 * 10 + 20, 77);
+  pc::outportb(0x3C8, 77);
+  pc::outportb(0x3C9, 63);
+  pc::outportb(0x3C9, 0);
+  pc::outportb(0x3C9, 32);
+  pc::delay(40);  // two frames: the beam has drawn it
+  pc::prueba::Imagen im = pc::prueba::imagen();
+  ASSERT_EQ(im.ancho, 320);
+  ASSERT_EQ(im.alto, 200);
+  EXPECT_EQ(im.rgb[10 * 320 + 20], 0xFF0082u);
+  EXPECT_EQ(im.rgb[10 * 320 + 21], 0x000000u);
+}
+
+TEST_F(Dac, VideoMemoryOffsetsWrapInsideTheSegment) {
+  pc::pokeb(0xA000, 0x10000 + 5, 9);
+  EXPECT_EQ(pc::prueba::pixel256(5, 0), 9);
+  EXPECT_EQ(pc::peekb(0xA000, 5), 9);
+}
+
+}  // namespace

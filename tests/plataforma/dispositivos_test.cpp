@@ -1,0 +1,116 @@
+// Mouse driver, speaker, clock and random generator.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/altavoz.h"
+#include "platform/azar.h"
+#include "platform/plataforma.h"
+#include "platform/raton.h"
+#include "platform/reloj.h"
+#include "platform/sin_pantalla.h"
+
+namespace {
+
+struct Dispositivos : ::testing::Test {
+  void SetUp() override { pc::arrancar(pc::Salida::sin_pantalla); }
+  static pc::REGS_RATON raton(int ax, int cx = 0, int dx = 0) {
+    pc::REGS_RATON r{ax, 0, cx, dx};
+    pc::int33(r);
+    return r;
+  }
+};
+
+TEST_F(Dispositivos, PointerShowsAndHidesAsTheDriverCounts) {
+  EXPECT_EQ(pc::prueba::contador_puntero(), -1);
+  raton(1);
+  EXPECT_EQ(pc::prueba::contador_puntero(), 0);
+  raton(1);  // never above 0
+  EXPECT_EQ(pc::prueba::contador_puntero(), 0);
+  raton(2);
+  raton(2);
+  EXPECT_EQ(pc::prueba::contador_puntero(), -2);
+  raton(1);
+  EXPECT_EQ(pc::prueba::contador_puntero(), -1);
+}
+
+TEST_F(Dispositivos, FunctionThreeReportsButtonsAndPositionClampedToTheScreen) {
+  raton(4, 320, 255);
+  pc::REGS_RATON r = raton(3);
+  EXPECT_EQ(r.cx, 320);
+  EXPECT_EQ(r.dx, 255);
+  pc::prueba::raton(700, -5, 1);
+  r = raton(3);
+  EXPECT_EQ(r.bx, 1);
+  EXPECT_EQ(r.cx, 639);
+  EXPECT_EQ(r.dx, 0);
+}
+
+TEST_F(Dispositivos, WithNoMouseThereAreNoButtons) {
+  pc::prueba::raton_presente(false);
+  raton(4, 100, 100);
+  pc::prueba::raton(10, 10, 1);
+  EXPECT_EQ(raton(3).bx, 0);
+  EXPECT_EQ(raton(0).ax, 0);
+}
+
+TEST_F(Dispositivos, ToneLogHoldsFrequencyStartAndLength) {
+  pc::prueba::adelanta_reloj_us(1000);
+  pc::sound(1000);
+  pc::delay(52);
+  pc::sound(1000);  // the same frequency again: one continuous tone
+  pc::delay(10);
+  pc::sound(200);
+  pc::delay(26);
+  pc::nosound();
+  const auto& t = pc::prueba::tonos();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].hercios, 1000u);
+  EXPECT_NEAR(static_cast<double>(t[0].inicio_us), 1000, 10);
+  EXPECT_NEAR(static_cast<double>(t[0].duracion_us), 62000, 20);
+  EXPECT_EQ(t[1].hercios, 200u);
+  EXPECT_NEAR(static_cast<double>(t[1].duracion_us), 26000, 20);
+  EXPECT_EQ(t[1].inicio_us, t[0].inicio_us + t[0].duracion_us);
+}
+
+TEST_F(Dispositivos, ClockCountsTicksOfOneEighteenPointTwoSecond) {
+  struct Caso {
+    long long us;
+    long ticks;
+  };
+  for (Caso c : {Caso{0, 0}, Caso{54944, 0}, Caso{54946, 1}, Caso{1648352, 30}, Caso{10000000, 182}}) {
+    pc::arrancar(pc::Salida::sin_pantalla);
+    pc::prueba::adelanta_reloj_us(c.us);
+    EXPECT_EQ(pc::clock(), c.ticks) << c.us;
+  }
+}
+
+TEST_F(Dispositivos, DelayAndSleepMoveTheClockByExactlyTheirLength) {
+  std::int64_t t0 = pc::prueba::reloj_us();
+  pc::delay(17);
+  EXPECT_EQ(pc::prueba::reloj_us() - t0, 17000);
+  pc::sleep(2);
+  EXPECT_EQ(pc::prueba::reloj_us() - t0, 2017000);
+}
+
+TEST_F(Dispositivos, RandomSequenceIsFixedForASeed) {
+  pc::srand(1);
+  const int esperado[] = {346, 130, 10982, 1090, 11656, 7117};
+  for (int v : esperado) EXPECT_EQ(pc::rand(), v);
+  pc::srand(12345);
+  std::vector<int> a, b;
+  for (int i = 0; i < 1000; ++i) a.push_back(pc::rand());
+  pc::srand(12345);
+  for (int i = 0; i < 1000; ++i) b.push_back(pc::rand());
+  EXPECT_EQ(a, b);
+  int minimo = 32767, maximo = 0;
+  for (int i = 0; i < 100000; ++i) {
+    int v = pc::rand();
+    minimo = std::min(minimo, v);
+    maximo = std::max(maximo, v);
+  }
+  EXPECT_EQ(minimo, 0);
+  EXPECT_EQ(maximo, 32767);
+}
+
+}  // namespace
