@@ -24,10 +24,7 @@ std::string& registro_consola() {
 
 namespace {
 
-bool es_terminal() {
-  static const bool terminal = isatty(STDOUT_FILENO) == 1;
-  return terminal;
-}
+bool es_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
 bool cursor_oculto_en_terminal = false;
 
