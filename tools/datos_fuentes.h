@@ -1,0 +1,96 @@
+// The data tool's readers of the readable sources under data/ and the
+// writers of the ten zumbelN.dat files and their previews.
+//
+// Every reader stops the tool at the first fault with one line on the
+// standard error, "fichero:línea: what is wrong", and exit status 1.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace datos {
+
+using BYTES = std::vector<unsigned char>;
+
+// ---- common -------------------------------------------------------------
+
+// One line of a source file, as written, with its number (from 1).
+struct LINEA_FUENTE {
+  int numero;
+  std::string texto;
+};
+
+// Every line of the file, the end-of-line bytes taken off ("\n" or "\r\n").
+// A missing or unreadable file stops the tool.
+std::vector<LINEA_FUENTE> lee_lineas(const std::string& fichero);
+
+// Ends the tool: "fichero:linea: que" (or "fichero: que" when linea is 0).
+[[noreturn]] void falla(const std::string& fichero, int linea, const std::string& que);
+
+// A 16-bit little-endian value, as the game reads its records.
+void pon16(BYTES& destino, int valor);
+void pon32(BYTES& destino, long valor);
+
+// Writes the bytes as the whole file; stops the tool when it cannot.
+void escribe_fichero(const std::string& fichero, const BYTES& bytes);
+
+// ---- levels: data/niveles/nivel00.txt ... nivel19.txt -------------------
+
+constexpr int FILAS = 19;
+constexpr int COLUMNAS = 32;
+constexpr int NIVELES = 20;
+
+// Cell values as stored: 0 dot, 1 wall, 2 empty, 3 power dot.
+using NIVEL = std::array<std::array<int, COLUMNAS>, FILAS>;
+
+// Reads and checks one level file: 19 rows of 32 characters
+// ('#' wall, '.' dot, 'o' power dot, ' ' empty; lines starting with ';'
+// are comments), closed, the start cells open, every dot reachable.
+NIVEL lee_nivel(const std::string& fichero);
+
+std::string fichero_nivel(const std::string& carpeta, int n);
+std::vector<NIVEL> lee_niveles(const std::string& carpeta);
+BYTES niveles_dat(const std::vector<NIVEL>& niveles);  // zumbel0.dat
+
+// ---- pictures in text: textures (19 x 19) and ghosts (18 x 18) -----------
+
+// Palette indices 0-15, [row][column].
+using DIBUJO = std::vector<std::vector<int>>;
+
+// Reads a picture of lado x lado pixels: "color <c> <n>" lines giving each
+// character its palette index, then the line "dibujo" and lado lines of
+// lado characters. ';' starts a comment line.
+DIBUJO lee_dibujo(const std::string& fichero, int lado);
+
+constexpr int LADO_TEXTURA = 19;
+constexpr int LADO_FANTASMA = 18;
+constexpr int FANTASMAS = 10;  // nine ghosts, the scared one last
+
+std::string fichero_textura(const std::string& carpeta, int n);
+std::string fichero_fantasma(const std::string& carpeta, int n);
+std::vector<DIBUJO> lee_texturas(const std::string& carpeta);
+std::vector<DIBUJO> lee_fantasmas(const std::string& carpeta);
+BYTES dibujos_dat(const std::vector<DIBUJO>& dibujos);  // zumbel1 / zumbel2
+
+// ---- hall of fame: data/hiscore.txt -------------------------------------
+
+BYTES hiscore_dat(const std::string& carpeta);  // zumbel3.dat
+
+// ---- ending text: data/final.txt ----------------------------------------
+
+// The text's lines in code page 437, checked: 10 to 20 lines of at most 79
+// characters, only characters the PC's text screen has.
+std::vector<std::string> lee_final(const std::string& carpeta);
+BYTES final_dat(const std::vector<std::string>& lineas, const std::string& fichero);  // zumbel8.dat
+
+// ---- previews -----------------------------------------------------------
+
+// Writes an RGB picture of palette indices in the 16 standard colours.
+bool escribe_png16(const std::string& fichero, int ancho, int alto, const std::vector<unsigned char>& indices);
+
+// A level as the game draws it at its start: 640 x 480, black, textured
+// walls, white dots. The status panel's rows stay black.
+std::vector<unsigned char> dibuja_nivel(const NIVEL& nivel, const DIBUJO& textura);
+
+}  // namespace datos

@@ -1,0 +1,125 @@
+// The twenty level maps: text rows to the 1216-byte records of zumbel0.dat,
+// with the checks the game relies on without making them itself.
+#include <cstdio>
+#include <deque>
+
+#include "datos_fuentes.h"
+#include "tipos.h"
+
+namespace datos {
+
+namespace {
+
+// Where the figures stand when a level starts: (column, row).
+constexpr int COLUMNA_JUGADOR = 16;
+constexpr int FILA_JUGADOR = 12;
+constexpr int SALIDAS_FANTASMAS[4][2] = {{14, 10}, {17, 10}, {14, 8}, {17, 8}};
+
+std::string celda(int c, int r) {
+  char texto[48];
+  std::snprintf(texto, sizeof texto, "columna %d, fila %d", c, r);
+  return texto;
+}
+
+}  // namespace
+
+std::string fichero_nivel(const std::string& carpeta, int n) {
+  char nombre[32];
+  std::snprintf(nombre, sizeof nombre, "/niveles/nivel%02d.txt", n);
+  return carpeta + nombre;
+}
+
+NIVEL lee_nivel(const std::string& fichero) {
+  NIVEL nivel{};
+  int linea_de_fila[FILAS] = {};
+  int filas = 0;
+  const std::vector<LINEA_FUENTE> lineas = lee_lineas(fichero);
+  std::size_t ultima = lineas.size();
+  while (ultima > 0 && lineas[ultima - 1].texto.empty()) --ultima;  // blank lines at the end
+  for (std::size_t k = 0; k < ultima; ++k) {
+    const LINEA_FUENTE& l = lineas[k];
+    if (!l.texto.empty() && l.texto[0] == ';') continue;
+    if (filas == FILAS) falla(fichero, l.numero, "sobran filas: un nivel tiene 19");
+    if (l.texto.size() != COLUMNAS)
+      falla(fichero, l.numero, "la fila tiene " + std::to_string(l.texto.size()) + " caracteres, deben ser 32");
+    for (int c = 0; c < COLUMNAS; ++c) {
+      int valor;
+      switch (l.texto[c]) {
+        case '#': valor = zumbel::MURO; break;
+        case '.': valor = zumbel::COCO; break;
+        case 'o': valor = zumbel::SUPERCOCO; break;
+        case ' ': valor = zumbel::NADA; break;
+        default:
+          falla(fichero, l.numero,
+                std::string("carácter '") + l.texto[c] + "' en la columna " + std::to_string(c) +
+                    ": valen '#' muro, '.' coco, 'o' supercoco, ' ' vacío");
+      }
+      nivel[filas][c] = valor;
+    }
+    linea_de_fila[filas] = l.numero;
+    ++filas;
+  }
+  if (filas < FILAS)
+    falla(fichero, lineas.empty() ? 0 : lineas.back().numero,
+          "faltan filas: hay " + std::to_string(filas) + ", un nivel tiene 19");
+
+  // The player's cell must be empty: the figure erases its cell when it
+  // first moves, so a dot there would vanish from the screen but still
+  // have to be eaten.
+  if (nivel[FILA_JUGADOR][COLUMNA_JUGADOR] != zumbel::NADA)
+    falla(fichero, linea_de_fila[FILA_JUGADOR],
+          "la salida del jugador (" + celda(COLUMNA_JUGADOR, FILA_JUGADOR) + ") debe estar vacía");
+  for (const auto& s : SALIDAS_FANTASMAS)
+    if (nivel[s[1]][s[0]] == zumbel::MURO)
+      falla(fichero, linea_de_fila[s[1]], "la salida de un fantasma (" + celda(s[0], s[1]) + ") es muro");
+
+  // Everything a figure can reach from the player's start, 4-connected.
+  bool alcanzada[FILAS][COLUMNAS] = {};
+  std::deque<std::array<int, 2>> pendientes{{COLUMNA_JUGADOR, FILA_JUGADOR}};
+  alcanzada[FILA_JUGADOR][COLUMNA_JUGADOR] = true;
+  while (!pendientes.empty()) {
+    const auto [c, r] = pendientes.front();
+    pendientes.pop_front();
+    // The game looks at neighbours without bounds tests: nothing
+    // reachable may lie on the edge of the grid.
+    if (r == 0 || r == FILAS - 1 || c == 0 || c == COLUMNAS - 1)
+      falla(fichero, linea_de_fila[r], "el nivel no está cerrado: se llega al borde en " + celda(c, r));
+    const int pasos[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    for (const auto& p : pasos) {
+      const int cc = c + p[0], rr = r + p[1];
+      if (!alcanzada[rr][cc] && nivel[rr][cc] != zumbel::MURO) {
+        alcanzada[rr][cc] = true;
+        pendientes.push_back({cc, rr});
+      }
+    }
+  }
+  for (const auto& s : SALIDAS_FANTASMAS)
+    if (!alcanzada[s[1]][s[0]])
+      falla(fichero, linea_de_fila[s[1]],
+            "la salida de un fantasma (" + celda(s[0], s[1]) + ") no comunica con el jugador");
+  int cocos = 0;
+  for (int r = 0; r < FILAS; ++r)
+    for (int c = 0; c < COLUMNAS; ++c)
+      if (nivel[r][c] == zumbel::COCO || nivel[r][c] == zumbel::SUPERCOCO) {
+        if (!alcanzada[r][c]) falla(fichero, linea_de_fila[r], "coco inalcanzable en " + celda(c, r));
+        ++cocos;
+      }
+  if (cocos == 0) falla(fichero, 0, "el nivel no tiene ningún coco");
+  return nivel;
+}
+
+std::vector<NIVEL> lee_niveles(const std::string& carpeta) {
+  std::vector<NIVEL> niveles;
+  for (int n = 0; n < NIVELES; ++n) niveles.push_back(lee_nivel(fichero_nivel(carpeta, n)));
+  return niveles;
+}
+
+BYTES niveles_dat(const std::vector<NIVEL>& niveles) {
+  BYTES bytes;
+  for (const NIVEL& nivel : niveles)
+    for (const auto& fila : nivel)
+      for (int valor : fila) pon16(bytes, valor);
+  return bytes;
+}
+
+}  // namespace datos
