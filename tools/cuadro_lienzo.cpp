@@ -1,5 +1,7 @@
-// Painting helpers shared by the pictures.
+// Painting helpers shared by the five pictures.
 #include "cuadro_lienzo.h"
+
+#include <algorithm>
 
 namespace cuadros {
 
@@ -10,32 +12,596 @@ IMAGEN_PCX imagen_de(const LIENZO& lienzo) {
   return imagen;
 }
 
-void pon(LIENZO& l, int x, int y, int color) {
-  if (x < 0 || x >= ANCHO_PANTALLA || y < 0 || y >= ALTO_PANTALLA) return;
-  l.px[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)] =
-      static_cast<unsigned char>(color & 0xFF);
+namespace {
+
+bool dentro_pantalla(int x, int y) { return x >= 0 && x < ANCHO_PANTALLA && y >= 0 && y < ALTO_PANTALLA; }
+
+std::size_t indice(int x, int y) {
+  return static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x);
 }
 
-int toma(const LIENZO& l, int x, int y) {
-  if (x < 0 || x >= ANCHO_PANTALLA || y < 0 || y >= ALTO_PANTALLA) return 0;
-  return l.px[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)];
+// Floor division for negative numerators too.
+int divide_abajo(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+void pon(LIENZO& l, int x, int y, int color) {
+  if (!dentro_pantalla(x, y)) return;
+  l.px[indice(x, y)] = static_cast<unsigned char>(color & 0xFF);
+}
+
+int toma(const LIENZO& l, int x, int y) { return dentro_pantalla(x, y) ? l.px[indice(x, y)] : 0; }
+
+// ---- Integer maths ------------------------------------------------------
+
+int raiz(long long v) {
+  if (v <= 0) return 0;
+  long long r = 0;
+  long long bit = 1LL << 62;
+  while (bit > v) bit >>= 2;
+  while (bit != 0) {
+    if (v >= r + bit) {
+      v -= r + bit;
+      r = (r >> 1) + bit;
+    } else {
+      r >>= 1;
+    }
+    bit >>= 2;
+  }
+  return static_cast<int>(r);
+}
+
+int seno(int grados) {
+  int d = grados % 360;
+  if (d < 0) d += 360;
+  int signo = 1;
+  if (d >= 180) {
+    d -= 180;
+    signo = -1;
+  }
+  // A rational approximation of the sine on 0..180 degrees, exact at 0,
+  // 30, 90, 150 and 180 and within 0.2 % elsewhere.
+  const long long p = static_cast<long long>(d) * (180 - d);
+  return signo * static_cast<int>((4096 * p) / (40500 - p));
+}
+
+int coseno(int grados) { return seno(grados + 90); }
+
+int limita(int v, int minimo, int maximo) { return v < minimo ? minimo : (v > maximo ? maximo : v); }
+
+int bayer(int x, int y) {
+  static constexpr int TABLA[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  return TABLA[y & 3][x & 3];
+}
+
+unsigned AZAR::siguiente() {
+  // xorshift32
+  estado ^= estado << 13;
+  estado ^= estado >> 17;
+  estado ^= estado << 5;
+  return estado;
+}
+
+int AZAR::entre(int minimo, int maximo) {
+  if (maximo <= minimo) return minimo;
+  const unsigned rango = static_cast<unsigned>(maximo - minimo + 1);
+  return minimo + static_cast<int>(siguiente() % rango);
+}
+
+// ---- Palette ------------------------------------------------------------
+
+void pon_color(LIENZO& l, int indice_color, unsigned rgb) {
+  const auto seis = [](unsigned v) { return static_cast<unsigned char>(std::min(63u, (v + 2) / 4)); };
+  l.paleta[static_cast<std::size_t>(indice_color & 0xFF)] = {seis((rgb >> 16) & 0xFF), seis((rgb >> 8) & 0xFF),
+                                                              seis(rgb & 0xFF)};
+}
+
+RAMPA rampa(LIENZO& l, int base, int n, std::initializer_list<unsigned> colores) {
+  const std::vector<unsigned> c(colores);
+  const int k = static_cast<int>(c.size());
+  for (int i = 0; i < n; ++i) {
+    unsigned rgb = c.empty() ? 0 : c[0];
+    if (k > 1 && n > 1) {
+      const int num = i * (k - 1);
+      const int tramo = std::min(num / (n - 1), k - 2);
+      const int resto = num - tramo * (n - 1);
+      const auto mezcla = [&](int desp) {
+        const int a = static_cast<int>((c[static_cast<std::size_t>(tramo)] >> desp) & 0xFF);
+        const int b = static_cast<int>((c[static_cast<std::size_t>(tramo + 1)] >> desp) & 0xFF);
+        return static_cast<unsigned>(a + ((b - a) * resto * 2 + (n - 1)) / (2 * (n - 1)));
+      };
+      rgb = (mezcla(16) << 16) | (mezcla(8) << 8) | mezcla(0);
+    }
+    pon_color(l, base + i, rgb);
+  }
+  const RAMPA r{base, n};
+  l.rampas.push_back(r);
+  return r;
+}
+
+int tono16(RAMPA r, int nivel16, int x, int y) {
+  const int nivel = divide_abajo(nivel16 + bayer(x, y), 16);
+  return r.base + limita(nivel, 0, r.n - 1);
+}
+
+int tono(RAMPA r, int v, int x, int y) {
+  return tono16(r, static_cast<int>(static_cast<long long>(limita(v, 0, 4096)) * (r.n - 1) * 16 / 4096), x, y);
+}
+
+void desplaza(LIENZO& l, int x, int y, int delta16) {
+  if (!dentro_pantalla(x, y)) return;
+  const int c = toma(l, x, y);
+  for (const RAMPA& r : l.rampas) {
+    if (c >= r.base && c < r.base + r.n) {
+      pon(l, x, y, tono16(r, (c - r.base) * 16 + delta16, x, y));
+      return;
+    }
+  }
+}
+
+// ---- Shapes -------------------------------------------------------------
+
+bool MASCARA::en(int x, int y, int id) const {
+  if (!dentro_pantalla(x, y)) return false;
+  const int v = m[indice(x, y)];
+  return id == 0 ? v != 0 : v == id;
+}
+
+void MASCARA::pon(int x, int y, int id) {
+  if (dentro_pantalla(x, y)) m[indice(x, y)] = static_cast<unsigned char>(id);
+}
+
+void masc_disco(MASCARA& m, int cx, int cy, int r, int id) { masc_elipse(m, cx, cy, r, r, id); }
+
+void masc_elipse(MASCARA& m, int cx, int cy, int rx, int ry, int id) {
+  if (rx <= 0 || ry <= 0) return;
+  const long long a2 = 4LL * rx * rx;
+  const long long b2 = 4LL * ry * ry;
+  for (int y = cy - ry - 1; y <= cy + ry; ++y)
+    for (int x = cx - rx - 1; x <= cx + rx; ++x) {
+      const long long dx = 2 * (x - cx) + 1;
+      const long long dy = 2 * (y - cy) + 1;
+      if (dx * dx * b2 + dy * dy * a2 <= a2 * b2) m.pon(x, y, id);
+    }
+}
+
+void masc_rectangulo(MASCARA& m, int x0, int y0, int x1, int y1, int id) {
+  for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
+    for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) m.pon(x, y, id);
+}
+
+void masc_boca(MASCARA& m, int cx, int cy, int r, int direccion, int abertura) {
+  const long long fx = coseno(direccion);
+  const long long fy = -seno(direccion);  // screen y grows downwards
+  const long long limite = coseno(abertura / 2);
+  for (int y = cy - r - 2; y <= cy + r + 1; ++y)
+    for (int x = cx - r - 2; x <= cx + r + 1; ++x) {
+      const long long dx = 2 * (x - cx) + 1;
+      const long long dy = 2 * (y - cy) + 1;
+      const long long largo = raiz(dx * dx + dy * dy);
+      if (dx * fx + dy * fy > largo * limite) m.pon(x, y, 0);
+    }
+}
+
+void masc_fantasma(MASCARA& m, int cx, int arriba, int ancho, int alto, int fase, int id) {
+  const int radio = ancho / 2;
+  masc_elipse(m, cx, arriba + radio, radio, radio, id);
+  const int ondas = ancho >= 40 ? 4 : 3;
+  const int altura_falda = std::max(2, alto / 7);
+  for (int x = cx - radio; x < cx + radio; ++x) {
+    const int u = x - (cx - radio);
+    const int t = (u * 2 + 1) * 180 * ondas / (2 * ancho) + fase;
+    // Scallops: rounded tongues pointing down, sharp notches between.
+    int s = seno(t);
+    if (s < 0) s = -s;
+    const int fondo = arriba + alto - altura_falda + altura_falda * s / 1024;
+    for (int y = arriba + radio; y < fondo; ++y) m.pon(x, y, id);
+  }
 }
 
 namespace {
-// A first plain picture while the real ones are painted.
-void provisional(LIENZO& l, int tono) {
-  for (int i = 0; i < 256; ++i)
-    l.paleta[i] = {static_cast<unsigned char>((i * tono / 4) & 63), static_cast<unsigned char>(i / 4),
-                   static_cast<unsigned char>(63 - i / 4)};
+
+std::vector<int> chamfer(const std::vector<unsigned char>& dentro) {
+  constexpr int LEJOS = 1 << 28;
+  std::vector<int> d(TOTAL_PIXELES);
+  for (int i = 0; i < TOTAL_PIXELES; ++i) d[static_cast<std::size_t>(i)] = dentro[static_cast<std::size_t>(i)] ? LEJOS : 0;
+  const auto prueba = [&](int x, int y, int vx, int vy, int coste) {
+    if (!dentro_pantalla(vx, vy)) return;
+    int& aqui = d[indice(x, y)];
+    aqui = std::min(aqui, d[indice(vx, vy)] + coste);
+  };
   for (int y = 0; y < ALTO_PANTALLA; ++y)
-    for (int x = 0; x < ANCHO_PANTALLA; ++x) pon(l, x, y, (x + y) & 255);
+    for (int x = 0; x < ANCHO_PANTALLA; ++x) {
+      if (d[indice(x, y)] == 0) continue;
+      prueba(x, y, x - 1, y, 3);
+      prueba(x, y, x, y - 1, 3);
+      prueba(x, y, x - 1, y - 1, 4);
+      prueba(x, y, x + 1, y - 1, 4);
+    }
+  for (int y = ALTO_PANTALLA - 1; y >= 0; --y)
+    for (int x = ANCHO_PANTALLA - 1; x >= 0; --x) {
+      if (d[indice(x, y)] == 0) continue;
+      prueba(x, y, x + 1, y, 3);
+      prueba(x, y, x, y + 1, 3);
+      prueba(x, y, x + 1, y + 1, 4);
+      prueba(x, y, x - 1, y + 1, 4);
+    }
+  // A shape that fills the whole screen has no outside: call it far.
+  for (int& v : d)
+    if (v >= LEJOS) v = 3 * ANCHO_PANTALLA;
+  return d;
 }
+
 }  // namespace
 
-void pinta_fin_del_juego(LIENZO& l) { provisional(l, 1); }
-void pinta_titulo(LIENZO& l) { provisional(l, 2); }
-void pinta_persecucion(LIENZO& l) { provisional(l, 3); }
-void pinta_supercoco(LIENZO& l) { provisional(l, 4); }
-void pinta_keldo(LIENZO& l) { provisional(l, 5); }
+std::vector<int> distancia_dentro(const MASCARA& m, int id) {
+  std::vector<unsigned char> dentro(TOTAL_PIXELES);
+  for (int i = 0; i < TOTAL_PIXELES; ++i) {
+    const int v = m.m[static_cast<std::size_t>(i)];
+    dentro[static_cast<std::size_t>(i)] = (id == 0 ? v != 0 : v == id) ? 1 : 0;
+  }
+  return chamfer(dentro);
+}
+
+std::vector<int> distancia_fuera(const MASCARA& m, int id) {
+  std::vector<unsigned char> fuera(TOTAL_PIXELES);
+  for (int i = 0; i < TOTAL_PIXELES; ++i) {
+    const int v = m.m[static_cast<std::size_t>(i)];
+    fuera[static_cast<std::size_t>(i)] = (id == 0 ? v != 0 : v == id) ? 0 : 1;
+  }
+  return chamfer(fuera);
+}
+
+std::vector<int> relieve(const MASCARA& m, int id, int radio, bool redondo) {
+  const std::vector<int> d = distancia_dentro(m, id);
+  const int alto_max = 3 * std::max(1, radio);
+  std::vector<int> h(TOTAL_PIXELES, 0);
+  for (int i = 0; i < TOTAL_PIXELES; ++i) {
+    const int di = std::min(d[static_cast<std::size_t>(i)], alto_max);
+    h[static_cast<std::size_t>(i)] =
+        redondo ? raiz(static_cast<long long>(di) * (2 * alto_max - di)) : di;
+  }
+  {
+    // Soften the steps of the distance map so the surface shades smoothly.
+    std::vector<int> suave(h);
+    for (int y = 1; y + 1 < ALTO_PANTALLA; ++y)
+      for (int x = 1; x + 1 < ANCHO_PANTALLA; ++x) {
+        if (d[indice(x, y)] == 0) continue;
+        int s = 0;
+        for (int j = -1; j <= 1; ++j)
+          for (int i = -1; i <= 1; ++i) s += h[indice(x + i, y + j)];
+        suave[indice(x, y)] = s / 9;
+      }
+    h.swap(suave);
+  }
+  const auto altura = [&](int x, int y, int propia) { return dentro_pantalla(x, y) ? h[indice(x, y)] : propia; };
+  std::vector<int> luz(TOTAL_PIXELES, 0);
+  for (int y = 0; y < ALTO_PANTALLA; ++y)
+    for (int x = 0; x < ANCHO_PANTALLA; ++x) {
+      if (d[indice(x, y)] == 0) continue;
+      const int propia = h[indice(x, y)];
+      const long long gx = altura(x + 1, y, propia) - altura(x - 1, y, propia);
+      const long long gy = altura(x, y + 1, propia) - altura(x, y - 1, propia);
+      // Surface normal (-gx, -gy, 6) against the light (-543, -652, 574).
+      const long long producto = gx * 543 + gy * 652 + 6 * 574;
+      const long long largo = raiz(gx * gx + gy * gy + 36);
+      luz[indice(x, y)] = limita(static_cast<int>(producto / std::max(1LL, largo)), -1024, 1024);
+    }
+  return luz;
+}
+
+void contorno(LIENZO& l, const MASCARA& m, int id, int grosor, int color) {
+  const std::vector<int> d = distancia_fuera(m, id);
+  const int limite = 3 * grosor + 1;
+  for (int y = 0; y < ALTO_PANTALLA; ++y)
+    for (int x = 0; x < ANCHO_PANTALLA; ++x) {
+      const int v = d[indice(x, y)];
+      if (v > 0 && v <= limite) pon(l, x, y, color);
+    }
+}
+
+void sombra(LIENZO& l, const MASCARA& m, int id, int dx, int dy, int delta16) {
+  for (int y = 0; y < ALTO_PANTALLA; ++y)
+    for (int x = 0; x < ANCHO_PANTALLA; ++x)
+      if (m.en(x - dx, y - dy, id)) desplaza(l, x, y, delta16);
+}
+
+void resplandor(LIENZO& l, const MASCARA& m, int id, int radio, int fuerza16) {
+  const std::vector<int> d = distancia_fuera(m, id);
+  const int lejos = 3 * std::max(1, radio);
+  for (int y = 0; y < ALTO_PANTALLA; ++y)
+    for (int x = 0; x < ANCHO_PANTALLA; ++x) {
+      const int v = d[indice(x, y)];
+      if (v <= 0 || v >= lejos) continue;
+      const long long t = lejos - v;  // 1..lejos
+      desplaza(l, x, y, static_cast<int>(fuerza16 * t * t / (static_cast<long long>(lejos) * lejos)));
+    }
+}
+
+// ---- Lettering ----------------------------------------------------------
+
+namespace {
+
+struct GLIFO {
+  char c;
+  const char* filas[7];
+};
+
+// Our own 5 x 7 capitals, digits and marks.
+constexpr GLIFO LETRAS[] = {
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
+    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
+    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"}},
+    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'I', {"###", ".#.", ".#.", ".#.", ".#.", ".#.", "###"}},
+    {'J', {"..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."}},
+    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    {'Q', {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
+    {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
+    {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
+    {'Z', {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
+    {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
+    {'1', {".#.", "##.", ".#.", ".#.", ".#.", ".#.", "###"}},
+    {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
+    {'3', {"####.", "....#", "....#", ".###.", "....#", "....#", "####."}},
+    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
+    {'5', {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
+    {'6', {".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."}},
+    {'7', {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."}},
+    {'8', {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}},
+    {'9', {".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."}},
+    {'-', {"....", "....", "....", "####", "....", "....", "...."}},
+    {'&', {".##..", "#..#.", "#.#..", ".#...", "#.#.#", "#..#.", ".##.#"}},
+    {'!', {"#", "#", "#", "#", "#", ".", "#"}},
+    {'.', {".", ".", ".", ".", ".", ".", "#"}},
+    {':', {".", ".", "#", ".", ".", "#", "."}},
+    {'\'', {"#", "#", ".", ".", ".", ".", "."}},
+    {' ', {"...", "...", "...", "...", "...", "...", "..."}},
+};
+
+const GLIFO* glifo(char c) {
+  for (const GLIFO& g : LETRAS)
+    if (g.c == c) return &g;
+  return nullptr;
+}
+
+int columnas(const GLIFO& g) {
+  int n = 0;
+  while (g.filas[0][n] != '\0') ++n;
+  return n;
+}
+
+bool celda(const GLIFO& g, int i, int j) {
+  if (j < 0 || j >= 7 || i < 0 || i >= columnas(g)) return false;
+  return g.filas[j][i] == '#';
+}
+
+// Whether pixel (u, v) of grid cell (i, j) is drawn: a filled cell loses
+// a small triangle at each free-standing corner, an empty cell gains half
+// of itself where two filled neighbours meet only at its corner (the
+// inside of a diagonal stroke) and a small fillet in an inner corner.
+bool pixel_glifo(const GLIFO& g, int i, int j, int u, int v, int sx, int sy) {
+  const bool lleno = celda(g, i, j);
+  for (int esquina = 0; esquina < 4; ++esquina) {
+    const int di = (esquina & 1) ? 1 : -1;
+    const int dj = (esquina & 2) ? 1 : -1;
+    // Distances, in pixels, from this corner of the cell.
+    const int cu = di < 0 ? u : sx - 1 - u;
+    const int cv = dj < 0 ? v : sy - 1 - v;
+    const bool h = celda(g, i + di, j);
+    const bool w = celda(g, i, j + dj);
+    const bool d = celda(g, i + di, j + dj);
+    const long long eu = 2LL * cu + 1;
+    const long long ev = 2LL * cv + 1;
+    const auto en_triangulo = [&](long long lado_u, long long lado_v) {
+      // Inside the corner triangle whose legs are lado_u, lado_v pixels.
+      return eu * lado_v + ev * lado_u < 2 * lado_u * lado_v;
+    };
+    if (lleno) {
+      if (!h && !w && !d && en_triangulo(std::max(1, sx * 3 / 8), std::max(1, sy * 3 / 8))) return false;
+    } else {
+      if (h && w && !d && en_triangulo(sx, sy)) return true;
+      if (h && w && d && en_triangulo(std::max(1, sx / 4), std::max(1, sy / 4))) return true;
+    }
+  }
+  return lleno;
+}
+
+}  // namespace
+
+int ancho_texto(const char* texto, int sx, int paso) {
+  int ancho = 0;
+  bool primero = true;
+  for (const char* p = texto; *p != '\0'; ++p) {
+    const GLIFO* g = glifo(*p);
+    if (!primero) ancho += paso;
+    ancho += (g != nullptr ? columnas(*g) : 3) * sx;
+    primero = false;
+  }
+  return ancho;
+}
+
+void masc_texto(MASCARA& m, int x, int y, const char* texto, int sx, int sy, int paso, int id) {
+  int cx = x;
+  for (const char* p = texto; *p != '\0'; ++p) {
+    const GLIFO* g = glifo(*p);
+    const int cols = g != nullptr ? columnas(*g) : 3;
+    if (g != nullptr)
+      for (int j = 0; j < 7; ++j)
+        for (int i = 0; i < cols; ++i)
+          for (int v = 0; v < sy; ++v)
+            for (int u = 0; u < sx; ++u)
+              if (pixel_glifo(*g, i, j, u, v, sx, sy)) m.pon(cx + i * sx + u, y + j * sy + v, id);
+    cx += cols * sx + paso;
+  }
+}
+
+// ---- The game's figures -------------------------------------------------
+
+namespace {
+
+// Brightness 0..4096 of a lit ball at offset (dx, dy) half-pixels from its
+// centre, R its radius in half-pixels: some ambient light, the light from
+// the top left and a small hard highlight.
+int luz_esfera(long long dx, long long dy, long long R, int ambiente, int brillo) {
+  const long long s = dx * dx + dy * dy;
+  if (s >= R * R) return ambiente;
+  const long long nz = raiz(R * R - s);
+  long long difusa = (-dx * 543 - dy * 652 + nz * 574) / R;  // -1024..1024
+  if (difusa < 0) difusa = 0;
+  long long media = (-dx * 307 - dy * 369 + nz * 904) / R;  // towards the half vector
+  if (media < 0) media = 0;
+  long long esp = media;
+  for (int k = 0; k < 5; ++k) esp = esp * esp / 1024;  // to the 32nd power
+  const long long v = ambiente + difusa * (4096 - ambiente) / 1024 + esp * brillo / 1024;
+  return limita(static_cast<int>(v), 0, 4096);
+}
+
+}  // namespace
+
+void comecocos(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RAMPA cuerpo, int color_contorno) {
+  MASCARA m;
+  masc_disco(m, cx, cy, r, 1);
+  if (abertura > 0) masc_boca(m, cx, cy, r, direccion, abertura);
+  contorno(l, m, 1, r >= 20 ? 2 : 1, color_contorno);
+  for (int y = cy - r - 1; y <= cy + r; ++y)
+    for (int x = cx - r - 1; x <= cx + r; ++x) {
+      if (!m.en(x, y, 1)) continue;
+      const int v = luz_esfera(2 * (x - cx) + 1, 2 * (y - cy) + 1, 2LL * r, 500, 2600);
+      pon(l, x, y, tono(cuerpo, v, x, y));
+    }
+}
+
+void fantasma(LIENZO& l, int cx, int arriba, int ancho, int alto, int fase, const ASPECTO_FANTASMA& a) {
+  MASCARA m;
+  masc_fantasma(m, cx, arriba, ancho, alto, fase, 1);
+  contorno(l, m, 1, ancho >= 40 ? 2 : 1, a.color_contorno);
+  const std::vector<int> luz = relieve(m, 1, std::max(2, ancho / 3), true);
+  for (int y = arriba - 1; y <= arriba + alto; ++y)
+    for (int x = cx - ancho / 2 - 1; x <= cx + ancho / 2; ++x) {
+      if (!m.en(x, y, 1)) continue;
+      // A little darker towards the skirt, lit from the top left.
+      const int abajo = (y - arriba) * 900 / std::max(1, alto);
+      const int v = 2300 + luz[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)] * 2 - abajo;
+      pon(l, x, y, tono(a.cuerpo, v, x, y));
+    }
+
+  const int ojo_y = arriba + alto * 2 / 5;
+  const int separacion = ancho * 21 / 100;
+  if (a.cara == CARA::ASUSTADA) {
+    // Small pale eyes and a trembling zigzag mouth.
+    const int lado = std::max(1, ancho / 12);
+    for (int s = -1; s <= 1; s += 2) {
+      MASCARA ojo;
+      masc_disco(ojo, cx + s * separacion, ojo_y, lado, 1);
+      for (int y = ojo_y - lado - 1; y <= ojo_y + lado; ++y)
+        for (int x = cx + s * separacion - lado - 1; x <= cx + s * separacion + lado; ++x)
+          if (ojo.en(x, y, 1)) pon(l, x, y, a.blanco.base + a.blanco.n - 1);
+    }
+    const int boca_y = arriba + alto * 66 / 100;
+    const int medio = ancho * 36 / 100;
+    const int diente = std::max(2, ancho / 10);
+    const int grueso = std::max(1, ancho / 24);
+    for (int x = cx - medio; x <= cx + medio; ++x) {
+      int t = (x - (cx - medio)) % (2 * diente);
+      if (t > diente) t = 2 * diente - t;
+      const int yy = boca_y - diente / 2 + t * (diente / 2 + 1) / diente;
+      for (int g = 0; g <= grueso; ++g) pon(l, x, yy + g, a.blanco.base + a.blanco.n - 2);
+    }
+    return;
+  }
+
+  const int rx = std::max(2, ancho * 12 / 100);
+  const int ry = std::max(2, ancho * 16 / 100);
+  for (int s = -1; s <= 1; s += 2) {
+    const int ex = cx + s * separacion;
+    // An angry ghost's eye loses its top to a brow slanting down towards
+    // the middle of the face.
+    const auto bajo_ceja = [&](int x, int y) {
+      const int hacia_centro = s < 0 ? (x - ex) : (ex - x);
+      return a.cara != CARA::FURIOSA || y - ojo_y >= -ry / 3 + hacia_centro * 3 / 4;
+    };
+    MASCARA ojo;
+    masc_elipse(ojo, ex, ojo_y, rx, ry, 1);
+    for (int y = ojo_y - ry - 1; y <= ojo_y + ry; ++y)
+      for (int x = ex - rx - 1; x <= ex + rx; ++x)
+        if (!bajo_ceja(x, y)) ojo.pon(x, y, 0);
+    for (int y = ojo_y - ry - 1; y <= ojo_y + ry; ++y)
+      for (int x = ex - rx - 1; x <= ex + rx; ++x)
+        if (ojo.en(x, y, 1)) {
+          const int v = luz_esfera(2 * (x - ex) + 1, 2 * (y - ojo_y) + 1, 2LL * std::max(rx, ry) + 2, 2200, 1200);
+          pon(l, x, y, tono(a.blanco, v, x, y));
+        }
+    // The pupil, pushed towards where the ghost looks.
+    const int pr = std::max(1, rx * 55 / 100);
+    int px = ex + a.mira_x * (rx - pr) / 2;
+    int py = ojo_y + a.mira_y * (ry - pr) / 2;
+    if (a.cara == CARA::FURIOSA) py = ojo_y + (ry - pr) / 2 + 1;
+    MASCARA pupila;
+    masc_disco(pupila, px, py, pr, 1);
+    for (int y = py - pr - 1; y <= py + pr; ++y)
+      for (int x = px - pr - 1; x <= px + pr; ++x)
+        if (pupila.en(x, y, 1) && ojo.en(x, y, 1)) pon(l, x, y, a.pupila);
+    if (a.cara == CARA::FURIOSA) {
+      // The brow itself, a thick dark stroke along the cut.
+      for (int x = ex - rx - 1; x <= ex + rx + 1; ++x) {
+        const int hacia_centro = s < 0 ? (x - ex) : (ex - x);
+        const int yy = ojo_y - ry / 3 + hacia_centro * 3 / 4;
+        for (int g = -std::max(1, ry / 4); g <= 0; ++g) pon(l, x, yy + g - 1, a.color_contorno);
+      }
+    }
+  }
+}
+
+void coco(LIENZO& l, int cx, int cy, int r, RAMPA blanco) {
+  for (int y = cy - r - 1; y <= cy + r; ++y)
+    for (int x = cx - r - 1; x <= cx + r; ++x) {
+      const long long dx = 2 * (x - cx) + 1;
+      const long long dy = 2 * (y - cy) + 1;
+      if (dx * dx + dy * dy > 4LL * r * r) continue;
+      pon(l, x, y, tono(blanco, luz_esfera(dx, dy, 2LL * r, 1200, 2000), x, y));
+    }
+}
+
+void estrellas(LIENZO& l, unsigned semilla, int cuantas, RAMPA cielo, RAMPA brillo, int y_maximo) {
+  AZAR azar{semilla};
+  const auto en_cielo = [&](int x, int y) {
+    const int c = toma(l, x, y);
+    return c >= cielo.base && c < cielo.base + cielo.n;
+  };
+  for (int i = 0; i < cuantas; ++i) {
+    const int x = azar.entre(0, ANCHO_PANTALLA - 1);
+    const int y = azar.entre(0, std::max(0, y_maximo - 1));
+    const int fuerza = azar.entre(0, 99);
+    if (!en_cielo(x, y)) continue;
+    // Fainter stars lower down, where the sky is lighter.
+    const int v = limita(900 + fuerza * 32 - y * 1200 / std::max(1, y_maximo), 200, 4096);
+    pon(l, x, y, tono(brillo, v, x, y));
+    if (fuerza >= 93) {
+      const int brazo = fuerza >= 98 ? 3 : 2;
+      for (int k = 1; k <= brazo; ++k) {
+        const int vb = v * (brazo + 1 - k) / (brazo + 2);
+        const int puntos[4][2] = {{x - k, y}, {x + k, y}, {x, y - k}, {x, y + k}};
+        for (const auto& p : puntos)
+          if (en_cielo(p[0], p[1])) pon(l, p[0], p[1], tono(brillo, vb, p[0], p[1]));
+      }
+    }
+  }
+}
 
 }  // namespace cuadros

@@ -1,27 +1,149 @@
 // The canvas the pictures are painted on, and the painting helpers they
-// share: palette ramps, ordered dithering, shaded discs, the game's
-// figures, lettering. All integer arithmetic, so every build paints the
-// same bytes.
+// share: palette ramps, ordered dithering, raised shapes with outlines and
+// shadows, the game's figures, big lettering. Integer arithmetic only, so
+// every build paints the same bytes.
 #pragma once
 
 #include <array>
+#include <initializer_list>
+#include <vector>
 
 #include "pcx.h"
 
 namespace cuadros {
 
+constexpr int TOTAL_PIXELES = ANCHO_PANTALLA * ALTO_PANTALLA;
+
+// A run of palette entries from dark to light that shading moves along.
+struct RAMPA {
+  int base = 0;
+  int n = 1;
+};
+
 struct LIENZO {
-  std::array<unsigned char, ANCHO_PANTALLA * ALTO_PANTALLA> px{};
+  std::array<unsigned char, TOTAL_PIXELES> px{};
   PALETA_VGA paleta{};
+  std::vector<RAMPA> rampas;  // every ramp set, for darkening and glow
 };
 
 IMAGEN_PCX imagen_de(const LIENZO& lienzo);
 
+// ---- Pixels -------------------------------------------------------------
+
 // Puts one pixel; points outside the picture are ignored.
 void pon(LIENZO& l, int x, int y, int color);
+// The pixel's colour; 0 outside the picture.
 int toma(const LIENZO& l, int x, int y);
 
-// The pictures.
+// ---- Integer maths ------------------------------------------------------
+
+int raiz(long long v);               // floor of the square root, 0 for v <= 0
+int seno(int grados);                // sine times 1024
+int coseno(int grados);              // cosine times 1024
+int limita(int v, int minimo, int maximo);
+int bayer(int x, int y);             // 4 x 4 ordered-dither threshold 0-15
+
+// A small fixed-seed generator for stars and sparkles.
+struct AZAR {
+  unsigned estado;
+  unsigned siguiente();
+  int entre(int minimo, int maximo);  // minimo..maximo inclusive
+};
+
+// ---- Palette ------------------------------------------------------------
+
+// Sets entry indice from an 8-bit-per-component design colour 0xRRGGBB.
+void pon_color(LIENZO& l, int indice, unsigned rgb);
+// Fills n entries from base with a ramp through the given colours, evenly
+// spaced, and remembers the ramp for darkening and glows.
+RAMPA rampa(LIENZO& l, int base, int n, std::initializer_list<unsigned> colores);
+// The entry of ramp r for brightness v (0 dark .. 4096 light), dithered
+// between neighbouring entries by the pixel's place.
+int tono(RAMPA r, int v, int x, int y);
+// The entry for level (1/16ths of an entry) of ramp r, dithered.
+int tono16(RAMPA r, int nivel16, int x, int y);
+// Moves the pixel along its own ramp by delta16 sixteenths of an entry
+// (negative darkens), dithered; pixels outside every ramp are left alone.
+void desplaza(LIENZO& l, int x, int y, int delta16);
+
+// ---- Shapes -------------------------------------------------------------
+
+// A screen-sized map of shape numbers (0 = none) painted before colouring,
+// so shapes can be outlined, shadowed and lit as a whole.
+struct MASCARA {
+  std::vector<unsigned char> m = std::vector<unsigned char>(TOTAL_PIXELES, 0);
+  bool en(int x, int y, int id) const;  // id 0: any shape
+  void pon(int x, int y, int id);
+};
+
+// Disc centred on the pixel corner (cx, cy): pixels whose centres lie
+// within r.
+void masc_disco(MASCARA& m, int cx, int cy, int r, int id);
+void masc_elipse(MASCARA& m, int cx, int cy, int rx, int ry, int id);
+void masc_rectangulo(MASCARA& m, int x0, int y0, int x1, int y1, int id);
+// Clears the mouth wedge of a disc: centre direction in degrees,
+// counter-clockwise from 3 o'clock, and the mouth's whole opening.
+void masc_boca(MASCARA& m, int cx, int cy, int r, int direccion, int abertura);
+// A ghost's body: a dome on top and a wavy skirt at the bottom. The shape
+// spans ancho x alto with its top centre at (cx, arriba); fase shifts the
+// skirt's waves (0-359).
+void masc_fantasma(MASCARA& m, int cx, int arriba, int ancho, int alto, int fase, int id);
+
+// Chamfer distance (3 per straight step, 4 per diagonal one) from each
+// pixel of shape id to the nearest pixel outside it; 0 outside.
+std::vector<int> distancia_dentro(const MASCARA& m, int id);
+// Distance from each pixel outside shape id to the shape; 0 inside.
+std::vector<int> distancia_fuera(const MASCARA& m, int id);
+
+// Light falling on a shape raised from the picture (light from the top
+// left): -1024 facing away .. 1024 facing the light, per pixel. radio is
+// how far in from the edge the shape keeps rising; redondo gives a
+// rounded cushion, otherwise a straight bevel.
+std::vector<int> relieve(const MASCARA& m, int id, int radio, bool redondo);
+
+// Colours the pixels within grosor pixels outside shape id.
+void contorno(LIENZO& l, const MASCARA& m, int id, int grosor, int color);
+// Darkens (delta16 < 0) whatever lies under the shape moved by dx, dy.
+void sombra(LIENZO& l, const MASCARA& m, int id, int dx, int dy, int delta16);
+// Brightens the pixels around shape id, fading out over radio pixels.
+void resplandor(LIENZO& l, const MASCARA& m, int id, int radio, int fuerza16);
+
+// ---- Lettering ----------------------------------------------------------
+
+// Big letters from our own 5 x 7 grid font, each grid cell sx x sy
+// pixels, corners cut and diagonals joined so the strokes read smooth.
+// Letters are paso pixels apart beyond their own width. Upper-case
+// letters, digits, space and - & ! . : ' are drawn; others leave a gap.
+void masc_texto(MASCARA& m, int x, int y, const char* texto, int sx, int sy, int paso, int id);
+int ancho_texto(const char* texto, int sx, int paso);
+
+// ---- The game's figures -------------------------------------------------
+
+// The player's disc with its mouth open, lit from the top left, outlined.
+void comecocos(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RAMPA cuerpo, int color_contorno);
+
+enum class CARA { NORMAL, ASUSTADA, FURIOSA };
+
+struct ASPECTO_FANTASMA {
+  RAMPA cuerpo;
+  RAMPA blanco;         // eye whites (and the scared face's marks)
+  int pupila;           // colour of the pupils
+  int color_contorno;
+  CARA cara = CARA::NORMAL;
+  int mira_x = 0;       // where the pupils look: -2..2 each
+  int mira_y = 0;
+};
+
+void fantasma(LIENZO& l, int cx, int arriba, int ancho, int alto, int fase, const ASPECTO_FANTASMA& a);
+
+// A dot: a small lit ball.
+void coco(LIENZO& l, int cx, int cy, int r, RAMPA blanco);
+
+// Stars over the pixels of the given ramp only (the sky), seeded.
+void estrellas(LIENZO& l, unsigned semilla, int cuantas, RAMPA cielo, RAMPA brillo, int y_maximo);
+
+// ---- The pictures -------------------------------------------------------
+
 void pinta_fin_del_juego(LIENZO& l);  // zumbel4
 void pinta_titulo(LIENZO& l);         // zumbel5
 void pinta_persecucion(LIENZO& l);    // zumbel6
