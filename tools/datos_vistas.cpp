@@ -20,6 +20,7 @@ constexpr unsigned char EGA[16][3] = {
 };
 
 constexpr int ANCHO = 640;
+constexpr int SALIDAS_FANTASMAS[4][2] = {{14, 10}, {17, 10}, {14, 8}, {17, 8}};
 constexpr int ALTO = 480;
 
 void pon(std::vector<unsigned char>& px, int x, int y, int color) {
@@ -76,7 +77,8 @@ bool escribe_png16(const std::string& fichero, int ancho, int alto, const std::v
   return std::fclose(f) == 0;
 }
 
-std::vector<unsigned char> dibuja_nivel(const NIVEL& nivel, const DIBUJO& textura) {
+std::vector<unsigned char> dibuja_nivel(const NIVEL& nivel, const DIBUJO& textura,
+                                        const std::vector<DIBUJO>& fantasmas, const int elegidos[4]) {
   std::vector<unsigned char> px(static_cast<std::size_t>(ANCHO) * ALTO, 0);
   for (int r = 0; r < FILAS; ++r)
     for (int c = 0; c < COLUMNAS; ++c) {
@@ -88,6 +90,23 @@ std::vector<unsigned char> dibuja_nivel(const NIVEL& nivel, const DIBUJO& textur
         default: break;
       }
     }
+  // The player, yellow, mouth open to the left (from 140 to 210 degrees).
+  for (int dy = -7; dy <= 7; ++dy)
+    for (int dx = -7; dx <= 7; ++dx) {
+      if (dx * dx + dy * dy > 49) continue;
+      double angulo = std::atan2(-dy, dx) * 180.0 / 3.14159265358979;
+      if (angulo < 0) angulo += 360.0;
+      if (angulo >= 140.0 && angulo <= 210.0) continue;
+      pon(px, 330 + dx, 250 + dy, 14);
+    }
+  // The ghosts on their start cells, 2 pixels in from the corner.
+  for (int k = 0; k < 4; ++k) {
+    const int n = elegidos[k];
+    if (n >= 0 && n < static_cast<int>(fantasmas.size())) {
+      const int x = 20 * SALIDAS_FANTASMAS[k][0] + 2, y = 20 * SALIDAS_FANTASMAS[k][1] + 2;
+      dibuja_bloque(px, x, y, fantasmas[n]);
+    }
+  }
   return px;
 }
 

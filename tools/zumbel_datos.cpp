@@ -83,7 +83,10 @@ void haz_vistas(const std::string& fuentes, const std::string& salida) {
     char nombre[32];
     std::snprintf(nombre, sizeof nombre, "/nivel%02d.png", n);
     const std::string fichero = salida + nombre;
-    if (!datos::escribe_png16(fichero, 640, 480, datos::dibuja_nivel(niveles[n], texturas[n])))
+    // The game draws four of the nine ghosts at random; the preview shows a
+    // different fixed four on every level.
+    const int elegidos[4] = {n % 9, (n + 2) % 9, (n + 4) % 9, (n + 7) % 9};
+    if (!datos::escribe_png16(fichero, 640, 480, datos::dibuja_nivel(niveles[n], texturas[n], fantasmas, elegidos)))
       datos::falla(fichero, 0, "no se puede escribir");
   }
   vista_fantasmas(fantasmas, salida + "/fantasmas.png");
