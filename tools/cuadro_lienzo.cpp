@@ -27,6 +27,7 @@ int divide_abajo(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 void pon(LIENZO& l, int x, int y, int color) {
   if (!dentro_pantalla(x, y)) return;
+  if (l.profundidad != nullptr && (*l.profundidad)[indice(x, y)] < l.prof_actual) return;
   l.px[indice(x, y)] = static_cast<unsigned char>(color & 0xFF);
 }
 
@@ -66,6 +67,21 @@ int seno(int grados) {
 }
 
 int coseno(int grados) { return seno(grados + 90); }
+
+int angulo(int dx, int dy) {
+  const long long x = dx;
+  const long long y = -static_cast<long long>(dy);
+  const long long ax = x < 0 ? -x : x;
+  const long long ay = y < 0 ? -y : y;
+  if (ax == 0 && ay == 0) return 0;
+  // atan on 0..1 as 45 z + 15.64 z (1 - z) degrees, within 0.3 degrees.
+  const long long z = (ax < ay ? ax : ay) * 1024 / (ax < ay ? ay : ax);
+  long long a = (4500 * z + 1564 * z * (1024 - z) / 1024) / 1024;  // hundredths of a degree
+  if (ay > ax) a = 9000 - a;
+  if (x < 0) a = 18000 - a;
+  if (y < 0) a = 36000 - a;
+  return static_cast<int>(((a + 50) / 100) % 360);
+}
 
 int limita(int v, int minimo, int maximo) { return v < minimo ? minimo : (v > maximo ? maximo : v); }
 
@@ -261,8 +277,9 @@ std::vector<int> relieve(const MASCARA& m, int id, int radio, bool redondo) {
     h[static_cast<std::size_t>(i)] =
         redondo ? raiz(static_cast<long long>(di) * (2 * alto_max - di)) : di;
   }
-  {
-    // Soften the steps of the distance map so the surface shades smoothly.
+  // Soften the steps of the distance map so the surface shades smoothly;
+  // wide bevels take more softening.
+  for (int pasada = 0; pasada < (radio >= 3 ? 2 : 1); ++pasada) {
     std::vector<int> suave(h);
     for (int y = 1; y + 1 < ALTO_PANTALLA; ++y)
       for (int x = 1; x + 1 < ANCHO_PANTALLA; ++x) {
@@ -457,14 +474,18 @@ namespace {
 
 // Brightness 0..4096 of a lit ball at offset (dx, dy) half-pixels from its
 // centre, R its radius in half-pixels: some ambient light, the light from
-// the top left and a small hard highlight.
-int luz_esfera(long long dx, long long dy, long long R, int ambiente, int brillo) {
+// luz and a small hard highlight.
+int luz_esfera(long long dx, long long dy, long long R, int ambiente, int brillo, LUZ luz = {}) {
   const long long s = dx * dx + dy * dy;
   if (s >= R * R) return ambiente;
   const long long nz = raiz(R * R - s);
-  long long difusa = (-dx * 543 - dy * 652 + nz * 574) / R;  // -1024..1024
+  long long difusa = (dx * luz.x + dy * luz.y + nz * luz.z) / R;  // -1024..1024
   if (difusa < 0) difusa = 0;
-  long long media = (-dx * 307 - dy * 369 + nz * 904) / R;  // towards the half vector
+  // The highlight sits where the surface faces halfway between the light
+  // and the viewer.
+  const long long hx = luz.x, hy = luz.y, hz = luz.z + 1024;
+  const long long hl = std::max(1, raiz(hx * hx + hy * hy + hz * hz));
+  long long media = (dx * hx + dy * hy + nz * hz) / hl * 1024 / R;
   if (media < 0) media = 0;
   long long esp = media;
   for (int k = 0; k < 5; ++k) esp = esp * esp / 1024;  // to the 32nd power
@@ -474,7 +495,13 @@ int luz_esfera(long long dx, long long dy, long long R, int ambiente, int brillo
 
 }  // namespace
 
-void comecocos(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RAMPA cuerpo, int color_contorno) {
+LUZ luz_desde(int grados, int elevacion) {
+  const long long ce = coseno(elevacion);
+  return {static_cast<int>(coseno(grados) * ce / 1024), static_cast<int>(-seno(grados) * ce / 1024), seno(elevacion)};
+}
+
+void comecocos(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RAMPA cuerpo, int color_contorno,
+               LUZ luz) {
   MASCARA m;
   masc_disco(m, cx, cy, r, 1);
   if (abertura > 0) masc_boca(m, cx, cy, r, direccion, abertura);
@@ -482,7 +509,7 @@ void comecocos(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RA
   for (int y = cy - r - 1; y <= cy + r; ++y)
     for (int x = cx - r - 1; x <= cx + r; ++x) {
       if (!m.en(x, y, 1)) continue;
-      const int v = luz_esfera(2 * (x - cx) + 1, 2 * (y - cy) + 1, 2LL * r, 500, 2600);
+      const int v = luz_esfera(2 * (x - cx) + 1, 2 * (y - cy) + 1, 2LL * r, 500, 2600, luz);
       pon(l, x, y, tono(cuerpo, v, x, y));
     }
 }

@@ -24,6 +24,10 @@ struct LIENZO {
   std::array<unsigned char, TOTAL_PIXELES> px{};
   PALETA_VGA paleta{};
   std::vector<RAMPA> rampas;  // every ramp set, for darkening and glow
+  // For scenes in depth: when set, a pixel is only put where the scene
+  // already there is farther away than prof_actual.
+  const std::vector<int>* profundidad = nullptr;
+  int prof_actual = 0;
 };
 
 IMAGEN_PCX imagen_de(const LIENZO& lienzo);
@@ -41,6 +45,9 @@ int raiz(long long v);               // floor of the square root, 0 for v <= 0
 int seno(int grados);                // sine times 1024
 int coseno(int grados);              // cosine times 1024
 int limita(int v, int minimo, int maximo);
+// The direction of (dx, dy) on the screen in degrees 0-359,
+// counter-clockwise from 3 o'clock (screen y grows downwards).
+int angulo(int dx, int dy);
 int bayer(int x, int y);             // 4 x 4 ordered-dither threshold 0-15
 
 // A small fixed-seed generator for stars and sparkles.
@@ -119,8 +126,20 @@ int ancho_texto(const char* texto, int sx, int paso);
 
 // ---- The game's figures -------------------------------------------------
 
-// The player's disc with its mouth open, lit from the top left, outlined.
-void comecocos(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RAMPA cuerpo, int color_contorno);
+// Where the light comes from: a unit vector times 1024 pointing at it,
+// x right, y down, z out of the picture. The default is the top left.
+struct LUZ {
+  int x = -543;
+  int y = -652;
+  int z = 574;
+};
+// The light from screen direction grados (counter-clockwise from 3
+// o'clock) at elevacion degrees above the picture's plane.
+LUZ luz_desde(int grados, int elevacion);
+
+// The player's disc with its mouth open, lit, outlined.
+void comecocos(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RAMPA cuerpo, int color_contorno,
+               LUZ luz = {});
 
 enum class CARA { NORMAL, ASUSTADA, FURIOSA };
 

@@ -1,0 +1,190 @@
+// The five pictures as the game will load them from data/: accepted by
+// its reader, filling the screen exactly, real pictures with many colours,
+// the same bytes as the committed files, and their PNG previews.
+#include "cuadros.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pcx.h"
+
+using Bytes = std::vector<unsigned char>;
+
+namespace {
+
+constexpr int CUADROS[] = {4, 5, 6, 7, 9};
+constexpr std::size_t PALETA = 768;
+
+Bytes lee_fichero(const std::string& nombre) {
+  std::ifstream f(nombre, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+int campo16(const Bytes& f, std::size_t pos) { return f[pos] | (f[pos + 1] << 8); }
+
+struct PNG_LEIDO {
+  bool bien = false;
+  unsigned ancho = 0, alto = 0;
+  Bytes rgb;
+};
+
+PNG_LEIDO lee_png(const std::string& nombre) {
+  PNG_LEIDO r;
+  png_image im{};
+  im.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&im, nombre.c_str())) return r;
+  im.format = PNG_FORMAT_RGB;
+  r.ancho = im.width;
+  r.alto = im.height;
+  r.rgb.resize(PNG_IMAGE_SIZE(im));
+  r.bien = png_image_finish_read(&im, nullptr, r.rgb.data(), 0, nullptr) != 0;
+  return r;
+}
+
+}  // namespace
+
+TEST(Cuadros, ElCargadorDelJuegoAceptaCadaCuadroYLlenaLaPantallaJusta) {
+  for (int n : CUADROS) {
+    SCOPED_TRACE("zumbel" + std::to_string(n));
+    const Bytes f = cuadro_pcx(n);
+    ASSERT_GT(f.size(), 128 + PALETA + 1);
+    EXPECT_EQ(f[0], 10);
+    EXPECT_NE(f[2], 0);
+    EXPECT_EQ(f[3], 8);
+    EXPECT_EQ(campo16(f, 4), 0);
+    EXPECT_EQ(campo16(f, 6), 0);
+    EXPECT_EQ(campo16(f, 8), 319);
+    EXPECT_EQ(campo16(f, 10), 199);
+    EXPECT_EQ(f[f.size() - PALETA - 1], 12);
+    const cuadros::PCX_LEIDO r = cuadros::lee_pcx(f);
+    ASSERT_TRUE(r.aceptado);
+    // The last run ends exactly on pixel (319, 199), just before the marker.
+    EXPECT_TRUE(r.completo);
+    EXPECT_EQ(r.fin_datos, f.size() - PALETA - 1);
+    EXPECT_EQ(r.pixeles_puestos, 320 * 200);
+    EXPECT_FALSE(r.fuera_de_pantalla);
+  }
+}
+
+TEST(Cuadros, NingunaRachaPasaDeUnaFilaALaSiguiente) {
+  // Other PCX readers take rows one at a time; our files never make them
+  // carry a run over.
+  for (int n : CUADROS) {
+    SCOPED_TRACE("zumbel" + std::to_string(n));
+    const Bytes f = cuadro_pcx(n);
+    const std::size_t fin = f.size() - PALETA - 1;
+    int x = 0, filas = 0;
+    for (std::size_t pos = 128; pos < fin;) {
+      int largo = 1;
+      if ((f[pos] & 0xC0) == 0xC0) {
+        largo = f[pos] & 0x3F;
+        pos += 2;
+      } else {
+        ++pos;
+      }
+      ASSERT_GT(largo, 0) << "empty run at byte " << pos;
+      x += largo;
+      ASSERT_LE(x, 320) << "a run crosses the end of row " << filas;
+      if (x == 320) {
+        x = 0;
+        ++filas;
+      }
+    }
+    EXPECT_EQ(filas, 200);
+    EXPECT_EQ(x, 0);
+  }
+}
+
+TEST(Cuadros, SonCuadrosDeVerdadConMuchosColores) {
+  std::vector<std::array<unsigned char, 320 * 200>> pantallas;
+  for (int n : CUADROS) {
+    SCOPED_TRACE("zumbel" + std::to_string(n));
+    const cuadros::PCX_LEIDO r = cuadros::lee_pcx(cuadro_pcx(n));
+    ASSERT_TRUE(r.aceptado);
+    std::set<int> indices;
+    std::set<int> colores;
+    long iluminados = 0;
+    long cuenta[256] = {};
+    for (unsigned char v : r.pantalla) {
+      indices.insert(v);
+      const cuadros::COLOR_VGA c = r.paleta[v];
+      colores.insert((c.r << 12) | (c.g << 6) | c.b);
+      if (c.r + c.g + c.b >= 12) ++iluminados;
+      ++cuenta[v];
+    }
+    EXPECT_GE(indices.size(), 64u) << "palette indices used";
+    EXPECT_GE(colores.size(), 64u) << "different colours shown";
+    // Not a dark screen: the fade-in must bring up something to see.
+    EXPECT_GE(iluminados, 320L * 200 / 3);
+    // Not one flat fill with a few things on it.
+    for (int i = 0; i < 256; ++i) EXPECT_LE(cuenta[i], 320L * 200 / 2) << "colour " << i << " covers half the screen";
+    pantallas.push_back(r.pantalla);
+  }
+  // Five different pictures, not one painted five times.
+  for (std::size_t a = 0; a < pantallas.size(); ++a)
+    for (std::size_t b = a + 1; b < pantallas.size(); ++b) {
+      long iguales = 0;
+      for (std::size_t i = 0; i < pantallas[a].size(); ++i) iguales += pantallas[a][i] == pantallas[b][i];
+      EXPECT_LT(iguales, 320L * 200 / 2) << "pictures " << CUADROS[a] << " and " << CUADROS[b];
+    }
+}
+
+TEST(Cuadros, LosFicherosDeDataSonLosQueSalenDelCodigo) {
+  for (int n : CUADROS) {
+    SCOPED_TRACE("zumbel" + std::to_string(n));
+    const Bytes hecho = cuadro_pcx(n);
+    EXPECT_EQ(hecho, cuadro_pcx(n)) << "two runs differ";
+    const Bytes guardado = lee_fichero(std::string(ZUMBEL_FUENTE) + "/data/zumbel" + std::to_string(n) + ".dat");
+    EXPECT_TRUE(guardado == hecho) << "data/zumbel" << n
+                                   << ".dat is not what the code paints: run `zumbel_datos datos data data`";
+  }
+}
+
+TEST(Cuadros, OtrosNumerosNoSonCuadros) {
+  const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "pruebas_cuadros_otros";
+  std::filesystem::remove_all(carpeta);
+  std::filesystem::create_directories(carpeta);
+  for (int n : {-1, 0, 1, 2, 3, 8, 10, 1 << 30, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(cuadro_pcx(n).empty());
+    const std::filesystem::path png = carpeta / "nada.png";
+    EXPECT_FALSE(vista_cuadro_png(n, png.string()));
+    EXPECT_FALSE(std::filesystem::exists(png));
+  }
+  std::filesystem::remove_all(carpeta);
+}
+
+TEST(Cuadros, LaVistaPngEnsenaLoQueVeElJugador) {
+  const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "pruebas_cuadros_vistas";
+  std::filesystem::remove_all(carpeta);
+  std::filesystem::create_directories(carpeta);
+  for (int n : CUADROS) {
+    SCOPED_TRACE("zumbel" + std::to_string(n));
+    const std::string nombre = (carpeta / ("cuadro" + std::to_string(n) + ".png")).string();
+    ASSERT_TRUE(vista_cuadro_png(n, nombre));
+    const PNG_LEIDO png = lee_png(nombre);
+    ASSERT_TRUE(png.bien);
+    ASSERT_EQ(png.ancho, 320u);
+    ASSERT_EQ(png.alto, 200u);
+    const cuadros::PCX_LEIDO r = cuadros::lee_pcx(cuadro_pcx(n));
+    for (std::size_t i = 0; i < r.pantalla.size(); ++i) {
+      const cuadros::COLOR_VGA c = r.paleta[r.pantalla[i]];
+      // The VGA's six bits shown as eight: 0 black, 63 full.
+      const auto ocho = [](int v) { return (v << 2) | (v >> 4); };
+      ASSERT_EQ(png.rgb[3 * i], ocho(c.r)) << "pixel " << i % 320 << "," << i / 320;
+      ASSERT_EQ(png.rgb[3 * i + 1], ocho(c.g)) << "pixel " << i % 320 << "," << i / 320;
+      ASSERT_EQ(png.rgb[3 * i + 2], ocho(c.b)) << "pixel " << i % 320 << "," << i / 320;
+    }
+  }
+  EXPECT_FALSE(vista_cuadro_png(5, (carpeta / "no_existe" / "cuadro5.png").string()));
+  std::filesystem::remove_all(carpeta);
+}
