@@ -104,17 +104,26 @@ void pinta_letras(LIENZO& l, const PALETA_FIN& p) {
     }
 }
 
-// The fallen disc: collapsed to a thin crescent, as it folds up when it
-// dies, lying grey on the floor.
+// The fallen disc: lying flat on the floor, seen edge-on as a dull
+// ellipse with its mouth still open, its rim in shadow underneath.
 void pinta_caido(LIENZO& l, const PALETA_FIN& p) {
-  const int cx = 160, cy = SUELO - 6, r = 19;
-  MASCARA m;
-  masc_elipse(m, cx, cy, r, 10, 1);
-  masc_boca(m, cx, cy, r + 2, 90, 230);
-  contorno(l, m, 1, 1, p.negro);
-  for (int y = cy - 12; y <= cy + 12; ++y)
-    for (int x = cx - r - 2; x <= cx + r + 2; ++x)
-      if (m.en(x, y, 1)) pon(l, x, y, tono(p.caido, 3000 - (y - cy) * 200 - (x - cx) * 30, x, y));
+  const int cx = 160, cy = SUELO - 3, rx = 22, ry = 6;
+  MASCARA cara, canto;
+  masc_elipse(cara, cx, cy, rx, ry, 1);
+  masc_boca(cara, cx, cy, rx + 2, 340, 80);
+  masc_elipse(canto, cx, cy + 3, rx, ry, 1);
+  masc_boca(canto, cx, cy + 3, rx + 2, 340, 80);
+  MASCARA todo = canto;
+  for (int i = 0; i < TOTAL_PIXELES; ++i)
+    if (cara.m[static_cast<std::size_t>(i)]) todo.m[static_cast<std::size_t>(i)] = 1;
+  contorno(l, todo, 1, 1, p.negro);
+  for (int y = cy - ry - 1; y <= cy + ry + 4; ++y)
+    for (int x = cx - rx - 1; x <= cx + rx; ++x) {
+      if (cara.en(x, y, 1))
+        pon(l, x, y, tono(p.caido, 3400 - (y - cy) * 150 - (x - cx) * 40, x, y));
+      else if (canto.en(x, y, 1))
+        pon(l, x, y, tono(p.caido, 1100 - (x - cx) * 20, x, y));
+    }
 }
 
 // Its ghost going up: see-through, every other pixel, brightening what is
@@ -171,7 +180,7 @@ void pinta_fantasmas(LIENZO& l, const PALETA_FIN& p) {
     MASCARA sombra_m;
     masc_elipse(sombra_m, s.cx, SUELO + 4, s.ancho / 2 - s.alto_sobre_suelo, 3, 1);
     sombra(l, sombra_m, 1, 0, 0, -5 * 16);
-    ASPECTO_FANTASMA a;
+    ESTILO_FANTASMA a;
     a.cuerpo = colores[i];
     a.blanco = p.blanco;
     a.pupila = p.pupila;

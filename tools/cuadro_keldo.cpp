@@ -140,7 +140,7 @@ void pinta_creditos(LIENZO& l, const PALETA_KELDO& p) {
   // The disc chasing a ghost around the year.
   comecocos(l, 94, 167, 12, 0, 70, p.disco, p.negro);
   for (int i = 0; i < 2; ++i) coco(l, 112 + i * 7, 167, 2, p.blanco);
-  ASPECTO_FANTASMA a;
+  ESTILO_FANTASMA a;
   a.cuerpo = p.rojo;
   a.blanco = p.blanco;
   a.pupila = p.pupila;

@@ -514,7 +514,7 @@ void comecocos(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RA
     }
 }
 
-void fantasma(LIENZO& l, int cx, int arriba, int ancho, int alto, int fase, const ASPECTO_FANTASMA& a) {
+void fantasma(LIENZO& l, int cx, int arriba, int ancho, int alto, int fase, const ESTILO_FANTASMA& a) {
   MASCARA m;
   masc_fantasma(m, cx, arriba, ancho, alto, fase, 1);
   contorno(l, m, 1, ancho >= 40 ? 2 : 1, a.color_contorno);

@@ -143,7 +143,7 @@ void comecocos(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RA
 
 enum class CARA { NORMAL, ASUSTADA, FURIOSA };
 
-struct ASPECTO_FANTASMA {
+struct ESTILO_FANTASMA {
   RAMPA cuerpo;
   RAMPA blanco;         // eye whites (and the scared face's marks)
   int pupila;           // colour of the pupils
@@ -153,7 +153,7 @@ struct ASPECTO_FANTASMA {
   int mira_y = 0;
 };
 
-void fantasma(LIENZO& l, int cx, int arriba, int ancho, int alto, int fase, const ASPECTO_FANTASMA& a);
+void fantasma(LIENZO& l, int cx, int arriba, int ancho, int alto, int fase, const ESTILO_FANTASMA& a);
 
 // A dot: a small lit ball.
 void coco(LIENZO& l, int cx, int cy, int r, RAMPA blanco);

@@ -240,10 +240,11 @@ void pinta_escena(LIENZO& l, const PALETA_PERSECUCION& p, std::vector<int>& prof
           // Above the horizon the night sky, lighter low down; below it
           // the dark beyond the maze.
           const RAYO r = rayo(sx, sy);
-          if (r.dz >= 0) {
-            const long long alto = r.dz * 4096 / r.dy;  // slope of the ray
+          const long long alto = r.dz * 4096 / r.dy;  // slope of the ray
+          if (r.dz >= 0)
             color = tono(p.cielo, static_cast<int>(4096 - std::min<long long>(4096, alto * 3)), sx, sy);
-          }
+          else  // a low mist over the far dark, lit by the sky
+            color = tono(p.cielo, static_cast<int>(3600 - std::min<long long>(3600, -alto * 14)), sx, sy);
           break;
         }
         case SUPERFICIE::SUELO: {
@@ -345,7 +346,7 @@ void pinta_figuras(LIENZO& l, const PALETA_PERSECUCION& p, std::vector<int>& pro
     const PROYECCION pie = proyecta(f.wx, f.wy, 0);
     const PROYECCION cabeza = proyecta(f.wx, f.wy, 215);
     const PROYECCION lado = proyecta(f.wx + 100, f.wy, 0);
-    ASPECTO_FANTASMA a;
+    ESTILO_FANTASMA a;
     a.cuerpo = colores[g];
     a.blanco = p.blanco;
     a.pupila = p.pupila;
@@ -364,7 +365,9 @@ void pinta_persecucion(LIENZO& l) {
   const PALETA_PERSECUCION p = prepara_paleta(l);
   std::vector<int> prof(TOTAL_PIXELES, 1 << 30);
   pinta_escena(l, p, prof);
-  estrellas(l, 0x600dbeefu, 120, p.cielo, p.blanco, 60);
+  // Stars only above the horizon, not in the mist below it.
+  const int horizonte = 100 - FOCAL * seno(INCLINACION) / coseno(INCLINACION);
+  estrellas(l, 0x600dbeefu, 120, p.cielo, p.blanco, horizonte - 1);
   pinta_figuras(l, p, prof);
 }
 

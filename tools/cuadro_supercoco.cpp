@@ -147,7 +147,7 @@ void pinta_fantasmas(LIENZO& l, const PALETA_SUPERCOCO& p) {
   for (const SITIO& s : sitios) {
     const int alto = s.ancho * 21 / 20;
     estelas(l, p, s.cx - s.ancho / 2, s.arriba, alto, 0xf1ee0000u + static_cast<unsigned>(s.cx));
-    ASPECTO_FANTASMA a;
+    ESTILO_FANTASMA a;
     a.cuerpo = p.asustado;
     a.blanco = p.blanco;
     a.pupila = p.negro;

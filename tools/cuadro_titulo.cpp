@@ -173,7 +173,7 @@ void pinta_figuras(LIENZO& l, const PALETA_TITULO& p) {
   for (int i = 0; i < 4; ++i) sombra_en_suelo(l, xs[i], suelo_y + 1, 16, 4);
   sombra_en_suelo(l, 232, suelo_y + 1, 24, 5);
   for (int i = 0; i < 4; ++i) {
-    ASPECTO_FANTASMA a;
+    ESTILO_FANTASMA a;
     a.cuerpo = colores[i];
     a.blanco = p.blanco;
     a.pupila = p.pupila;
