@@ -1,7 +1,9 @@
 // Reading source lines, stopping on a fault, writing the data files.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "datos_fuentes.h"
 
@@ -16,6 +18,11 @@ namespace datos {
 }
 
 std::vector<LINEA_FUENTE> lee_lineas(const std::string& fichero) {
+  // Every source is a few kilobytes of text; anything else is the wrong
+  // file and is refused before it is read.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fichero, error)) falla(fichero, 0, "no se puede abrir");
+  if (std::filesystem::file_size(fichero, error) > 1000000 || error) falla(fichero, 0, "demasiado grande para ser una fuente");
   std::ifstream f(fichero, std::ios::binary);
   if (!f) falla(fichero, 0, "no se puede abrir");
   std::vector<LINEA_FUENTE> lineas;
@@ -25,9 +32,6 @@ std::vector<LINEA_FUENTE> lee_lineas(const std::string& fichero) {
     ++numero;
     if (!texto.empty() && texto.back() == '\r') texto.pop_back();
     lineas.push_back({numero, texto});
-    // No source needs anywhere near this many lines; a huge file is a
-    // wrong file, not one to hold in memory.
-    if (numero > 10000) falla(fichero, numero, "demasiadas líneas");
   }
   if (f.bad()) falla(fichero, numero, "error de lectura");
   return lineas;
