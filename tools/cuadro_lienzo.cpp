@@ -91,7 +91,8 @@ int bayer(int x, int y) {
 }
 
 unsigned AZAR::siguiente() {
-  // xorshift32
+  // xorshift32, which would stay at 0 for ever from a zero seed.
+  if (estado == 0) estado = 0x9e3779b9u;
   estado ^= estado << 13;
   estado ^= estado >> 17;
   estado ^= estado << 5;
@@ -576,7 +577,7 @@ void fantasma(LIENZO& l, int cx, int arriba, int ancho, int alto, int fase, cons
         }
     // The pupil, pushed towards where the ghost looks.
     const int pr = std::max(1, rx * 55 / 100);
-    int px = ex + a.mira_x * (rx - pr) / 2;
+    const int px = ex + a.mira_x * (rx - pr) / 2;
     int py = ojo_y + a.mira_y * (ry - pr) / 2;
     if (a.cara == CARA::FURIOSA) py = ojo_y + (ry - pr) / 2 + 1;
     MASCARA pupila;

@@ -172,7 +172,7 @@ IMPACTO traza(int sx, int sy) {
 
 // Distance fog: 4096 near, 0 at the far end of the maze.
 int niebla(int prof) {
-  constexpr int CERCA = 900 * 1;
+  constexpr int CERCA = 900;
   constexpr int LEJOS = 5200;
   if (prof <= CERCA) return 4096;
   if (prof >= LEJOS) return 0;

@@ -88,7 +88,7 @@ void pinta_laberinto(LIENZO& l, const PALETA_SUPERCOCO& p) {
   const std::vector<int> dentro = distancia_dentro(m, 1);
   for (int i = 0; i < TOTAL_PIXELES; ++i) {
     const int d = dentro[static_cast<std::size_t>(i)];
-    if (d > 3 * 1 && d <= 3 * 5) tubos.m[static_cast<std::size_t>(i)] = 1;
+    if (d > 3 && d <= 3 * 5) tubos.m[static_cast<std::size_t>(i)] = 1;
   }
   const std::vector<int> luz = relieve(tubos, 1, 2, true);
   for (int y = 0; y < ALTO_PANTALLA; ++y)
@@ -132,7 +132,7 @@ void estelas(LIENZO& l, const PALETA_SUPERCOCO& p, int x_cola, int y_arriba, int
     const int y = y_arriba + alto / 6 + k * alto * 2 / 15 + azar.entre(-1, 1);
     const int largo = azar.entre(10, 26);
     for (int i = 0; i < largo; ++i) {
-      const int x = x_cola - 4 - i - azar.entre(0, 1) * 0;
+      const int x = x_cola - 4 - i;
       const int v = 3600 - i * 3600 / largo;
       if (v > 300) pon(l, x, y, tono(p.rayo, v, x, y));
     }
