@@ -121,10 +121,9 @@ TEST(Fantasmas, NineTellApartAtAGlanceAndTheScaredOneLast) {
   }
   // Told apart by colour alone at least seven ways out of nine.
   EXPECT_GE(cuerpos.size(), 7u);
-  // The scared ghost is blue, unlike every ghost it stands for.
-  const int asustado = color_del_cuerpo(f[9]);
-  EXPECT_TRUE(asustado == 1 || asustado == 9) << asustado;
-  EXPECT_EQ(cuerpos.count(asustado), 0u);
+  // The scared ghost is worn by all four at once: its colour must be none
+  // of theirs, or a player could not tell a ghost to eat from one to flee.
+  EXPECT_EQ(cuerpos.count(color_del_cuerpo(f[9])), 0u) << color_del_cuerpo(f[9]);
 }
 
 // ---- hall of fame ----------------------------------------------------------
