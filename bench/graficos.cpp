@@ -1,0 +1,82 @@
+// Speed of the drawing library on this machine (not the period time it
+// charges): the fills and pixel writes the game leans on most.
+#include <benchmark/benchmark.h>
+
+#include "platform/graficos.h"
+#include "platform/plataforma.h"
+
+namespace {
+
+void arranca() {
+  pc::arrancar(pc::Salida::sin_pantalla);
+  int controlador = pc::VGA, modo = pc::VGAHI;
+  pc::initgraph(&controlador, &modo, "");
+}
+
+// A flood fill of the whole empty screen, alternating colours so that
+// every pass paints all 640 x 480 pixels.
+void BM_RellenoPantallaEntera(benchmark::State& state) {
+  arranca();
+  int color = 1;
+  for (auto _ : state) {
+    pc::setfillstyle(pc::SOLID_FILL, color);
+    pc::floodfill(320, 240, 15);
+    color = color == 1 ? 2 : 1;
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 480);
+  state.counters["pixeles/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 640 * 480,
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RellenoPantallaEntera)->Unit(benchmark::kMillisecond);
+
+// A full-screen fill through a winding corridor: the most seeds the fill
+// ever has to keep.
+void BM_RellenoPasillo(benchmark::State& state) {
+  arranca();
+  pc::setcolor(15);
+  for (int x = 2; x < 640; x += 2) {
+    if ((x / 2) % 2) pc::line(x, 0, x, 478);
+    else pc::line(x, 1, x, 479);
+  }
+  int color = 1;
+  for (auto _ : state) {
+    pc::setfillstyle(pc::SOLID_FILL, color);
+    pc::floodfill(0, 0, 15);
+    color = color == 1 ? 2 : 1;
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 480 / 2);
+}
+BENCHMARK(BM_RellenoPasillo)->Unit(benchmark::kMillisecond);
+
+// One 18 x 18 ghost picture put pixel by pixel.
+void BM_Fantasma18x18(benchmark::State& state) {
+  arranca();
+  int desplazamiento = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 18; ++i)
+      for (int j = 0; j < 18; ++j) pc::putpixel(100 + j + desplazamiento, 100 + i, (i * 18 + j) & 15);
+    desplazamiento = (desplazamiento + 5) % 400;
+  }
+  state.SetItemsProcessed(state.iterations() * 18 * 18);
+}
+BENCHMARK(BM_Fantasma18x18);
+
+// The player's figure facing left: disc, black slice, black fill.
+void BM_FiguraDelJugador(benchmark::State& state) {
+  arranca();
+  for (auto _ : state) {
+    pc::setcolor(14);
+    pc::circle(330, 250, 7);
+    pc::setfillstyle(pc::SOLID_FILL, 14);
+    pc::floodfill(330, 250, 14);
+    pc::setcolor(0);
+    pc::pieslice(330, 250, 210, 140, 7);
+    pc::setfillstyle(pc::SOLID_FILL, 0);
+    pc::floodfill(328, 250, 0);
+  }
+}
+BENCHMARK(BM_FiguraDelJugador);
+
+}  // namespace
+
+BENCHMARK_MAIN();
