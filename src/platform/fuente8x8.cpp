@@ -3,7 +3,8 @@
 // characters, the code page 437 letters Spanish needs, the line-drawing
 // characters, the blocks and the shades. Letters are 7 pixels wide with a
 // free eighth column between characters; capitals stand on rows 0-6 and
-// lower case on rows 2-6, with descenders on row 7.
+// lower case on rows 2-6, with descenders on row 7. Accented capitals are
+// shortened to rows 2-6 to leave room for their accent.
 //
 // Each glyph is drawn below as eight rows of eight pixels, 'X' lit and '.'
 // dark, the top row first; the table the screen reads (bit 7 the leftmost

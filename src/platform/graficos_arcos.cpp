@@ -12,6 +12,10 @@
 // absolute values, with a < h(b) and b < h(a): exactly what lies between
 // the ring's pixels on each row.
 //
+// A pie slice's radii run from the centre to the ring's pixels nearest
+// their angles, and its arc is the part of the ring between those two
+// pixels, so the arc and the radii meet and the slice's outline is closed.
+//
 // Costs: NS_LLAMADA per call, NS_PIXEL_TRAZO per outline pixel,
 // NS_PIXEL_RELLENO per pixel of a pie slice's inside.
 #include <algorithm>
@@ -263,8 +267,7 @@ void pieslice(int x, int y, int inicio, int fin, int radio) {
   const Cuna cuna(extremo1, extremo2, barrido);
 
   // The inside first, row by row, so that the outline drawn after it keeps
-  // the drawing colour.
-  // The rectangle of the screen the inside can touch.
+  // the drawing colour; it lies in this rectangle of the screen.
   const bool hay_rectangulo = cx - r < ANCHO16 && cx + r >= 0 && cy - r < ALTO16 && cy + r >= 0;
   auto recorta = [](std::int64_t v, int limite) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, limite - 1)); };
   const int x0 = recorta(cx - r, ANCHO16), x1 = recorta(cx + r, ANCHO16);
