@@ -80,28 +80,16 @@ void pinta_suelo(LIENZO& l, const PALETA_FIN& p) {
 }
 
 void pinta_letras(LIENZO& l, const PALETA_FIN& p) {
-  const char* texto = "FIN DEL JUEGO";
-  const int sx = 4, sy = 8, paso = 4;
-  const int ancho = ancho_texto(texto, sx, paso);
-  const int x0 = (ANCHO_PANTALLA - ancho) / 2;
-  const int y0 = 8;
-  MASCARA m;
-  masc_texto(m, x0, y0, texto, sx, sy, paso, 1);
-  resplandor(l, m, 1, 12, 14 * 16);
-  sombra(l, m, 1, 3, 4, -30 * 16);
-  contorno(l, m, 1, 1, p.negro);
-  const std::vector<int> luz = relieve(m, 1, 2, false);
-  const int alto = 7 * sy;
-  for (int y = y0; y < y0 + alto; ++y)
-    for (int x = x0; x < x0 + ancho; ++x) {
-      if (!m.en(x, y, 1)) continue;
-      // Red-hot iron: white-hot along the top, cooling to deep red below.
-      const int t = (y - y0) * 4096 / alto;
-      int v = 3900 - t * 5 / 10;
-      if (t > 2800) v -= (t - 2800);
-      v += (luz[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)] - 574) * 3 / 2;
-      pon(l, x, y, tono(p.letras, v, x, y));
-    }
+  const ESTILO_LETRERO e{4, 8, 4, 8, 12, 14 * 16, 3, 4, -30 * 16, 1, p.negro, 2};
+  const int y0 = e.y0, alto = 7 * e.sy;
+  letrero(l, "FIN DEL JUEGO", e, [&](int x, int y, int luz) {
+    // Red-hot iron: white-hot along the top, cooling to deep red below.
+    const int t = (y - y0) * 4096 / alto;
+    int v = 3900 - t * 5 / 10;
+    if (t > 2800) v -= (t - 2800);
+    v += (luz - 574) * 3 / 2;
+    pon(l, x, y, tono(p.letras, v, x, y));
+  });
 }
 
 // The fallen disc: lying flat on the floor, seen edge-on as a dull

@@ -67,34 +67,22 @@ void pinta_marco(LIENZO& l, const PALETA_KELDO& p) {
 }
 
 void pinta_keldo_letras(LIENZO& l, const PALETA_KELDO& p) {
-  const char* texto = "KELDO";
-  const int sx = 10, sy = 11, paso = 8;
-  const int ancho = ancho_texto(texto, sx, paso);
-  const int x0 = (ANCHO_PANTALLA - ancho) / 2;
-  const int y0 = 20;
-  MASCARA m;
-  masc_texto(m, x0, y0, texto, sx, sy, paso, 1);
-  resplandor(l, m, 1, 18, 16 * 16);
-  sombra(l, m, 1, 6, 6, -40 * 16);
-  contorno(l, m, 1, 2, p.negro);
-  const std::vector<int> luz = relieve(m, 1, 4, false);
-  const int alto = 7 * sy;
-  for (int y = y0; y < y0 + alto; ++y)
-    for (int x = x0; x < x0 + ancho; ++x) {
-      if (!m.en(x, y, 1)) continue;
-      // Chrome: a sky that lightens down to a sharp horizon in the middle,
-      // dark ground just under it, lighter again towards the bottom.
-      const int t = (y - y0) * 1024 / alto;
-      int v;
-      if (t < 520)
-        v = 1900 + t * 4;
-      else if (t < 560)
-        v = 900;
-      else
-        v = 900 + (t - 560) * 5;
-      v += (luz[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)] - 574) * 2;
-      pon(l, x, y, tono(p.acero, v, x, y));
-    }
+  const ESTILO_LETRERO e{10, 11, 8, 20, 18, 16 * 16, 6, 6, -40 * 16, 2, p.negro, 4};
+  const int sx = e.sx, paso = e.paso, y0 = e.y0, alto = 7 * e.sy;
+  const int x0 = letrero(l, "KELDO", e, [&](int x, int y, int luz) {
+    // Chrome: a sky that lightens down to a sharp horizon in the middle,
+    // dark ground just under it, lighter again towards the bottom.
+    const int t = (y - y0) * 1024 / alto;
+    int v;
+    if (t < 520)
+      v = 1900 + t * 4;
+    else if (t < 560)
+      v = 900;
+    else
+      v = 900 + (t - 560) * 5;
+    v += (luz - 574) * 2;
+    pon(l, x, y, tono(p.acero, v, x, y));
+  });
   // Glints on the letters' top-left corners.
   const int brillos[][2] = {{x0 + 3, y0 + 3}, {x0 + 2 * (5 * sx + paso) + 4, y0 + 4}, {x0 + 4 * (5 * sx + paso) + 14, y0 + 2}};
   for (const auto& b : brillos)
@@ -110,21 +98,12 @@ void pinta_keldo_letras(LIENZO& l, const PALETA_KELDO& p) {
 }
 
 void texto_dorado(LIENZO& l, const PALETA_KELDO& p, const char* texto, int y0, int sx, int sy, int paso) {
-  const int ancho = ancho_texto(texto, sx, paso);
-  const int x0 = (ANCHO_PANTALLA - ancho) / 2;
-  MASCARA m;
-  masc_texto(m, x0, y0, texto, sx, sy, paso, 1);
-  sombra(l, m, 1, 2, 2, -30 * 16);
-  contorno(l, m, 1, 1, p.negro);
-  const std::vector<int> luz = relieve(m, 1, 1, false);
+  const ESTILO_LETRERO e{sx, sy, paso, y0, 0, 0, 2, 2, -30 * 16, 1, p.negro, 1};
   const int alto = 7 * sy;
-  for (int y = y0; y < y0 + alto; ++y)
-    for (int x = x0; x < x0 + ancho; ++x) {
-      if (!m.en(x, y, 1)) continue;
-      const int t = (y - y0) * 4096 / alto;
-      const int v = 3800 - t / 2 + (luz[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)] - 574);
-      pon(l, x, y, tono(p.oro, v, x, y));
-    }
+  letrero(l, texto, e, [&](int x, int y, int luz) {
+    const int t = (y - y0) * 4096 / alto;
+    pon(l, x, y, tono(p.oro, 3800 - t / 2 + (luz - 574), x, y));
+  });
 }
 
 void pinta_creditos(LIENZO& l, const PALETA_KELDO& p) {

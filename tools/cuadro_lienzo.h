@@ -124,6 +124,35 @@ void resplandor(LIENZO& l, const MASCARA& m, int id, int radio, int fuerza16);
 void masc_texto(MASCARA& m, int x, int y, const char* texto, int sx, int sy, int paso, int id);
 int ancho_texto(const char* texto, int sx, int paso);
 
+// How a big title is set: letter size and spacing, its top row, and the
+// glow (radio 0 for none), drop shadow, outline and bevel around its face.
+struct ESTILO_LETRERO {
+  int sx, sy, paso, y0;
+  int radio_resplandor, fuerza_resplandor16;
+  int sombra_dx, sombra_dy, sombra16;
+  int grosor_contorno, color_contorno;
+  int radio_relieve;
+};
+
+// Sets texto centred across the picture in that style and has cara(x, y,
+// luz) colour every pixel of the letters' face, luz being the bevel's
+// light there. Returns the left edge of the text.
+template <class CARA>
+int letrero(LIENZO& l, const char* texto, const ESTILO_LETRERO& e, CARA cara) {
+  const int ancho = ancho_texto(texto, e.sx, e.paso);
+  const int x0 = (ANCHO_PANTALLA - ancho) / 2;
+  MASCARA m;
+  masc_texto(m, x0, e.y0, texto, e.sx, e.sy, e.paso, 1);
+  if (e.radio_resplandor > 0) resplandor(l, m, 1, e.radio_resplandor, e.fuerza_resplandor16);
+  sombra(l, m, 1, e.sombra_dx, e.sombra_dy, e.sombra16);
+  contorno(l, m, 1, e.grosor_contorno, e.color_contorno);
+  const std::vector<int> luz = relieve(m, 1, e.radio_relieve, false);
+  for (int y = e.y0; y < e.y0 + 7 * e.sy; ++y)
+    for (int x = x0; x < x0 + ancho; ++x)
+      if (m.en(x, y, 1)) cara(x, y, luz[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)]);
+  return x0;
+}
+
 // ---- The game's figures -------------------------------------------------
 
 // Where the light comes from: a unit vector times 1024 pointing at it,

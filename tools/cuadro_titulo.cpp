@@ -121,34 +121,22 @@ void pinta_suelo(LIENZO& l, const PALETA_TITULO& p) {
 }
 
 void pinta_letras(LIENZO& l, const PALETA_TITULO& p) {
-  const char* titulo = "ZUM-BEL";
-  const int sx = 7, sy = 9, paso = 6;
-  const int ancho = ancho_texto(titulo, sx, paso);
-  const int x0 = (ANCHO_PANTALLA - ancho) / 2;
-  const int y0 = 16;
-  MASCARA m;
-  masc_texto(m, x0, y0, titulo, sx, sy, paso, 1);
-  resplandor(l, m, 1, 14, 6 * 16);
-  sombra(l, m, 1, 5, 5, -24 * 16);
-  contorno(l, m, 1, 2, p.negro);
-  const std::vector<int> luz = relieve(m, 1, 3, false);
-  const int alto = 7 * sy;
-  for (int y = y0; y < y0 + alto; ++y)
-    for (int x = x0; x < x0 + ancho; ++x) {
-      if (!m.en(x, y, 1)) continue;
-      // Polished gold: bright sky reflected above, a dark band of ground
-      // just below the middle, warm light again at the bottom.
-      const int t = (y - y0) * 1024 / alto;
-      int v;
-      if (t < 500)
-        v = 4000 - t * 4;
-      else if (t < 540)
-        v = 2000 - (t - 500) * 30;
-      else
-        v = 500 + (t - 540) * 6;
-      v += luz[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)] * 2 - 1000;
-      pon(l, x, y, tono(p.oro, v, x, y));
-    }
+  const ESTILO_LETRERO e{7, 9, 6, 16, 14, 6 * 16, 5, 5, -24 * 16, 2, p.negro, 3};
+  const int y0 = e.y0, alto = 7 * e.sy;
+  const int x0 = letrero(l, "ZUM-BEL", e, [&](int x, int y, int luz) {
+    // Polished gold: bright sky reflected above, a dark band of ground
+    // just below the middle, warm light again at the bottom.
+    const int t = (y - y0) * 1024 / alto;
+    int v;
+    if (t < 500)
+      v = 4000 - t * 4;
+    else if (t < 540)
+      v = 2000 - (t - 500) * 30;
+    else
+      v = 500 + (t - 540) * 6;
+    v += luz * 2 - 1000;
+    pon(l, x, y, tono(p.oro, v, x, y));
+  });
   // A few glints where the light catches the top-left edges.
   const int brillos[][2] = {{x0 + 4, y0 + 3}, {x0 + 86, y0 + 4}, {x0 + 168, y0 + 3}, {x0 + 212, y0 + 3}};
   for (const auto& b : brillos) {
