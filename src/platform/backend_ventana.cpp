@@ -1,5 +1,348 @@
-// Placeholder until the window lands: no display.
-#include "backend.h"
+// The real machine: real time, a window, keyboard, mouse and speaker.
+//
+// The clock is the real time since start plus the period time charged and
+// not yet slept off. Charging is only an addition; once a millisecond has
+// piled up it is slept off, and that is when events are taken and frames
+// presented, so a busy poll sleeps. Waits sleep to the deadline with the
+// kernel's absolute timer and a few microseconds of spinning at the end.
+// Frames are presented at the mode's refresh rate whenever the program
+// waits, polls or draws, never when a wait has no time left for one, and
+// not at all while the screen shows what it already showed.
+#include <sys/prctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "maquina.h"
+#include "plataforma.h"
+#include "ventana_interna.h"
+#include "ventana_prueba.h"
+
 namespace pc::interno {
-std::unique_ptr<Backend> crea_backend_ventana() { return nullptr; }
+
+void ventana_cerrada();
+
+namespace ventana {
+
+std::int64_t reloj_ns() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
+
+namespace {
+
+constexpr std::int64_t UMBRAL_NS = 1000000;          // debt slept off beyond this
+constexpr std::int64_t UMBRAL_MAXIMO_NS = 8000000;   // ... or this, to make room for a frame
+constexpr std::int64_t DESPIERTA_NS = 10000000;      // events taken at least this often
+constexpr std::int64_t HOLGURA_PRESENTAR_NS = 200000;
+constexpr std::int64_t GIRO_MINIMO_NS = 5000, GIRO_MAXIMO_NS = 200000;
+constexpr std::int64_t SIN_LIMITE = INT64_MAX / 4;
+
+void duerme_hasta_ns(std::int64_t absoluto) {
+  timespec t{static_cast<time_t>(absoluto / 1000000000), static_cast<long>(absoluto % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  }
+}
+
+class Ventana;
+Ventana* activa = nullptr;
+
+class Ventana final : public Backend {
+ public:
+  Ventana() : inicio_(reloj_ns()) { activa = this; }
+  ~Ventana() override {
+    cierra();
+    if (activa == this) activa = nullptr;
+  }
+
+  // Everything SDL holds for this machine; safe to call twice.
+  void cierra() {
+    monitor_.cierra();
+    altavoz_.cierra();
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_ = false;
+  }
+
+  std::int64_t ahora_ns() override { return reloj_ns() - inicio_ + deuda_; }
+
+  void cobra_ns(std::int64_t ns) override {
+    deuda_ += ns;
+    if (deuda_ >= umbral_) servicio();
+  }
+
+  void espera_ns(std::int64_t ns) override {
+    if (ns < 0) ns = 0;
+    std::int64_t fin = tiempo() + deuda_ + ns;
+    deuda_ = 0;
+    umbral_ = UMBRAL_NS;
+    espera_hasta(fin);
+  }
+
+  void espera_tecla() override {
+    if (deuda_ > 0) {
+      std::int64_t fin = tiempo() + deuda_;
+      deuda_ = 0;
+      umbral_ = UMBRAL_NS;
+      if (!espera_hasta(fin)) return;
+    }
+    abre_ya_ = true;  // keys only come through the window
+    while (maquina().teclas_cuantas == 0) {
+      if (!atiende_eventos()) return;
+      if (maquina().teclas_cuantas != 0) break;
+      intenta_presentar(SIN_LIMITE);
+      std::int64_t t = tiempo();
+      std::int64_t despierta = std::min(t + DESPIERTA_NS, teclado_.proxima_repeticion());
+      if (proxima_ > t) despierta = std::min(despierta, proxima_);
+      std::int64_t ms = (despierta - t + 999999) / 1000000;
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<std::int64_t>(ms, 1, 10)))) maneja(e);
+    }
+  }
+
+  void tono(unsigned hercios) override {
+    if (hercios != 0 && !altavoz_.preparado()) {
+      // Opening the sound card is the machine's business, not the program's time.
+      std::int64_t t0 = reloj_ns();
+      altavoz_.prepara();
+      inicio_ += reloj_ns() - t0;
+    }
+    altavoz_.tono(hercios, reloj_ns() + deuda_);
+  }
+
+  void raton_mueve(int x, int y) override { monitor_.mueve_puntero(x, y); }
+  void raton_visible(bool visible) override { monitor_.puntero_visible(visible); }
+  void modo_cambiado() override { monitor_.repinta(); }
+
+  bool presenta_ahora() {
+    if (!monitor_.abierto() && !abre_monitor()) return false;
+    monitor_.presenta();
+    return true;
+  }
+  SDL_Window* ventana() const { return monitor_.ventana(); }
+  bool formato_audio(int& hercios, int& canales, int& formato) const {
+    return altavoz_.formato(hercios, canales, formato);
+  }
+
+ private:
+  // The machine's time with the debt paid.
+  std::int64_t tiempo() const { return reloj_ns() - inicio_; }
+
+  static std::int64_t periodo_ns() {
+    const Maquina& m = maquina();
+    std::int64_t p = m.linea_ns * m.lineas_total;
+    return p > 0 ? p : 14268000;
+  }
+
+  // The debt passed the threshold: present if a frame is due, then sleep
+  // what is left of the debt.
+  void servicio() {
+    std::int64_t t = tiempo();
+    if (t >= proxima_ && quiere_presentar(t) && deuda_ < coste_presentar_ns_ && umbral_ < UMBRAL_MAXIMO_NS) {
+      // Let the debt grow until it pays for the frame.
+      umbral_ = std::min(coste_presentar_ns_, UMBRAL_MAXIMO_NS);
+      return;
+    }
+    umbral_ = UMBRAL_NS;
+    std::int64_t fin = t + deuda_;
+    if (!atiende_eventos()) return;
+    intenta_presentar(SIN_LIMITE);  // composed at the program's time: the debt still counts
+    deuda_ = 0;
+    espera_hasta(fin);
+  }
+
+  // Would a frame be presented now? Moves the next frame on when not.
+  bool quiere_presentar(std::int64_t t) {
+    bool quiere = monitor_.abierto() ? monitor_.cambiado()
+                                     : !monitor_.fallido() && (abre_ya_ || monitor_.hay_algo_dibujado());
+    if (!quiere) proxima_ = t + periodo_ns();
+    return quiere;
+  }
+
+  bool abre_monitor() {
+    std::int64_t t0 = reloj_ns();
+    bool abierto = monitor_.abre();
+    inicio_ += reloj_ns() - t0;  // opening the window takes none of the program's time
+    return abierto;
+  }
+
+  // Presents if a frame is due, there is something new to show and the
+  // frame fits in `margen`.
+  void intenta_presentar(std::int64_t margen) {
+    std::int64_t t = tiempo();
+    if (t < proxima_ || !quiere_presentar(t)) return;
+    if (!monitor_.abierto() && !abre_monitor()) return;
+    if (margen < coste_presentar_ns_ * 3 / 2 + HOLGURA_PRESENTAR_NS) return;
+    std::int64_t t0 = reloj_ns();
+    monitor_.presenta();
+    std::int64_t coste = reloj_ns() - t0;
+    coste_presentar_ns_ = coste > coste_presentar_ns_ ? (coste_presentar_ns_ + coste) / 2
+                                                      : (coste_presentar_ns_ * 7 + coste) / 8;
+    proxima_ += periodo_ns();
+    if (proxima_ <= t) proxima_ = t + periodo_ns();
+  }
+
+  // Sleeps to the machine time `fin`, taking events and presenting frames
+  // on the way. False when the machine was stopped meanwhile (the window's
+  // close action may do that): then nothing of this object may be touched.
+  bool espera_hasta(std::int64_t fin) {
+    for (;;) {
+      if (!atiende_eventos()) return false;
+      std::int64_t t = tiempo();
+      if (t >= fin) return true;
+      intenta_presentar(fin - t);
+      t = tiempo();
+      if (t >= fin) return true;
+      std::int64_t despierta = std::min({fin, t + DESPIERTA_NS, teclado_.proxima_repeticion()});
+      if (proxima_ > t) despierta = std::min(despierta, proxima_);
+      if (despierta < fin) {
+        duerme_hasta_ns(inicio_ + despierta);
+        continue;
+      }
+      // The end of the wait: sleep to just before it, spin the rest.
+      std::int64_t absoluto = inicio_ + fin, dormir = absoluto - giro_ns_;
+      if (dormir > reloj_ns()) {
+        duerme_hasta_ns(dormir);
+        std::int64_t tarde = reloj_ns() - dormir;
+        giro_ns_ = std::clamp((giro_ns_ * 7 + tarde + GIRO_MINIMO_NS) / 8, GIRO_MINIMO_NS, GIRO_MAXIMO_NS);
+      }
+      while (reloj_ns() < absoluto) {
+      }
+      return atiende_eventos();
+    }
+  }
+
+  // Takes every waiting event. False when the machine was stopped meanwhile.
+  bool atiende_eventos() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) maneja(e);
+    teclado_.repite(tiempo());
+    if (!cierre_pedido_) return true;
+    cierre_pedido_ = false;
+    if (cerrando_) return true;
+    cerrando_ = true;
+    Ventana* yo = this;
+    ventana_cerrada();
+    if (activa != yo) return false;
+    cerrando_ = false;
+    return true;
+  }
+
+  void maneja(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        cierre_pedido_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: cierre_pedido_ = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: teclado_.suelta_todo(); break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            monitor_.repinta();
+            proxima_ = std::min(proxima_, tiempo());
+            break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+      case SDL_TEXTINPUT:
+        switch (teclado_.maneja(e, tiempo())) {
+          case Atajo::PANTALLA_COMPLETA: monitor_.alterna_pantalla_completa(); break;
+          case Atajo::CAPTURA: captura(); break;
+          case Atajo::NINGUNO: break;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        raton_en(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
+                : e.button.button == SDL_BUTTON_MIDDLE ? 4 : 0;
+        if (e.type == SDL_MOUSEBUTTONDOWN) botones_ |= bit;
+        else botones_ &= ~bit;
+        raton_en(e.button.x, e.button.y);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void raton_en(int wx, int wy) {
+    int x, y;
+    monitor_.a_pantalla(wx, wy, x, y);
+    pon_raton(x, y, botones_);
+  }
+
+  // F12: the screen as a PNG in the current folder, the first free name.
+  static void captura() {
+    char nombre[32];
+    for (int n = 1; n <= 9999; ++n) {
+      std::snprintf(nombre, sizeof nombre, "zumbel-%04d.png", n);
+      if (access(nombre, F_OK) != 0) {
+        captura_png(nombre);
+        return;
+      }
+    }
+  }
+
+  std::int64_t inicio_;
+  std::int64_t deuda_ = 0, umbral_ = UMBRAL_NS;
+  std::int64_t proxima_ = 0;  // machine time the next frame is due
+  std::int64_t coste_presentar_ns_ = 2000000, giro_ns_ = 20000;
+  bool abre_ya_ = false;
+  bool video_ = true;
+  bool cierre_pedido_ = false, cerrando_ = false;
+  int botones_ = 0;
+  Monitor monitor_;
+  Teclado teclado_;
+  Altavoz altavoz_;
+};
+
+void al_salir() {
+  if (activa) activa->cierra();
+  SDL_Quit();
+}
+
+}  // namespace
+}  // namespace ventana
+
+std::unique_ptr<Backend> crea_backend_ventana() {
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // sleeps end when asked, not 50 us later
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  if (SDL_GetNumVideoDisplays() < 1) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  static bool registrado = false;
+  if (!registrado) {
+    registrado = true;
+    std::atexit(ventana::al_salir);
+  }
+  return std::make_unique<ventana::Ventana>();
+}
+
+namespace prueba_ventana {
+
+void* ventana() { return ventana::activa ? ventana::activa->ventana() : nullptr; }
+
+bool presenta_ahora() { return ventana::activa && ventana::activa->presenta_ahora(); }
+
+bool formato_audio(int& hercios, int& canales, int& formato) {
+  return ventana::activa && ventana::activa->formato_audio(hercios, canales, formato);
+}
+
+}  // namespace prueba_ventana
+}  // namespace pc::interno

@@ -1,0 +1,151 @@
+// The pieces of the window backend: the picture on the monitor, the
+// keyboard with its typematic repeat, and the speaker. The backend itself
+// (backend_ventana.cpp) owns one of each and runs the clock.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "sin_pantalla.h"
+
+namespace pc::interno::ventana {
+
+// Monotonic clock, nanoseconds.
+std::int64_t reloj_ns();
+
+// The largest 4:3 rectangle centred in a surface of that size: where the
+// screen goes, black bars around it.
+SDL_Rect caja_43(int ancho, int alto);
+
+// The monitor: one window, opened when first needed, showing the current
+// mode stretched to 4:3.
+class Monitor {
+ public:
+  Monitor();
+  ~Monitor();
+  Monitor(const Monitor&) = delete;
+  Monitor& operator=(const Monitor&) = delete;
+
+  bool abierto() const { return ventana_ != nullptr; }
+  bool fallido() const { return fallido_; }
+  // Opens the window; false (and never again tried) when it cannot.
+  bool abre();
+  void cierra();
+
+  // Has the program put anything on any screen since the machine started?
+  bool hay_algo_dibujado();
+  // Would a presentation now show something other than the last one?
+  bool cambiado();
+  // Composes the current screen and shows it.
+  void presenta();
+  // The window lost what it showed (uncovered, resized): show it again.
+  void repinta() { hay_ultimo_ = false; }
+
+  void alterna_pantalla_completa();
+  void puntero_visible(bool visible);
+  // Window coordinates to 640 x 480 screen pixels, clamped, and back.
+  void a_pantalla(int wx, int wy, int& x, int& y) const;
+  void mueve_puntero(int x, int y);
+
+  SDL_Window* ventana() const { return ventana_; }
+
+ private:
+  bool estable() const;
+  void recuerda_estado();
+
+  SDL_Window* ventana_ = nullptr;
+  SDL_Renderer* pintor_ = nullptr;
+  SDL_Texture* textura_ = nullptr;
+  int textura_ancho_ = 0, textura_alto_ = 0;
+  bool fallido_ = false;
+  bool dibujado_ = false;
+  prueba::Imagen imagen_;
+
+  // What the last presentation showed, to skip presenting it again.
+  bool hay_ultimo_ = false;
+  int ultimo_modo_ = -1;
+  bool ultimo_parpadeo_ = false;
+  int ultimo_cursor_[3] = {};
+  std::vector<std::uint8_t> ultima_memoria_;
+  std::uint8_t ultimo_dac_[768] = {};
+  std::uint8_t dac_inicial_[768] = {};
+};
+
+// What a key press asked of the window rather than of the program.
+enum class Atajo { NINGUNO, PANTALLA_COMPLETA, CAPTURA };
+
+// SDL keyboard events to BIOS key codes, with the BIOS typematic repeat.
+class Teclado {
+ public:
+  // Times in the machine's nanoseconds.
+  Atajo maneja(const SDL_Event& e, std::int64_t ahora);
+  // Puts the repeats that fell due by `ahora` in the buffer.
+  void repite(std::int64_t ahora);
+  std::int64_t proxima_repeticion() const;
+  void suelta_todo() { repitiendo_ = false; }
+
+ private:
+  void pulsa(std::uint8_t ascii, std::uint8_t scan, std::int64_t ahora);
+  void texto(const char* utf8, std::int64_t ahora);
+
+  // The last key pressed, until its text arrives.
+  SDL_Scancode ultima_ = SDL_SCANCODE_UNKNOWN;
+  bool ultima_repetida_ = false, ultima_consumida_ = false;
+  // The key the keyboard repeats while held.
+  bool repitiendo_ = false;
+  SDL_Scancode repite_tecla_ = SDL_SCANCODE_UNKNOWN;
+  std::uint8_t repite_ascii_ = 0, repite_scan_ = 0;
+  std::int64_t repite_en_ = 0;
+};
+
+// The speaker: a square wave on the audio device, opened at the first tone.
+class Altavoz {
+ public:
+  Altavoz();
+  ~Altavoz();
+  Altavoz(const Altavoz&) = delete;
+  Altavoz& operator=(const Altavoz&) = delete;
+
+  // Opens the device, once; with none to be had the speaker stays silent.
+  void prepara();
+  bool preparado() const { return intentado_; }
+  // The tone changes at this moment of the monotonic clock; 0 is silence.
+  void tono(unsigned hercios, std::int64_t cuando_ns);
+  void cierra();
+  bool formato(int& hercios, int& canales, int& formato) const;
+
+ private:
+  static void SDLCALL llamada(void* yo, Uint8* flujo, int bytes);
+  void rellena(std::int16_t* muestras, int cuantas);
+  void recoge_cambios();
+  std::int64_t momento(std::int64_t muestra) const;
+
+  struct Cambio {
+    unsigned hercios;
+    std::int64_t cuando_ns;
+  };
+  static constexpr unsigned COLA = 256;
+
+  SDL_AudioDeviceID dispositivo_ = 0;
+  bool intentado_ = false, subsistema_ = false;
+  SDL_AudioSpec obtenido_{};
+
+  // Written by the program's thread, read by the audio thread.
+  Cambio cola_[COLA];
+  std::atomic<unsigned> cola_escrita_{0}, cola_leida_{0};
+  std::atomic<unsigned> hercios_actual_{0};
+  std::atomic<bool> desbordada_{false};
+
+  // The audio thread's own.
+  bool anclado_ = false;
+  std::int64_t ancla_ns_ = 0, muestras_desde_ancla_ = 0;
+  Cambio pendiente_[COLA];
+  unsigned pendientes_ = 0, primero_pendiente_ = 0;
+  unsigned hercios_ = 0, hercios_sonando_ = 0;
+  double fase_ = 0, ganancia_ = 0;
+};
+
+}  // namespace pc::interno::ventana

@@ -1,0 +1,202 @@
+// The monitor: a resizable window titled "ZUM-BEL" showing the current
+// mode at the shape a 4:3 monitor gave it, black bars around it when the
+// window has another shape.
+#include <cstring>
+
+#include "componer.h"
+#include "maquina.h"
+#include "video.h"
+#include "ventana_interna.h"
+
+namespace pc::interno::ventana {
+
+namespace {
+
+bool todo_igual(const std::uint8_t* p, std::size_t n, std::uint8_t valor) {
+  return n == 0 || (p[0] == valor && std::memcmp(p, p + 1, n - 1) == 0);
+}
+
+// The text cursor's blink phase, as the picture composes it.
+bool fase_parpadeo(std::int64_t t) {
+  const Maquina& m = maquina();
+  std::int64_t cuadro_ns = m.linea_ns * m.lineas_total;
+  return cuadro_ns > 0 && (t / (cuadro_ns * 8)) % 2 == 0;
+}
+
+}  // namespace
+
+SDL_Rect caja_43(int ancho, int alto) {
+  SDL_Rect r{0, 0, ancho, alto};
+  if (static_cast<long>(ancho) * 3 > static_cast<long>(alto) * 4) r.w = alto * 4 / 3;
+  else r.h = ancho * 3 / 4;
+  r.x = (ancho - r.w) / 2;
+  r.y = (alto - r.h) / 2;
+  return r;
+}
+
+Monitor::Monitor() { std::memcpy(dac_inicial_, maquina().dac, sizeof dac_inicial_); }
+
+Monitor::~Monitor() { cierra(); }
+
+bool Monitor::abre() {
+  if (ventana_ || fallido_) return ventana_ != nullptr;
+  // The largest whole multiple of 640 x 480 that fits the desktop.
+  int veces = 1;
+  SDL_Rect util;
+  if (SDL_GetDisplayUsableBounds(0, &util) == 0) {
+    int v = util.w / ANCHO16 < util.h / ALTO16 ? util.w / ANCHO16 : util.h / ALTO16;
+    if (v > veces) veces = v;
+  }
+  ventana_ = SDL_CreateWindow("ZUM-BEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ANCHO16 * veces,
+                              ALTO16 * veces, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (ventana_) {
+    // No vsync: waiting for the retrace would stall the program.
+    pintor_ = SDL_CreateRenderer(ventana_, -1, SDL_RENDERER_ACCELERATED);
+    if (!pintor_) pintor_ = SDL_CreateRenderer(ventana_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!pintor_) {
+    cierra();
+    fallido_ = true;
+    return false;
+  }
+  SDL_SetWindowMinimumSize(ventana_, ANCHO256, ALTO256);
+  puntero_visible(maquina().raton_contador == 0);
+  SDL_StartTextInput();
+  return true;
+}
+
+void Monitor::cierra() {
+  if (textura_) SDL_DestroyTexture(textura_);
+  if (pintor_) SDL_DestroyRenderer(pintor_);
+  if (ventana_) SDL_DestroyWindow(ventana_);
+  textura_ = nullptr;
+  pintor_ = nullptr;
+  ventana_ = nullptr;
+  textura_ancho_ = textura_alto_ = 0;
+  hay_ultimo_ = false;
+}
+
+bool Monitor::hay_algo_dibujado() {
+  if (dibujado_) return true;
+  const Maquina& m = maquina();
+  bool texto_limpio = m.cursor_columna == 0 && m.cursor_fila == 0;
+  for (int f = 0; f < FILAS && texto_limpio; ++f)
+    for (int c = 0; c < COLUMNAS && texto_limpio; ++c)
+      texto_limpio = m.texto[f][c].caracter == ' ' && m.texto[f][c].atributo == 0x07;
+  dibujado_ = m.modo != MODO_TEXTO || !texto_limpio ||
+              !todo_igual(&m.vga16[0][0], sizeof m.vga16, 0) ||
+              !todo_igual(m.memoria13, sizeof m.memoria13, 0) ||
+              std::memcmp(m.dac, dac_inicial_, sizeof dac_inicial_) != 0;
+  return dibujado_;
+}
+
+// The picture depends on the memory and the registers alone: no colour
+// register changed in this frame or the last.
+bool Monitor::estable() const {
+  const Maquina& m = maquina();
+  return m.cuadro_actual.cambios == 0 && m.cuadro_anterior.cambios == 0 &&
+         std::memcmp(m.cuadro_actual.inicio, m.dac, sizeof m.dac) == 0 &&
+         (m.cuadro_anterior.numero < 0 || std::memcmp(m.cuadro_anterior.inicio, m.dac, sizeof m.dac) == 0);
+}
+
+bool Monitor::cambiado() {
+  if (!hay_ultimo_) return true;
+  std::int64_t t = ahora_ns();
+  avanza_haz(t);
+  if (!estable()) return true;
+  const Maquina& m = maquina();
+  if (m.modo != ultimo_modo_ || std::memcmp(m.dac, ultimo_dac_, sizeof ultimo_dac_) != 0) return true;
+  switch (m.modo) {
+    case MODO_VGA16:
+      return std::memcmp(&m.vga16[0][0], ultima_memoria_.data(), sizeof m.vga16) != 0;
+    case MODO_VGA256:
+      return std::memcmp(m.memoria13, ultima_memoria_.data(), ANCHO256 * ALTO256) != 0;
+    default:
+      return std::memcmp(&m.texto[0][0], ultima_memoria_.data(), sizeof m.texto) != 0 ||
+             m.cursor_columna != ultimo_cursor_[0] || m.cursor_fila != ultimo_cursor_[1] ||
+             m.tipo_cursor != ultimo_cursor_[2] || (m.tipo_cursor != 0 && fase_parpadeo(t) != ultimo_parpadeo_);
+  }
+}
+
+void Monitor::recuerda_estado() {
+  const Maquina& m = maquina();
+  hay_ultimo_ = estable();
+  if (!hay_ultimo_) return;
+  ultimo_modo_ = m.modo;
+  std::memcpy(ultimo_dac_, m.dac, sizeof ultimo_dac_);
+  const std::uint8_t* memoria;
+  std::size_t largo;
+  switch (m.modo) {
+    case MODO_VGA16: memoria = &m.vga16[0][0]; largo = sizeof m.vga16; break;
+    case MODO_VGA256: memoria = m.memoria13; largo = ANCHO256 * ALTO256; break;
+    default: memoria = &m.texto[0][0].caracter; largo = sizeof m.texto; break;
+  }
+  ultima_memoria_.assign(memoria, memoria + largo);
+  ultimo_cursor_[0] = m.cursor_columna;
+  ultimo_cursor_[1] = m.cursor_fila;
+  ultimo_cursor_[2] = m.tipo_cursor;
+  ultimo_parpadeo_ = fase_parpadeo(ahora_ns());
+}
+
+void Monitor::presenta() {
+  if (!pintor_) return;
+  componer(imagen_);
+  recuerda_estado();
+  if (!textura_ || textura_ancho_ != imagen_.ancho || textura_alto_ != imagen_.alto) {
+    if (textura_) SDL_DestroyTexture(textura_);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    textura_ = SDL_CreateTexture(pintor_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, imagen_.ancho,
+                                 imagen_.alto);
+    textura_ancho_ = imagen_.ancho;
+    textura_alto_ = imagen_.alto;
+    if (!textura_) return;
+  }
+  SDL_UpdateTexture(textura_, nullptr, imagen_.rgb.data(), imagen_.ancho * 4);
+  int ancho = 0, alto = 0;
+  SDL_GetRendererOutputSize(pintor_, &ancho, &alto);
+  SDL_Rect caja = caja_43(ancho, alto);
+  SDL_SetRenderDrawColor(pintor_, 0, 0, 0, 255);
+  SDL_RenderClear(pintor_);
+  SDL_RenderCopy(pintor_, textura_, nullptr, &caja);
+  SDL_RenderPresent(pintor_);
+}
+
+void Monitor::alterna_pantalla_completa() {
+  if (!ventana_) return;
+  bool completa = SDL_GetWindowFlags(ventana_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(ventana_, completa ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  hay_ultimo_ = false;
+}
+
+void Monitor::puntero_visible(bool visible) {
+  if (ventana_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void Monitor::a_pantalla(int wx, int wy, int& x, int& y) const {
+  int ancho = ANCHO16, alto = ALTO16;
+  if (ventana_) SDL_GetWindowSize(ventana_, &ancho, &alto);
+  SDL_Rect caja = caja_43(ancho, alto);
+  if (caja.w <= 0 || caja.h <= 0) {
+    x = y = 0;
+    return;
+  }
+  // Floor division, so that the bar left of the picture gives 0, not -0.
+  long dx = static_cast<long>(wx - caja.x) * ANCHO16, dy = static_cast<long>(wy - caja.y) * ALTO16;
+  x = static_cast<int>(dx >= 0 ? dx / caja.w : -((-dx + caja.w - 1) / caja.w));
+  y = static_cast<int>(dy >= 0 ? dy / caja.h : -((-dy + caja.h - 1) / caja.h));
+  x = x < 0 ? 0 : (x >= ANCHO16 ? ANCHO16 - 1 : x);
+  y = y < 0 ? 0 : (y >= ALTO16 ? ALTO16 - 1 : y);
+}
+
+void Monitor::mueve_puntero(int x, int y) {
+  if (!ventana_ || (SDL_GetWindowFlags(ventana_) & SDL_WINDOW_MINIMIZED)) return;
+  int ancho = 0, alto = 0;
+  SDL_GetWindowSize(ventana_, &ancho, &alto);
+  SDL_Rect caja = caja_43(ancho, alto);
+  // The middle of that screen pixel in the window.
+  int wx = caja.x + static_cast<int>((2L * x + 1) * caja.w / (2L * ANCHO16));
+  int wy = caja.y + static_cast<int>((2L * y + 1) * caja.h / (2L * ALTO16));
+  SDL_WarpMouseInWindow(ventana_, wx, wy);
+}
+
+}  // namespace pc::interno::ventana

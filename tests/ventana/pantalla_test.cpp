@@ -1,0 +1,275 @@
+// What the window shows, read back from the X server's screen: no window
+// until there is something to show, each mode's picture at the shape of a
+// 4:3 monitor, black bars when the window has another shape, the default
+// size, fullscreen, the close button and the F12 screenshot.
+#include <png.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graficos.h"
+#include "platform/consola.h"
+#include "platform/reloj.h"
+#include "platform/video.h"
+#include "ventana.h"
+
+namespace {
+
+using namespace prueba_ventana;
+
+// The largest 4:3 rectangle centred in the window, in screen coordinates.
+SDL_Rect area_43(const SDL_Rect& v) {
+  SDL_Rect r = v;
+  if (v.w * 3 > v.h * 4) r.w = v.h * 4 / 3;
+  else r.h = v.w * 3 / 4;
+  r.x = v.x + (v.w - r.w) / 2;
+  r.y = v.y + (v.h - r.h) / 2;
+  return r;
+}
+
+// The screen pixel (x, y) of a picture `ancho` x `alto` stretched over `a`.
+void punto(const SDL_Rect& a, int ancho, int alto, double x, double y, int& px, int& py) {
+  px = a.x + static_cast<int>((x + 0.5) * a.w / ancho);
+  py = a.y + static_cast<int>((y + 0.5) * a.h / alto);
+}
+
+// The extent of everything not black on row `y` and column `x`.
+void extension(const Captura& c, int x, int y, int& izq, int& der, int& arr, int& aba) {
+  izq = der = arr = aba = -1;
+  for (int i = 0; i < c.ancho; ++i)
+    if (c.en(i, y) != 0) {
+      if (izq < 0) izq = i;
+      der = i;
+    }
+  for (int j = 0; j < c.alto; ++j)
+    if (c.en(x, j) != 0) {
+      if (arr < 0) arr = j;
+      aba = j;
+    }
+}
+
+std::uint32_t rgb8(int r, int g, int b) {
+  auto ocho = [](int v) { return static_cast<std::uint32_t>((v << 2) | (v >> 4)); };
+  return (ocho(r) << 16) | (ocho(g) << 8) | ocho(b);
+}
+
+const int PALETA[8][3] = {{63, 0, 0},  {0, 63, 0},  {0, 0, 63},  {63, 63, 0},
+                          {0, 63, 63}, {63, 0, 63}, {63, 63, 63}, {32, 32, 32}};
+
+// Mode 13h: eight vertical stripes of 40 pixels in colours 1-8 on the top
+// half, the same stripes in reverse order on the bottom half.
+void dibuja_franjas() {
+  pc::modo_video(pc::MODO_VGA256);
+  pc::outportb(pc::PUERTO_DAC_ESCRIBIR, 1);
+  for (const auto& c : PALETA)
+    for (int v : c) pc::outportb(pc::PUERTO_DAC_DATOS, static_cast<unsigned char>(v));
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      int franja = x / 40;
+      pc::pokeb(0xA000, static_cast<unsigned>(y * 320 + x), static_cast<unsigned char>(y < 100 ? 1 + franja : 8 - franja));
+    }
+}
+
+// Checks the stripes on the X screen for the window as it stands now.
+void comprueba_franjas(const char* como) {
+  SCOPED_TRACE(como);
+  pc::delay(150);
+  SDL_Rect v = donde_ventana();
+  SDL_Rect a = area_43(v);
+  Captura c = captura_pantalla();
+  ASSERT_GT(c.ancho, 0) << "no screenshot";
+  for (int franja = 0; franja < 8; ++franja) {
+    int x, y;
+    punto(a, 320, 200, franja * 40 + 20, 50, x, y);
+    const int* arriba = PALETA[franja];
+    EXPECT_EQ(c.en(x, y), rgb8(arriba[0], arriba[1], arriba[2])) << "top stripe " << franja;
+    punto(a, 320, 200, franja * 40 + 20, 150, x, y);
+    const int* abajo = PALETA[7 - franja];
+    EXPECT_EQ(c.en(x, y), rgb8(abajo[0], abajo[1], abajo[2])) << "bottom stripe " << franja;
+  }
+  // Row 100 starts half way down the 4:3 area: 200 rows stretched to it.
+  int x, y;
+  punto(a, 320, 200, 20, 99, x, y);
+  EXPECT_EQ(c.en(x, a.y + a.h / 2 - 3), rgb8(63, 0, 0));
+  EXPECT_EQ(c.en(x, a.y + a.h / 2 + 3), rgb8(32, 32, 32));
+  // The picture fills exactly the 4:3 area; the rest of the window is black.
+  int izq, der, arr, aba;
+  extension(c, a.x + a.w / 2, a.y + a.h / 4, izq, der, arr, aba);
+  EXPECT_NEAR(izq, a.x, 1);
+  EXPECT_NEAR(der, a.x + a.w - 1, 1);
+  EXPECT_NEAR(arr, a.y, 1);
+  EXPECT_NEAR(aba, a.y + a.h - 1, 1);
+  EXPECT_NEAR(static_cast<double>(der - izq + 1) / (aba - arr + 1), 4.0 / 3.0, 0.01);
+  if (a.x > v.x) {
+    EXPECT_EQ(c.en(v.x + (a.x - v.x) / 2, v.y + v.h / 2), 0u) << "left bar";
+    EXPECT_EQ(c.en(v.x + v.w - 1 - (a.x - v.x) / 2, v.y + v.h / 2), 0u) << "right bar";
+  }
+  if (a.y > v.y) {
+    EXPECT_EQ(c.en(v.x + v.w / 2, v.y + (a.y - v.y) / 2), 0u) << "top bar";
+    EXPECT_EQ(c.en(v.x + v.w / 2, v.y + v.h - 1 - (a.y - v.y) / 2), 0u) << "bottom bar";
+  }
+}
+
+TEST_F(ConVentana, NoWindowOpensUntilSomethingIsShown) {
+  pc::delay(100);
+  for (int i = 0; i < 20000; ++i) pc::kbhit();  // a busy poll: 100 ms of period time
+  EXPECT_EQ(ventana(), nullptr);
+  Captura antes = captura_pantalla();
+  ASSERT_GT(antes.ancho, 0) << "no screenshot";
+  EXPECT_EQ(std::count(antes.rgb.begin(), antes.rgb.end(), 0), static_cast<long>(antes.rgb.size()))
+      << "something shows on the X screen";
+
+  pc::printf("ZUM-BEL");
+  pc::delay(100);
+  ASSERT_NE(ventana(), nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(ventana()), "ZUM-BEL");
+  // The text shows in light grey on the first row, nowhere lower down.
+  SDL_Rect a = area_43(donde_ventana());
+  Captura c = captura_pantalla();
+  auto grises = [&](int fila) {
+    int n = 0;
+    for (int y = a.y + fila * a.h / 25; y < a.y + (fila + 1) * a.h / 25; ++y)
+      for (int x = a.x; x < a.x + a.w * 7 / 80; ++x) n += c.en(x, y) == 0xAAAAAA;
+    return n;
+  };
+  EXPECT_GT(grises(0), 100);
+  EXPECT_EQ(grises(5), 0);
+}
+
+TEST_F(ConVentana, Mode13hIsStretchedTo43AndLetterboxed) {
+  dibuja_franjas();
+  comprueba_franjas("default window");
+  ASSERT_NE(ventana(), nullptr);
+  SDL_SetWindowSize(ventana(), 1000, 600);
+  comprueba_franjas("wide window");
+  SDL_Rect v = donde_ventana();
+  EXPECT_EQ(v.w, 1000);
+  EXPECT_EQ(v.h, 600);
+  SDL_SetWindowSize(ventana(), 600, 800);
+  comprueba_franjas("tall window");
+}
+
+TEST_F(ConVentana, Mode640x480FillsTheDefaultWindowWithSquarePixels) {
+  int controlador = pc::VGA, modo = pc::VGAHI;
+  pc::initgraph(&controlador, &modo, "");
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) pc::putpixel(x, y, x < 320 ? (y < 240 ? 4 : 14) : (y < 240 ? 1 : 15));
+  for (int y = 0; y < 480; ++y) pc::putpixel(101, y, 10);  // a line one pixel wide
+  pc::delay(150);
+
+  // The largest whole multiple of 640 x 480 inside the 1280 x 1024 desktop.
+  SDL_Rect v = donde_ventana();
+  EXPECT_EQ(v.w, 1280);
+  EXPECT_EQ(v.h, 960);
+  SDL_Rect a = area_43(v);
+  Captura c = captura_pantalla();
+  ASSERT_GT(c.ancho, 0);
+  struct {
+    int x, y;
+    std::uint32_t color;
+  } const casos[] = {
+      {160, 120, 0xAA0000}, {480, 120, 0x0000AA}, {160, 360, 0xFFFF55}, {480, 360, 0xFFFFFF},
+      {101, 10, 0x55FF55},  {100, 10, 0xAA0000},  {102, 10, 0xAA0000},  {101, 470, 0x55FF55},
+  };
+  for (const auto& caso : casos) {
+    int x, y;
+    punto(a, 640, 480, caso.x, caso.y, x, y);
+    EXPECT_EQ(c.en(x, y), caso.color) << "screen pixel " << caso.x << "," << caso.y;
+  }
+  // The line is two window pixels wide at this size: square pixels, scale 2.
+  int ancho_linea = 0;
+  for (int x = a.x; x < a.x + a.w; ++x) ancho_linea += c.en(x, a.y + 20) == 0x55FF55;
+  EXPECT_EQ(ancho_linea, 2);
+}
+
+// The geometry of a fullscreen window is the window manager's business (the
+// virtual X server has none), so only the switch itself is looked at.
+TEST_F(ConVentana, AltEnterTogglesFullscreenAndTypesNothing) {
+  dibuja_franjas();
+  pc::delay(100);
+  ASSERT_NE(ventana(), nullptr);
+  for (bool completa : {true, false}) {
+    pulsa(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+    suelta(SDL_SCANCODE_RETURN);
+    pc::delay(100);
+    EXPECT_EQ((SDL_GetWindowFlags(ventana()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
+              completa);
+    EXPECT_TRUE(lee_teclas().empty());
+  }
+  pulsa(SDL_SCANCODE_RETURN, SDLK_RETURN);  // Enter alone is a key
+  suelta(SDL_SCANCODE_RETURN);
+  pc::delay(20);
+  EXPECT_EQ(lee_teclas(), std::vector<int>{13});
+  EXPECT_FALSE(SDL_GetWindowFlags(ventana()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+int cierres = 0;
+
+TEST_F(ConVentana, TheCloseButtonRunsTheCloseAction) {
+  cierres = 0;
+  pc::al_cerrar_ventana([] { ++cierres; });
+  dibuja_franjas();
+  pc::delay(50);
+  ASSERT_NE(ventana(), nullptr);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  e.window.windowID = SDL_GetWindowID(ventana());
+  SDL_PushEvent(&e);
+  pc::delay(30);
+  EXPECT_EQ(cierres, 1);
+  pc::al_cerrar_ventana(nullptr);
+}
+
+// The size and one pixel of a PNG file.
+bool lee_png(const std::string& fichero, int& ancho, int& alto, std::uint32_t& pixel, int px, int py) {
+  png_image im{};
+  im.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&im, fichero.c_str())) return false;
+  im.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> datos(PNG_IMAGE_SIZE(im));
+  if (!png_image_finish_read(&im, nullptr, datos.data(), 0, nullptr)) return false;
+  ancho = static_cast<int>(im.width);
+  alto = static_cast<int>(im.height);
+  const png_byte* p = &datos[(static_cast<std::size_t>(py) * im.width + px) * 3];
+  pixel = (static_cast<std::uint32_t>(p[0]) << 16) | (p[1] << 8) | p[2];
+  return true;
+}
+
+TEST_F(ConVentana, F12SavesTheScreenAsTheFirstFreePng) {
+  char plantilla[] = "/tmp/zumbel-capturas-XXXXXX";
+  ASSERT_NE(mkdtemp(plantilla), nullptr);
+  std::string carpeta = plantilla;
+  char antes[4096];
+  ASSERT_NE(getcwd(antes, sizeof antes), nullptr);
+  ASSERT_EQ(chdir(carpeta.c_str()), 0);
+  { std::ofstream ocupado("zumbel-0001.png"); }
+
+  dibuja_franjas();
+  pc::delay(50);
+  pulsa(SDL_SCANCODE_F12, SDLK_F12);
+  suelta(SDL_SCANCODE_F12);
+  pc::delay(50);
+  EXPECT_TRUE(lee_teclas().empty());
+  int ancho = 0, alto = 0;
+  std::uint32_t pixel = 0;
+  EXPECT_TRUE(lee_png("zumbel-0002.png", ancho, alto, pixel, 45, 150));
+  EXPECT_EQ(ancho, 320);
+  EXPECT_EQ(alto, 200);
+  EXPECT_EQ(pixel, rgb8(63, 63, 63)) << "bottom half, second stripe: colour 7";
+  struct stat st{};
+  EXPECT_NE(stat("zumbel-0003.png", &st), 0);
+
+  pulsa(SDL_SCANCODE_F12, SDLK_F12);
+  suelta(SDL_SCANCODE_F12);
+  pc::delay(50);
+  EXPECT_EQ(stat("zumbel-0003.png", &st), 0);
+
+  ASSERT_EQ(chdir(antes), 0);
+  for (const char* f : {"zumbel-0001.png", "zumbel-0002.png", "zumbel-0003.png"})
+    std::remove((carpeta + "/" + f).c_str());
+  rmdir(carpeta.c_str());
+}
+
+}  // namespace

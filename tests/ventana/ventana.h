@@ -1,0 +1,111 @@
+// Shared by the window's tests: a real machine on the virtual X server,
+// screenshots of the X screen, and synthetic SDL input.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/plataforma.h"
+#include "platform/teclado.h"
+#include "platform/ventana_prueba.h"
+
+namespace prueba_ventana {
+
+inline SDL_Window* ventana() { return static_cast<SDL_Window*>(pc::interno::prueba_ventana::ventana()); }
+
+// A machine with a real window. Needs an X display.
+class ConVentana : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* pantalla = std::getenv("DISPLAY");
+    if (!pantalla || !*pantalla) GTEST_SKIP() << "DISPLAY is not set: run under xvfb-run -a -s \"-screen 0 1280x1024x24\"";
+    unsetenv("ZUMBEL_SIN_PANTALLA");
+    pc::arrancar(pc::Salida::ventana);
+  }
+  void TearDown() override { pc::parar(); }
+};
+
+// The whole X screen, as the player would see it.
+struct Captura {
+  int ancho = 0, alto = 0;
+  std::vector<std::uint8_t> rgb;
+  std::uint32_t en(int x, int y) const {
+    if (x < 0 || y < 0 || x >= ancho || y >= alto) return 0xFFFFFFFFu;
+    const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * ancho + x) * 3];
+    return (static_cast<std::uint32_t>(p[0]) << 16) | (p[1] << 8) | p[2];
+  }
+};
+
+inline std::string fichero_temporal(const char* nombre) {
+  return "/tmp/zumbel-ventana-" + std::to_string(getpid()) + "-" + nombre;
+}
+
+inline Captura captura_pantalla() {
+  Captura c;
+  std::string fichero = fichero_temporal("raiz.ppm");
+  std::string orden = "import -window root -depth 8 ppm:" + fichero + " 2>/dev/null";
+  if (std::system(orden.c_str()) != 0) return c;
+  std::ifstream f(fichero, std::ios::binary);
+  std::string magia;
+  int maximo = 0;
+  f >> magia >> c.ancho >> c.alto >> maximo;
+  f.get();
+  if (magia != "P6" || maximo != 255) return {};
+  c.rgb.resize(static_cast<std::size_t>(c.ancho) * c.alto * 3);
+  f.read(reinterpret_cast<char*>(c.rgb.data()), static_cast<std::streamsize>(c.rgb.size()));
+  std::remove(fichero.c_str());
+  return c;
+}
+
+// Where the window stands on the X screen.
+inline SDL_Rect donde_ventana() {
+  SDL_Rect r{0, 0, 0, 0};
+  if (ventana()) {
+    SDL_GetWindowPosition(ventana(), &r.x, &r.y);
+    SDL_GetWindowSize(ventana(), &r.w, &r.h);
+  }
+  return r;
+}
+
+inline void pulsa(SDL_Scancode codigo, SDL_Keycode sym = SDLK_UNKNOWN, Uint16 mod = KMOD_NONE, bool repetida = false) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.repeat = repetida ? 1 : 0;
+  e.key.keysym.scancode = codigo;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+inline void suelta(SDL_Scancode codigo) {
+  SDL_Event e{};
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  e.key.keysym.scancode = codigo;
+  SDL_PushEvent(&e);
+}
+
+inline void escribe(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+  SDL_PushEvent(&e);
+}
+
+// Every code waiting in the key buffer, extended keys as 0 and the scan.
+inline std::vector<int> lee_teclas() {
+  std::vector<int> codigos;
+  while (pc::kbhit()) codigos.push_back(pc::getch());
+  return codigos;
+}
+
+}  // namespace prueba_ventana
