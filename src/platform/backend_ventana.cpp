@@ -38,9 +38,11 @@ namespace {
 
 constexpr std::int64_t UMBRAL_NS = 1000000;          // debt slept off beyond this
 constexpr std::int64_t UMBRAL_MAXIMO_NS = 8000000;   // ... or this, to make room for a frame
-constexpr std::int64_t DESPIERTA_NS = 10000000;      // events taken at least this often
+constexpr std::int64_t DESPIERTA_NS = 20000000;      // events taken at least this often
+constexpr std::int64_t ENTRE_EVENTOS_NS = 500000;    // ... and at most this often
 constexpr std::int64_t HOLGURA_PRESENTAR_NS = 200000;
-constexpr std::int64_t GIRO_MINIMO_NS = 5000, GIRO_MAXIMO_NS = 200000;
+constexpr std::int64_t ULTIMO_TRAMO_NS = 1000000;
+constexpr std::int64_t GIRO_MINIMO_NS = 1000, GIRO_MAXIMO_NS = 200000;
 constexpr std::int64_t SIN_LIMITE = INT64_MAX / 4;
 
 void duerme_hasta_ns(std::int64_t absoluto) {
@@ -76,6 +78,7 @@ class Ventana final : public Backend {
   }
 
   void espera_ns(std::int64_t ns) override {
+    visto_igual_ = false;
     if (ns < 0) ns = 0;
     std::int64_t fin = tiempo() + deuda_ + ns;
     deuda_ = 0;
@@ -84,6 +87,7 @@ class Ventana final : public Backend {
   }
 
   void espera_tecla() override {
+    visto_igual_ = false;
     if (deuda_ > 0) {
       std::int64_t fin = tiempo() + deuda_;
       deuda_ = 0;
@@ -97,7 +101,7 @@ class Ventana final : public Backend {
       intenta_presentar(SIN_LIMITE);
       std::int64_t t = tiempo();
       std::int64_t despierta = std::min(t + DESPIERTA_NS, teclado_.proxima_repeticion());
-      if (proxima_ > t) despierta = std::min(despierta, proxima_);
+      if (proxima_ > t && !pantalla_quieta()) despierta = std::min(despierta, proxima_);
       std::int64_t ms = (despierta - t + 999999) / 1000000;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<std::int64_t>(ms, 1, 10)))) maneja(e);
@@ -141,6 +145,7 @@ class Ventana final : public Backend {
   // The debt passed the threshold: present if a frame is due, then sleep
   // what is left of the debt.
   void servicio() {
+    visto_igual_ = false;
     std::int64_t t = tiempo();
     if (t >= proxima_ && quiere_presentar(t) && deuda_ < coste_presentar_ns_ && umbral_ < UMBRAL_MAXIMO_NS) {
       // Let the debt grow until it pays for the frame.
@@ -157,11 +162,18 @@ class Ventana final : public Backend {
 
   // Would a frame be presented now? Moves the next frame on when not.
   bool quiere_presentar(std::int64_t t) {
-    bool quiere = monitor_.abierto() ? monitor_.cambiado()
+    bool quiere = monitor_.abierto() ? monitor_.cambiado(visto_igual_)
                                      : !monitor_.fallido() && (abre_ya_ || monitor_.hay_algo_dibujado());
-    if (!quiere) proxima_ = t + periodo_ns();
+    if (!quiere) {
+      proxima_ = t + periodo_ns();
+      visto_igual_ = monitor_.abierto();
+    }
     return quiere;
   }
+
+  // While the program waits, a screen found unchanged stays so: no need to
+  // wake for its frames.
+  bool pantalla_quieta() const { return visto_igual_ && monitor_.quieto(); }
 
   bool abre_monitor() {
     std::int64_t t0 = reloj_ns();
@@ -198,17 +210,21 @@ class Ventana final : public Backend {
       t = tiempo();
       if (t >= fin) return true;
       std::int64_t despierta = std::min({fin, t + DESPIERTA_NS, teclado_.proxima_repeticion()});
-      if (proxima_ > t) despierta = std::min(despierta, proxima_);
+      if (proxima_ > t && !pantalla_quieta()) despierta = std::min(despierta, proxima_);
       if (despierta < fin) {
         duerme_hasta_ns(inicio_ + despierta);
         continue;
       }
-      // The end of the wait: sleep to just before it, spin the rest.
-      std::int64_t absoluto = inicio_ + fin, dormir = absoluto - giro_ns_;
+      // The end of the wait: a long sleep wakes late by more than a short
+      // one, so first sleep to a millisecond before it, then to just
+      // before it by what waking usually takes, and spin what is left.
+      std::int64_t absoluto = inicio_ + fin;
+      if (absoluto - reloj_ns() > 2 * ULTIMO_TRAMO_NS) duerme_hasta_ns(absoluto - ULTIMO_TRAMO_NS);
+      std::int64_t dormir = absoluto - giro_ns_;
       if (dormir > reloj_ns()) {
         duerme_hasta_ns(dormir);
         std::int64_t tarde = reloj_ns() - dormir;
-        giro_ns_ = std::clamp((giro_ns_ * 7 + tarde + GIRO_MINIMO_NS) / 8, GIRO_MINIMO_NS, GIRO_MAXIMO_NS);
+        giro_ns_ = std::clamp((giro_ns_ * 7 + tarde) / 8, GIRO_MINIMO_NS, GIRO_MAXIMO_NS);
       }
       while (reloj_ns() < absoluto) {
       }
@@ -218,8 +234,13 @@ class Ventana final : public Backend {
 
   // Takes every waiting event. False when the machine was stopped meanwhile.
   bool atiende_eventos() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) maneja(e);
+    std::int64_t real = reloj_ns();
+    if (real - ultimos_eventos_ >= ENTRE_EVENTOS_NS) {
+      ultimos_eventos_ = real;
+      SDL_PumpEvents();
+      SDL_Event e;
+      while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) maneja(e);
+    }
     teclado_.repite(tiempo());
     if (!cierre_pedido_) return true;
     cierre_pedido_ = false;
@@ -229,6 +250,7 @@ class Ventana final : public Backend {
     ventana_cerrada();
     if (activa != yo) return false;
     cerrando_ = false;
+    visto_igual_ = false;  // the close action may have drawn
     return true;
   }
 
@@ -299,7 +321,9 @@ class Ventana final : public Backend {
   std::int64_t deuda_ = 0, umbral_ = UMBRAL_NS;
   std::int64_t proxima_ = 0;  // machine time the next frame is due
   std::int64_t coste_presentar_ns_ = 2000000, giro_ns_ = 20000;
+  std::int64_t ultimos_eventos_ = 0;  // monotonic clock of the last look at the event queue
   bool abre_ya_ = false;
+  bool visto_igual_ = false;  // the screen was found unchanged and the program has not run since
   bool video_ = true;
   bool cierre_pedido_ = false, cerrando_ = false;
   int botones_ = 0;

@@ -38,9 +38,14 @@ class Monitor {
   // Has the program put anything on any screen since the machine started?
   bool hay_algo_dibujado();
   // Would a presentation now show something other than the last one?
-  bool cambiado();
+  // `memoria_intacta`: the program has not run since the screen was last
+  // found unchanged, so only what time alone changes needs looking at.
+  bool cambiado(bool memoria_intacta = false);
   // Composes the current screen and shows it.
   void presenta();
+  // Nothing but the program can change what shows (no blinking cursor),
+  // and the last presentation showed a settled screen.
+  bool quieto() const;
   // The window lost what it showed (uncovered, resized): show it again.
   void repinta() { hay_ultimo_ = false; }
 

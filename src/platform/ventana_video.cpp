@@ -99,12 +99,14 @@ bool Monitor::estable() const {
          (m.cuadro_anterior.numero < 0 || std::memcmp(m.cuadro_anterior.inicio, m.dac, sizeof m.dac) == 0);
 }
 
-bool Monitor::cambiado() {
+bool Monitor::cambiado(bool memoria_intacta) {
   if (!hay_ultimo_) return true;
   std::int64_t t = ahora_ns();
   avanza_haz(t);
   if (!estable()) return true;
   const Maquina& m = maquina();
+  if (memoria_intacta)
+    return m.modo == MODO_TEXTO && m.tipo_cursor != 0 && fase_parpadeo(t) != ultimo_parpadeo_;
   if (m.modo != ultimo_modo_ || std::memcmp(m.dac, ultimo_dac_, sizeof ultimo_dac_) != 0) return true;
   switch (m.modo) {
     case MODO_VGA16:
@@ -116,6 +118,11 @@ bool Monitor::cambiado() {
              m.cursor_columna != ultimo_cursor_[0] || m.cursor_fila != ultimo_cursor_[1] ||
              m.tipo_cursor != ultimo_cursor_[2] || (m.tipo_cursor != 0 && fase_parpadeo(t) != ultimo_parpadeo_);
   }
+}
+
+bool Monitor::quieto() const {
+  const Maquina& m = maquina();
+  return hay_ultimo_ && !(m.modo == MODO_TEXTO && m.tipo_cursor != 0);
 }
 
 void Monitor::recuerda_estado() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/altavoz.h"
 #include "platform/graficos.h"
 #include "platform/consola.h"
 #include "platform/reloj.h"
@@ -220,6 +221,29 @@ TEST_F(ConVentana, TheCloseButtonRunsTheCloseAction) {
   pc::delay(30);
   EXPECT_EQ(cierres, 1);
   pc::al_cerrar_ventana(nullptr);
+}
+
+// With no close action the program ends, status 0, SDL closed on the way
+// out by the exit handler: no crash, no hang, nothing on standard error.
+TEST_F(ConVentana, ClosingTheWindowByDefaultEndsTheProgramCleanly) {
+  pc::parar();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        pc::arrancar(pc::Salida::ventana);
+        pc::al_cerrar_ventana(nullptr);
+        dibuja_franjas();
+        pc::sound(440);
+        pc::delay(50);
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        SDL_PushEvent(&e);
+        pc::delay(1000);
+        std::fprintf(stderr, "still running");
+        std::_Exit(7);
+      },
+      ::testing::ExitedWithCode(0), "^$");
 }
 
 // The size and one pixel of a PNG file.

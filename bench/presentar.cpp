@@ -1,0 +1,93 @@
+// What presenting one frame costs: composing the current mode's screen,
+// updating the streaming texture, scaling it into the 4:3 box of the
+// window and presenting. Run under an X server (xvfb-run) for the real
+// window; with no display SDL's offscreen driver stands in.
+// Goal: under 0.5 ms of CPU per frame in 640 x 480. Componer alone is the
+// part that does not depend on the graphics driver.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <cstdlib>
+
+#include "platform/componer.h"
+#include "platform/consola.h"
+#include "platform/graficos.h"
+#include "platform/plataforma.h"
+#include "platform/video.h"
+#include "platform/ventana_prueba.h"
+
+namespace {
+
+double cpu_ms(clockid_t reloj) {
+  timespec t;
+  clock_gettime(reloj, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + t.tv_nsec / 1e6;
+}
+
+void prepara_pantalla() {
+  const char* x = std::getenv("DISPLAY");
+  if (!x || !*x) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  unsetenv("ZUMBEL_SIN_PANTALLA");
+}
+
+// A screen with something on every row, so that nothing is trivially empty.
+void dibuja(int modo) {
+  if (modo == pc::MODO_VGA16) {
+    int controlador = pc::VGA, grafico = pc::VGAHI;
+    pc::initgraph(&controlador, &grafico, "");
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; x += 3) pc::putpixel(x, y, (x / 20 + y / 20) & 15);
+  } else if (modo == pc::MODO_VGA256) {
+    pc::modo_video(pc::MODO_VGA256);
+    for (unsigned i = 0; i < 64000; ++i) pc::pokeb(0xA000, i, static_cast<unsigned char>(i * 7));
+  } else {
+    pc::modo_video(pc::MODO_TEXTO);
+    for (int i = 0; i < 24; ++i) pc::cprintf("%s", "ZUM-BEL presentando una pantalla de texto llena de letras.....\r\n");
+  }
+}
+
+void Presentar(benchmark::State& estado) {
+  prepara_pantalla();
+  pc::arrancar(pc::Salida::ventana);
+  int modo = static_cast<int>(estado.range(0));
+  dibuja(modo);
+  if (!pc::interno::prueba_ventana::presenta_ahora()) {
+    estado.SkipWithError("no window could be opened");
+    pc::parar();
+    return;
+  }
+  double proceso0 = cpu_ms(CLOCK_PROCESS_CPUTIME_ID), hilo0 = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
+  for (auto _ : estado) pc::interno::prueba_ventana::presenta_ahora();
+  double cuadros = static_cast<double>(estado.iterations());
+  // The program's own thread, and the whole process (a software GL
+  // driver rasterises on threads of its own).
+  estado.counters["cpu_hilo_ms"] = (cpu_ms(CLOCK_THREAD_CPUTIME_ID) - hilo0) / cuadros;
+  estado.counters["cpu_proceso_ms"] = (cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - proceso0) / cuadros;
+  estado.counters["cuadros/s"] = benchmark::Counter(static_cast<double>(estado.iterations()), benchmark::Counter::kIsRate);
+  pc::parar();
+}
+BENCHMARK(Presentar)
+    ->ArgName("modo")
+    ->Arg(pc::MODO_VGA16)
+    ->Arg(pc::MODO_VGA256)
+    ->Arg(pc::MODO_TEXTO)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The program's own share of a frame: composing the screen, the same
+// work on the in-memory machine, with no window, texture or driver.
+void Componer(benchmark::State& estado) {
+  pc::arrancar(pc::Salida::sin_pantalla);
+  dibuja(static_cast<int>(estado.range(0)));
+  pc::prueba::Imagen imagen;
+  for (auto _ : estado) {
+    pc::interno::componer(imagen);
+    benchmark::DoNotOptimize(imagen.rgb.data());
+  }
+}
+BENCHMARK(Componer)->ArgName("modo")->Arg(pc::MODO_VGA16)->Arg(pc::MODO_VGA256)->Arg(pc::MODO_TEXTO)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

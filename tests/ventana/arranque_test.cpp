@@ -1,0 +1,33 @@
+// A machine asked for a window where no display can be opened runs on the
+// in-memory machine instead: the virtual clock, no wall time spent.
+#include <chrono>
+
+#include "platform/reloj.h"
+#include "platform/sin_pantalla.h"
+#include "ventana.h"
+
+namespace {
+
+TEST(SinPantalla, WithNoDisplayTheWindowFallsBackToTheInMemoryMachine) {
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  const char* conductor = std::getenv("SDL_VIDEODRIVER");
+  std::string conductor_antes = conductor ? conductor : "";
+  unsetenv("DISPLAY");
+  unsetenv("ZUMBEL_SIN_PANTALLA");
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+
+  pc::arrancar(pc::Salida::ventana);
+  auto antes = std::chrono::steady_clock::now();
+  pc::delay(5000);
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - antes).count();
+  EXPECT_EQ(pc::prueba::reloj_us(), 5000000) << "the virtual clock moved by the wait alone";
+  EXPECT_LT(ms, 1000) << "no real time spent";
+  EXPECT_EQ(prueba_ventana::ventana(), nullptr);
+  pc::parar();
+
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  if (conductor) setenv("SDL_VIDEODRIVER", conductor_antes.c_str(), 1);
+  else unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
