@@ -55,9 +55,16 @@ TEST_F(Altavoz, AToneHasItsFrequencyAndItsLengthOnTheCard) {
   entorno_.pon("SDL_DISKAUDIOFILE", fichero.c_str());
   pc::arrancar(pc::Salida::ventana);
   pc::delay(30);
+  using reloj = std::chrono::steady_clock;
   pc::sound(1000);
+  auto empieza = reloj::now();
   pc::delay(200);
+  auto acaba = reloj::now();
   pc::nosound();
+  // How long the program really held the tone: the wait's own accuracy is
+  // the waiting benchmark's business, the card has to reproduce this.
+  double sonando_ms = std::chrono::duration<double, std::milli>(acaba - empieza).count();
+  ASSERT_NEAR(sonando_ms, 200, 5);
   pc::delay(80);  // the fade out and the render delay reach the file
 
   int hercios = 0, canales = 0, formato = 0;
@@ -86,7 +93,7 @@ TEST_F(Altavoz, AToneHasItsFrequencyAndItsLengthOnTheCard) {
     }
   ASSERT_GE(primera, 0) << "no tone in the file";
   double largo_ms = (ultima - primera + 1) * 1000.0 / 48000;
-  EXPECT_NEAR(largo_ms, 200, 1);
+  EXPECT_NEAR(largo_ms, sonando_ms, 1);
 
   // The frequency: zero crossings, interpolated, over the steady part.
   std::vector<double> cruces;
