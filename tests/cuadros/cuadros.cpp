@@ -4,7 +4,6 @@
 #include "cuadros.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <climits>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../comun/png_leido.h"
 #include "pcx.h"
 
 using Bytes = std::vector<unsigned char>;
@@ -30,25 +30,6 @@ Bytes lee_fichero(const std::string& nombre) {
 }
 
 int campo16(const Bytes& f, std::size_t pos) { return f[pos] | (f[pos + 1] << 8); }
-
-struct PNG_LEIDO {
-  bool bien = false;
-  unsigned ancho = 0, alto = 0;
-  Bytes rgb;
-};
-
-PNG_LEIDO lee_png(const std::string& nombre) {
-  PNG_LEIDO r;
-  png_image im{};
-  im.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&im, nombre.c_str())) return r;
-  im.format = PNG_FORMAT_RGB;
-  r.ancho = im.width;
-  r.alto = im.height;
-  r.rgb.resize(PNG_IMAGE_SIZE(im));
-  r.bien = png_image_finish_read(&im, nullptr, r.rgb.data(), 0, nullptr) != 0;
-  return r;
-}
 
 }  // namespace
 
@@ -172,9 +153,9 @@ TEST(Cuadros, LaVistaPngEnsenaLoQueVeElJugador) {
     const std::string nombre = (carpeta / ("cuadro" + std::to_string(n) + ".png")).string();
     ASSERT_TRUE(vista_cuadro_png(n, nombre));
     const PNG_LEIDO png = lee_png(nombre);
-    ASSERT_TRUE(png.bien);
-    ASSERT_EQ(png.ancho, 320u);
-    ASSERT_EQ(png.alto, 200u);
+    ASSERT_TRUE(png.bien());
+    ASSERT_EQ(png.ancho, 320);
+    ASSERT_EQ(png.alto, 200);
     const cuadros::PCX_LEIDO r = cuadros::lee_pcx(cuadro_pcx(n));
     for (std::size_t i = 0; i < r.pantalla.size(); ++i) {
       const cuadros::COLOR_VGA c = r.paleta[r.pantalla[i]];

@@ -3,13 +3,13 @@
 // line named, and its previews show the levels as the game draws them.
 #include <gtest/gtest.h>
 
-#include <png.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../comun/png_leido.h"
 #include "apoyo.h"
 
 namespace {
@@ -246,31 +246,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- previews --------------------------------------------------------------
 
-struct IMAGEN {
-  int ancho = 0, alto = 0;
-  std::vector<unsigned char> rgb;
-  unsigned color(int x, int y) const {
-    const std::size_t i = 3 * (static_cast<std::size_t>(y) * ancho + x);
-    return (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
-  }
-};
-
-IMAGEN lee_png(const fs::path& fichero) {
-  IMAGEN im;
-  png_image p{};
-  p.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&p, fichero.c_str())) return im;
-  p.format = PNG_FORMAT_RGB;
-  im.rgb.resize(PNG_IMAGE_SIZE(p));
-  if (!png_image_finish_read(&p, nullptr, im.rgb.data(), 0, nullptr)) {
-    im.rgb.clear();
-    return im;
-  }
-  im.ancho = static_cast<int>(p.width);
-  im.alto = static_cast<int>(p.height);
-  return im;
-}
-
 constexpr unsigned EGA[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
@@ -288,7 +263,7 @@ TEST(Herramienta, LevelPreviewDrawsWallsAndDotsWhereTheGameDoes) {
 
   // Level 7 against its records in the committed data files.
   const int n = 7;
-  const IMAGEN im = lee_png(t.ruta / "docs" / "nivel07.png");
+  const PNG_LEIDO im = lee_png(t.ruta / "docs" / "nivel07.png");
   ASSERT_EQ(im.ancho, 640);
   ASSERT_EQ(im.alto, 480);
   const std::vector<unsigned char> mapa = lee_bytes(fuente("data/zumbel0.dat"));

@@ -1,6 +1,5 @@
 // Screenshots: the current screen, in its mode and palette, as a PNG file.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,35 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "../comun/png_leido.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
 #include "platform/video.h"
 
 namespace {
-
-struct Png {
-  int ancho = 0, alto = 0;
-  std::vector<unsigned char> rgb;
-  unsigned color(int x, int y) const {
-    const unsigned char* p = &rgb[(static_cast<size_t>(y) * ancho + x) * 3];
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  }
-};
-
-Png lee_png(const std::string& fichero) {
-  png_image imagen{};
-  imagen.version = PNG_IMAGE_VERSION;
-  Png png;
-  if (!png_image_begin_read_from_file(&imagen, fichero.c_str())) return png;
-  imagen.format = PNG_FORMAT_RGB;
-  png.rgb.resize(PNG_IMAGE_SIZE(imagen));
-  if (png_image_finish_read(&imagen, nullptr, png.rgb.data(), 0, nullptr)) {
-    png.ancho = static_cast<int>(imagen.width);
-    png.alto = static_cast<int>(imagen.height);
-  }
-  return png;
-}
 
 std::string fichero_temporal(const char* nombre) {
   return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + nombre)).string();
@@ -50,7 +27,7 @@ TEST(Captura, The256ColourScreenInItsPalette) {
   pc::delay(30);
   const std::string f = fichero_temporal("-256.png");
   ASSERT_TRUE(pc::captura_png(f.c_str()));
-  Png png = lee_png(f);
+  PNG_LEIDO png = lee_png(f);
   std::remove(f.c_str());
   ASSERT_EQ(png.ancho, 320);
   ASSERT_EQ(png.alto, 200);
@@ -68,7 +45,7 @@ TEST(Captura, The16ColourScreen) {
   pc::delay(30);
   const std::string f = fichero_temporal("-16.png");
   ASSERT_TRUE(pc::captura_png(f.c_str()));
-  Png png = lee_png(f);
+  PNG_LEIDO png = lee_png(f);
   std::remove(f.c_str());
   ASSERT_EQ(png.ancho, 640);
   ASSERT_EQ(png.alto, 480);

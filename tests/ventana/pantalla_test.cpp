@@ -2,12 +2,12 @@
 // until there is something to show, each mode's picture at the shape of a
 // 4:3 monitor, black bars when the window has another shape, the default
 // size, fullscreen, the close button and the F12 screenshot.
-#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "../comun/png_leido.h"
 #include "platform/altavoz.h"
 #include "platform/graficos.h"
 #include "platform/consola.h"
@@ -246,21 +246,6 @@ TEST_F(ConVentana, ClosingTheWindowByDefaultEndsTheProgramCleanly) {
       ::testing::ExitedWithCode(0), "^$");
 }
 
-// The size and one pixel of a PNG file.
-bool lee_png(const std::string& fichero, int& ancho, int& alto, std::uint32_t& pixel, int px, int py) {
-  png_image im{};
-  im.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&im, fichero.c_str())) return false;
-  im.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> datos(PNG_IMAGE_SIZE(im));
-  if (!png_image_finish_read(&im, nullptr, datos.data(), 0, nullptr)) return false;
-  ancho = static_cast<int>(im.width);
-  alto = static_cast<int>(im.height);
-  const png_byte* p = &datos[(static_cast<std::size_t>(py) * im.width + px) * 3];
-  pixel = (static_cast<std::uint32_t>(p[0]) << 16) | (p[1] << 8) | p[2];
-  return true;
-}
-
 TEST_F(ConVentana, F12SavesTheScreenAsTheFirstFreePng) {
   char plantilla[] = "/tmp/zumbel-capturas-XXXXXX";
   ASSERT_NE(mkdtemp(plantilla), nullptr);
@@ -276,12 +261,11 @@ TEST_F(ConVentana, F12SavesTheScreenAsTheFirstFreePng) {
   suelta(SDL_SCANCODE_F12);
   pc::delay(50);
   EXPECT_TRUE(lee_teclas().empty());
-  int ancho = 0, alto = 0;
-  std::uint32_t pixel = 0;
-  EXPECT_TRUE(lee_png("zumbel-0002.png", ancho, alto, pixel, 45, 150));
-  EXPECT_EQ(ancho, 320);
-  EXPECT_EQ(alto, 200);
-  EXPECT_EQ(pixel, rgb8(63, 63, 63)) << "bottom half, second stripe: colour 7";
+  PNG_LEIDO png = lee_png("zumbel-0002.png");
+  ASSERT_TRUE(png.bien());
+  EXPECT_EQ(png.ancho, 320);
+  EXPECT_EQ(png.alto, 200);
+  EXPECT_EQ(png.color(45, 150), rgb8(63, 63, 63)) << "bottom half, second stripe: colour 7";
   struct stat st{};
   EXPECT_NE(stat("zumbel-0003.png", &st), 0);
 
