@@ -24,7 +24,7 @@ prueba "$raiz/build/pruebas" -LE ventana
 
 echo "== sanitizer build"
 compila "$raiz/build/sanitizado" -DCMAKE_BUILD_TYPE=Debug -DZUMBEL_SANITIZE=ON -DZUMBEL_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 prueba "$raiz/build/sanitizado" -LE ventana
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 prueba "$raiz/build/sanitizado" -LE ventana
 
 echo "== real window"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "cd '$raiz/build/pruebas' && ctest --output-on-failure -L ventana"
