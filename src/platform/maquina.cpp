@@ -2,6 +2,7 @@
 // the colour registers, the beam and the interrupt flag.
 #include "maquina.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -226,7 +227,11 @@ void arrancar(Salida salida) {
   el_backend.reset();
   const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
   bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
-  if (salida == Salida::ventana && !forzar_memoria) el_backend = crea_backend_ventana();
+  if (salida == Salida::ventana && !forzar_memoria) {
+    el_backend = crea_backend_ventana();
+    if (!el_backend)
+      std::fputs("ZUM-BEL: no display to open a window on; running without one.\n", stderr);
+  }
   if (!el_backend) el_backend = crea_backend_sin_pantalla();
   pon_haz(la_maquina);
   reinicia_cuadros(el_backend->ahora_ns());

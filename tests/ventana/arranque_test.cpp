@@ -16,7 +16,10 @@ TEST(SinPantalla, WithNoDisplayTheWindowFallsBackToTheInMemoryMachine) {
   unsetenv("ZUMBEL_SIN_PANTALLA");
   setenv("SDL_VIDEODRIVER", "x11", 1);
 
+  ::testing::internal::CaptureStderr();
   pc::arrancar(pc::Salida::ventana);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "ZUM-BEL: no display to open a window on; running without one.\n");
   auto antes = std::chrono::steady_clock::now();
   pc::delay(5000);
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - antes).count();
