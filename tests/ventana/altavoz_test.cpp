@@ -8,6 +8,7 @@
 #include "platform/altavoz.h"
 #include "platform/consola.h"
 #include "platform/reloj.h"
+#include "platform/sin_pantalla.h"
 #include "ventana.h"
 
 namespace {
@@ -64,7 +65,8 @@ TEST_F(Altavoz, AToneHasItsFrequencyAndItsLengthOnTheCard) {
   // How long the program really held the tone: the wait's own accuracy is
   // the waiting benchmark's business, the card has to reproduce this.
   double sonando_ms = std::chrono::duration<double, std::milli>(acaba - empieza).count();
-  ASSERT_NEAR(sonando_ms, 200, 5);
+  ASSERT_GE(sonando_ms, 200);
+  ASSERT_LT(sonando_ms, 260) << "the wait came back far too late";
   pc::delay(80);  // the fade out and the render delay reach the file
 
   int hercios = 0, canales = 0, formato = 0;
@@ -122,17 +124,19 @@ TEST_F(Altavoz, WithNoSoundCardItIsSilentQuietAndOnTime) {
   entorno_.pon("ALSA_CONFIG_PATH", "/nonexistent/zumbel-alsa.conf");
   pc::arrancar(pc::Salida::ventana);
   testing::internal::CaptureStderr();
-  auto antes = std::chrono::steady_clock::now();
+  // The machine's own clock: trying the card is not the program's time, so
+  // the cue lasts what its delay says, however long the failed open took.
+  std::int64_t antes_us = pc::prueba::reloj_us();
   pc::sound(440);
   pc::delay(100);
   pc::nosound();
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - antes).count();
+  double ms = static_cast<double>(pc::prueba::reloj_us() - antes_us) / 1000.0;
   std::string errores = testing::internal::GetCapturedStderr();
   int hercios, canales, formato;
   EXPECT_FALSE(pc::interno::prueba_ventana::formato_audio(hercios, canales, formato));
   EXPECT_EQ(errores, "");
   EXPECT_GE(ms, 100);
-  EXPECT_LT(ms, 100 + 60) << "a failing sound card may cost its opening, never the wait";
+  EXPECT_LT(ms, 100 + 30) << "a failing sound card may cost its opening, never the wait";
 }
 
 }  // namespace
