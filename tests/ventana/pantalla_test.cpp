@@ -230,6 +230,9 @@ TEST_F(ConVentana, ClosingTheWindowByDefaultEndsTheProgramCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        // A sound device of SDL's own: the desktop's sound server may talk on
+        // standard error about its environment, which is not ours to judge.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         pc::arrancar(pc::Salida::ventana);
         pc::al_cerrar_ventana(nullptr);
         dibuja_franjas();
