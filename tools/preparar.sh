@@ -3,7 +3,7 @@
 set -euo pipefail
 
 paquetes=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          xvfb xauth x11-apps imagemagick)
+          xvfb xauth x11-utils xdotool imagemagick)
 faltan=()
 for p in "${paquetes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
