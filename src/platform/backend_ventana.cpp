@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "maquina.h"
 #include "plataforma.h"
@@ -345,7 +346,22 @@ std::unique_ptr<Backend> crea_backend_ventana() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  // With no display SDL falls back to drivers that show nothing and take
+  // no keys: a window there would wait for ever, so they serve only when
+  // asked for by name. A display that refuses a connection now and then
+  // gets a few tries.
+  auto invisible = [] {
+    const char* conductor = SDL_GetCurrentVideoDriver();
+    return conductor && (std::strcmp(conductor, "offscreen") == 0 || std::strcmp(conductor, "dummy") == 0) &&
+           !std::getenv("SDL_VIDEODRIVER");
+  };
+  bool abierto = false;
+  for (int intento = 0; intento < 3 && !abierto; ++intento) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    abierto = !invisible();
+    if (!abierto) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (!abierto) return nullptr;
   if (SDL_GetNumVideoDisplays() < 1) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
