@@ -97,12 +97,4 @@ std::vector<DIBUJO> lee_fantasmas(const std::string& carpeta) {
   return fantasmas;
 }
 
-BYTES dibujos_dat(const std::vector<DIBUJO>& dibujos) {
-  BYTES bytes;
-  for (const DIBUJO& d : dibujos)
-    for (const auto& fila : d)
-      for (int valor : fila) pon16(bytes, valor);
-  return bytes;
-}
-
 }  // namespace datos

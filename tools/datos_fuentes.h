@@ -32,6 +32,17 @@ std::vector<LINEA_FUENTE> lee_lineas(const std::string& fichero);
 void pon16(BYTES& destino, int valor);
 void pon32(BYTES& destino, long valor);
 
+// Grids of cells or pixels as the game's records: one after another, row
+// by row, each value 16-bit little-endian.
+template <class CUADRICULA>
+BYTES registros_dat(const std::vector<CUADRICULA>& cuadriculas) {
+  BYTES bytes;
+  for (const CUADRICULA& c : cuadriculas)
+    for (const auto& fila : c)
+      for (int valor : fila) pon16(bytes, valor);
+  return bytes;
+}
+
 // Writes the bytes as the whole file; stops the tool when it cannot.
 void escribe_fichero(const std::string& fichero, const BYTES& bytes);
 
@@ -51,7 +62,6 @@ NIVEL lee_nivel(const std::string& fichero);
 
 std::string fichero_nivel(const std::string& carpeta, int n);
 std::vector<NIVEL> lee_niveles(const std::string& carpeta);
-BYTES niveles_dat(const std::vector<NIVEL>& niveles);  // zumbel0.dat
 
 // ---- pictures in text: textures (19 x 19) and ghosts (18 x 18) -----------
 
@@ -71,7 +81,6 @@ std::string fichero_textura(const std::string& carpeta, int n);
 std::string fichero_fantasma(const std::string& carpeta, int n);
 std::vector<DIBUJO> lee_texturas(const std::string& carpeta);
 std::vector<DIBUJO> lee_fantasmas(const std::string& carpeta);
-BYTES dibujos_dat(const std::vector<DIBUJO>& dibujos);  // zumbel1 / zumbel2
 
 // ---- hall of fame: data/hiscore.txt -------------------------------------
 

@@ -114,12 +114,4 @@ std::vector<NIVEL> lee_niveles(const std::string& carpeta) {
   return niveles;
 }
 
-BYTES niveles_dat(const std::vector<NIVEL>& niveles) {
-  BYTES bytes;
-  for (const NIVEL& nivel : niveles)
-    for (const auto& fila : nivel)
-      for (int valor : fila) pon16(bytes, valor);
-  return bytes;
-}
-
 }  // namespace datos

@@ -30,8 +30,8 @@ void haz_datos(const std::string& fuentes, const std::string& salida) {
   // Everything is read and checked before the first file is written, so a
   // bad source leaves the old files as they were.
   const std::vector<datos::NIVEL> niveles = datos::lee_niveles(fuentes);
-  const datos::BYTES texturas = datos::dibujos_dat(datos::lee_texturas(fuentes));
-  const datos::BYTES fantasmas = datos::dibujos_dat(datos::lee_fantasmas(fuentes));
+  const datos::BYTES texturas = datos::registros_dat(datos::lee_texturas(fuentes));
+  const datos::BYTES fantasmas = datos::registros_dat(datos::lee_fantasmas(fuentes));
   const datos::BYTES hiscore = datos::hiscore_dat(fuentes);
   const datos::BYTES final = datos::final_dat(datos::lee_final(fuentes), fuentes + "/final.txt");
   datos::BYTES cuadros[10];
@@ -41,7 +41,7 @@ void haz_datos(const std::string& fuentes, const std::string& salida) {
   }
 
   prepara_carpeta(salida);
-  datos::escribe_fichero(zumbel(salida, 0), datos::niveles_dat(niveles));
+  datos::escribe_fichero(zumbel(salida, 0), datos::registros_dat(niveles));
   datos::escribe_fichero(zumbel(salida, 1), texturas);
   datos::escribe_fichero(zumbel(salida, 2), fantasmas);
   datos::escribe_fichero(zumbel(salida, 3), hiscore);
