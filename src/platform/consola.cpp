@@ -191,10 +191,6 @@ int printf(const char* formato, ...) {
   return static_cast<int>(texto.size());
 }
 
-void escribe_consola(const char* bytes, int cuantos) {
-  if (cuantos > 0) escribe(bytes, static_cast<std::size_t>(cuantos), false);
-}
-
 void _setcursortype(int tipo) {
   Maquina& m = maquina();
   if (tipo < 0 || tipo > 2) return;

@@ -17,8 +17,6 @@ int cprintf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 // Writes through standard output: a line feed starts a new row at the
 // left margin. Output longer than a screen row wraps.
 int printf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
-// Writes the bytes as given, followed by nothing; used for raw CP437 text.
-void escribe_consola(const char* bytes, int cuantos);
 // 0 hides the cursor, 2 restores the normal shape; the terminal's cursor
 // follows and is restored whenever the process ends.
 void _setcursortype(int tipo);

@@ -1,6 +1,8 @@
 // The colour registers as the pictures and fades program them.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
 #include "platform/sin_pantalla.h"
@@ -8,64 +10,45 @@
 
 namespace {
 
+using Color = std::array<int, 3>;
+
 struct Dac : ::testing::Test {
   void SetUp() override {
     pc::arrancar(pc::Salida::sin_pantalla);
     pc::modo_video(pc::MODO_VGA256);
   }
-  static void registro(int i, int& r, int& g, int& b) { pc::prueba::dac(i, r, g, b); }
+  static Color registro(int i) {
+    Color c;
+    pc::prueba::dac(i, c[0], c[1], c[2]);
+    return c;
+  }
+  static void envia(int a, int b, int c) {
+    for (int v : {a, b, c}) pc::outportb(0x3C9, static_cast<unsigned char>(v));
+  }
 };
 
 TEST_F(Dac, EntryChangesOnlyWhenItsBlueByteArrives) {
-  int r, g, b;
-  registro(7, r, g, b);
-  const int antes[3] = {r, g, b};
+  const Color antes = registro(7);
   pc::outportb(0x3C8, 7);
   pc::outportb(0x3C9, 10);
   pc::outportb(0x3C9, 20);
-  registro(7, r, g, b);
-  EXPECT_EQ(r, antes[0]);
-  EXPECT_EQ(g, antes[1]);
-  EXPECT_EQ(b, antes[2]);
+  EXPECT_EQ(registro(7), antes);
   pc::outportb(0x3C9, 30);
-  registro(7, r, g, b);
-  EXPECT_EQ(r, 10);
-  EXPECT_EQ(g, 20);
-  EXPECT_EQ(b, 30);
+  EXPECT_EQ(registro(7), (Color{10, 20, 30}));
 }
 
 TEST_F(Dac, IndexMovesOnSo768BytesLoadEveryEntryAndWrapsAfter255) {
   pc::outportb(0x3C8, 0);
-  for (int i = 0; i < 256; ++i) {
-    pc::outportb(0x3C9, static_cast<unsigned char>(i & 63));
-    pc::outportb(0x3C9, static_cast<unsigned char>((i / 4) & 63));
-    pc::outportb(0x3C9, static_cast<unsigned char>(63 - (i & 63)));
-  }
-  pc::outportb(0x3C9, 1);  // the index wrapped to 0
-  pc::outportb(0x3C9, 2);
-  pc::outportb(0x3C9, 3);
-  int r, g, b;
-  registro(0, r, g, b);
-  EXPECT_EQ(r, 1);
-  EXPECT_EQ(b, 3);
-  for (int i : {1, 100, 255}) {
-    registro(i, r, g, b);
-    EXPECT_EQ(r, i & 63) << i;
-    EXPECT_EQ(g, (i / 4) & 63) << i;
-    EXPECT_EQ(b, 63 - (i & 63)) << i;
-  }
+  for (int i = 0; i < 256; ++i) envia(i & 63, (i / 4) & 63, 63 - (i & 63));
+  envia(1, 2, 3);  // the index wrapped to 0
+  EXPECT_EQ(registro(0), (Color{1, 2, 3}));
+  for (int i : {1, 100, 255}) EXPECT_EQ(registro(i), (Color{i & 63, (i / 4) & 63, 63 - (i & 63)})) << i;
 }
 
 TEST_F(Dac, ComponentsKeepSixBits) {
   pc::outportb(0x3C8, 5);
-  pc::outportb(0x3C9, 0xFF);
-  pc::outportb(0x3C9, 64);
-  pc::outportb(0x3C9, 0x41);
-  int r, g, b;
-  registro(5, r, g, b);
-  EXPECT_EQ(r, 63);
-  EXPECT_EQ(g, 0);
-  EXPECT_EQ(b, 1);
+  envia(0xFF, 64, 0x41);
+  EXPECT_EQ(registro(5), (Color{63, 0, 1}));
 }
 
 TEST_F(Dac, ReadingThrough3C7GivesTheEntriesInOrder) {
@@ -88,13 +71,7 @@ TEST_F(Dac, ModeSwitchLoadsTheStandardPalette) {
   pc::outportb(0x3C8, 0);
   for (int i = 0; i < 768; ++i) pc::outportb(0x3C9, 33);
   pc::modo_video(pc::MODO_VGA256);
-  for (const Caso& c : casos) {
-    int r, g, b;
-    registro(c.indice, r, g, b);
-    EXPECT_EQ(r, c.r) << c.indice;
-    EXPECT_EQ(g, c.g) << c.indice;
-    EXPECT_EQ(b, c.b) << c.indice;
-  }
+  for (const Caso& c : casos) EXPECT_EQ(registro(c.indice), (Color{c.r, c.g, c.b})) << c.indice;
 }
 
 TEST_F(Dac, ThePictureShowsTheRegistersThroughVideoMemory) {
