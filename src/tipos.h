@@ -11,6 +11,11 @@ constexpr int COLUMNAS_MAPA = 32;
 constexpr int LADO_CASILLA = 20;
 constexpr int NUM_FASES = 20;
 
+// The player's start cell, the centre of the 640 x 480 screen, and the
+// ghosts' start cells as offsets from it (top-left pixels of cells).
+constexpr int ZUMX_INICIO = 320, ZUMY_INICIO = 240;
+constexpr int DESPLAZAMIENTO_FANTASMA[4][2] = {{-40, -40}, {20, -40}, {-40, -80}, {20, -80}};
+
 enum CELDA : std::int16_t { COCO = 0, MURO = 1, NADA = 2, SUPERCOCO = 3 };
 using MAPA = CELDA[FILAS_MAPA][COLUMNAS_MAPA];
 
@@ -49,5 +54,15 @@ struct COLOR {
   int g;
   int b;
 };
+using PALETA = COLOR[256];
+
+// The hall of fame: a five-letter name with its terminator, then a 32-bit
+// score; ten entries, the best first. On disk each entry is 10 bytes.
+using CADHIS = char[6];
+struct HISCORE {
+  CADHIS nombre;
+  std::int32_t puntos;
+};
+using VECT_HISCORE = HISCORE[10];
 
 }  // namespace zumbel

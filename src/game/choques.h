@@ -1,0 +1,16 @@
+// Contact between the player and the ghosts, the ghosts' start cells, an
+// eaten ghost sent home, and every figure erased after a lost life.
+#pragma once
+
+#include "tipos.h"
+
+namespace zumbel {
+
+// Called by the play loop before the step: the first ghost in contact, or -1.
+int contacto(const VECT_COOR& vc, int px, int py, const VECT_CURSOR& vd, CURSOR dir);
+// Start cells from the player's start (x, y).
+void inicializa_coordenadas(VECT_COOR& vect_c, int x, int y);
+void muere_fantasma(int n, VECT_COOR& coor);
+void borra_tolmundo(const VECT_COOR& coor, int px, int py, const MAPA& map);
+
+}  // namespace zumbel

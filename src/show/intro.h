@@ -1,0 +1,13 @@
+// The intro: the small bitmap font, fading credit cards and the pictures.
+#pragma once
+
+namespace zumbel {
+
+void pon_caracter(int x, int y, int col, const int c[6][4]);
+void pon_cadena(int xx, int yy, int color, const char* cadena);
+void fade_cadena(int x, int y, const char* cadena);
+void intro();
+// Called by the shell: plays the intro, returns in text mode.
+void presentacion();
+
+}  // namespace zumbel

@@ -1,0 +1,20 @@
+// The hall of fame: ten names and scores, kept in zumbel3.dat.
+#pragma once
+
+#include "tipos.h"
+
+namespace zumbel {
+
+extern VECT_HISCORE vector_hiscores;
+
+// Called by the shell once before the first menu; exits with 1 on failure.
+void carga_hiscore(VECT_HISCORE& vector);
+// Called by the exit screen; the old file stays whole when the save fails.
+void salva_hiscore(const VECT_HISCORE& vector);
+// Called by the play loop after a game: CIERTO when the score entered.
+LOGICO actualiza_hiscore(VECT_HISCORE& vector, long puntos);
+void lee_nombre(char* cadena);
+// Shows the table for 6 s, then clears the screen.
+void visualiza_hiscore(const VECT_HISCORE& v);
+
+}  // namespace zumbel
