@@ -30,7 +30,7 @@ bool arranca() {
   const char* x = std::getenv("DISPLAY");
   if (!x || !*x) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   unsetenv("ZUMBEL_SIN_PANTALLA");
-  pc::arrancar(pc::Salida::ventana);
+  pc::arrancar(pc::SALIDA::VENTANA);
   int controlador = pc::VGA, modo = pc::VGAHI;
   pc::initgraph(&controlador, &modo, "");
   for (int x = 0; x < 640; ++x) pc::putpixel(x, x * 3 / 4, 14);

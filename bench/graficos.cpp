@@ -8,7 +8,7 @@
 namespace {
 
 void arranca() {
-  pc::arrancar(pc::Salida::sin_pantalla);
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   int controlador = pc::VGA, modo = pc::VGAHI;
   pc::initgraph(&controlador, &modo, "");
 }

@@ -48,7 +48,7 @@ void dibuja(int modo) {
 
 void Presentar(benchmark::State& estado) {
   prepara_pantalla();
-  pc::arrancar(pc::Salida::ventana);
+  pc::arrancar(pc::SALIDA::VENTANA);
   int modo = static_cast<int>(estado.range(0));
   dibuja(modo);
   if (!pc::interno::prueba_ventana::presenta_ahora()) {
@@ -78,9 +78,9 @@ BENCHMARK(Presentar)
 // The program's own share of a frame: composing the screen, the same
 // work on the in-memory machine, with no window, texture or driver.
 void Componer(benchmark::State& estado) {
-  pc::arrancar(pc::Salida::sin_pantalla);
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   dibuja(static_cast<int>(estado.range(0)));
-  pc::prueba::Imagen imagen;
+  pc::prueba::IMAGEN imagen;
   for (auto _ : estado) {
     pc::interno::componer(imagen);
     benchmark::DoNotOptimize(imagen.rgb.data());

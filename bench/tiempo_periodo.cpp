@@ -14,7 +14,7 @@
 namespace {
 
 void entra_vga16() {
-  pc::arrancar(pc::Salida::sin_pantalla);
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   int d = pc::VGA, m = pc::VGAHI;
   pc::initgraph(&d, &m, "");
 }
@@ -22,7 +22,7 @@ void entra_vga16() {
 // 1001 loads of all 256 colour registers, as a fade does them.
 void Fundido(benchmark::State& estado) {
   for (auto _ : estado) {
-    pc::arrancar(pc::Salida::sin_pantalla);
+    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     pc::modo_video(pc::MODO_VGA256);
     std::int64_t t0 = pc::prueba::reloj_us();
     for (int paso = 0; paso <= 1000; ++paso) {

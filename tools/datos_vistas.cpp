@@ -56,7 +56,7 @@ bool escribe_png16(const std::string& fichero, int ancho, int alto, const std::v
 // left-facing figure it starts as, the ghosts on their start cells.
 std::vector<unsigned char> dibuja_nivel(const NIVEL& nivel, const DIBUJO& textura,
                                         const std::vector<DIBUJO>& fantasmas, const int elegidos[4]) {
-  pc::arrancar(pc::Salida::sin_pantalla);
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   int controlador = pc::VGA, modo = pc::VGAHI;
   pc::initgraph(&controlador, &modo, "");
   auto bloque = [](int x, int y, const DIBUJO& d) {

@@ -76,7 +76,7 @@ class SinPantalla final : public Backend {
   void adelanta(std::int64_t ns) { espera_ns(ns); }
 
   std::int64_t limite_ns_ = 3600LL * 1000000000;
-  std::vector<prueba::Tono> tonos_;
+  std::vector<prueba::TONO> tonos_;
 
  private:
   void atiende_guion() {
@@ -156,8 +156,8 @@ int contador_puntero() { return maquina().raton_contador; }
 
 void cierra_ventana() { ventana_cerrada(); }
 
-const std::vector<Tono>& tonos() {
-  static const std::vector<Tono> ninguno;
+const std::vector<TONO>& tonos() {
+  static const std::vector<TONO> ninguno;
   return guion() ? guion()->tonos_ : ninguno;
 }
 
@@ -177,7 +177,7 @@ int pixel256(int x, int y) {
   return maquina().memoria13[y * ANCHO256 + x];
 }
 
-CeldaTexto celda_texto(int columna, int fila) {
+CELDA_TEXTO celda_texto(int columna, int fila) {
   if (columna < 0 || fila < 0 || columna >= COLUMNAS || fila >= FILAS) return {0, 0};
   const auto& c = maquina().texto[fila][columna];
   return {c.caracter, c.atributo};
@@ -212,8 +212,8 @@ void color0_en_linea(int linea, int& r, int& g, int& b) {
   b = color.b;
 }
 
-Imagen imagen() {
-  Imagen im;
+IMAGEN imagen() {
+  IMAGEN im;
   componer(im);
   return im;
 }

@@ -54,7 +54,7 @@ class PaletaPorLinea {
   int i_actual_ = 0, i_anterior_ = 0;
 };
 
-void compone_vga16(prueba::Imagen& im, PaletaPorLinea& paleta) {
+void compone_vga16(prueba::IMAGEN& im, PaletaPorLinea& paleta) {
   const Maquina& m = maquina();
   im.ancho = ANCHO16;
   im.alto = ALTO16;
@@ -68,7 +68,7 @@ void compone_vga16(prueba::Imagen& im, PaletaPorLinea& paleta) {
   }
 }
 
-void compone_vga256(prueba::Imagen& im, PaletaPorLinea& paleta) {
+void compone_vga256(prueba::IMAGEN& im, PaletaPorLinea& paleta) {
   const Maquina& m = maquina();
   im.ancho = ANCHO256;
   im.alto = ALTO256;
@@ -83,7 +83,7 @@ void compone_vga256(prueba::Imagen& im, PaletaPorLinea& paleta) {
 
 // 9 x 16 character cells: each font row is drawn twice, and the line
 // drawing characters C0h-DFh repeat their eighth column in the ninth.
-void compone_texto(prueba::Imagen& im, PaletaPorLinea& paleta, std::int64_t t) {
+void compone_texto(prueba::IMAGEN& im, PaletaPorLinea& paleta, std::int64_t t) {
   const Maquina& m = maquina();
   im.ancho = ANCHO_TEXTO;
   im.alto = ALTO_TEXTO;
@@ -112,7 +112,7 @@ void compone_texto(prueba::Imagen& im, PaletaPorLinea& paleta, std::int64_t t) {
 
 }  // namespace
 
-void componer(prueba::Imagen& im) {
+void componer(prueba::IMAGEN& im) {
   std::int64_t t = ahora_ns();
   PaletaPorLinea paleta(t);
   switch (maquina().modo) {
@@ -122,7 +122,7 @@ void componer(prueba::Imagen& im) {
   }
 }
 
-bool escribe_png(const prueba::Imagen& im, const char* fichero) {
+bool escribe_png(const prueba::IMAGEN& im, const char* fichero) {
   std::FILE* f = std::fopen(fichero, "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -161,7 +161,7 @@ bool escribe_png(const prueba::Imagen& im, const char* fichero) {
 namespace pc {
 
 bool captura_png(const char* fichero) {
-  prueba::Imagen im;
+  prueba::IMAGEN im;
   interno::componer(im);
   return interno::escribe_png(im, fichero);
 }

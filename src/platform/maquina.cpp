@@ -222,12 +222,12 @@ namespace pc {
 
 using namespace interno;
 
-void arrancar(Salida salida) {
+void arrancar(SALIDA salida) {
   reinicia_maquina(la_maquina);
   el_backend.reset();
   const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
   bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
-  if (salida == Salida::ventana && !forzar_memoria) {
+  if (salida == SALIDA::VENTANA && !forzar_memoria) {
     el_backend = crea_backend_ventana();
     if (!el_backend)
       std::fputs("ZUM-BEL: no display to open a window on; running without one.\n", stderr);

@@ -4,15 +4,15 @@
 
 namespace pc {
 
-enum class Salida {
-  ventana,       // a real window, keyboard, mouse and speaker
-  sin_pantalla,  // in-memory screens, scripted input, virtual clock
+enum class SALIDA {
+  VENTANA,       // a real window, keyboard, mouse and speaker
+  SIN_PANTALLA,  // in-memory screens, scripted input, virtual clock
 };
 
 // Called once by main (and by each test) before any other service.
-// With Salida::ventana the environment variable ZUMBEL_SIN_PANTALLA=1
+// With SALIDA::VENTANA the environment variable ZUMBEL_SIN_PANTALLA=1
 // selects the in-memory machine instead, for tests that run the program.
-void arrancar(Salida salida);
+void arrancar(SALIDA salida);
 // Closes the window and the audio device; the services keep working on
 // the in-memory machine afterwards.
 void parar();

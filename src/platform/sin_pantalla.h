@@ -37,22 +37,22 @@ int contador_puntero();  // the driver's show/hide count; 0 = visible
 void cierra_ventana();
 
 // Speaker log: one entry per tone, consecutive identical frequencies merged.
-struct Tono {
+struct TONO {
   unsigned hercios;
   std::int64_t inicio_us;
   std::int64_t duracion_us;  // -1 while still sounding
 };
-const std::vector<Tono>& tonos();
+const std::vector<TONO>& tonos();
 void borra_tonos();
 
 // Screens.
 int modo();                      // ModoVideo value
 int pixel16(int x, int y);       // 640 x 480 screen, -1 outside
 int pixel256(int x, int y);      // 320 x 200 screen, -1 outside
-struct CeldaTexto {
+struct CELDA_TEXTO {
   unsigned char caracter, atributo;
 };
-CeldaTexto celda_texto(int columna, int fila);
+CELDA_TEXTO celda_texto(int columna, int fila);
 std::string fila_texto(int fila);  // the 80 characters of a text row
 int cursor_columna();
 int cursor_fila();
@@ -62,11 +62,11 @@ void dac(int indice, int& r, int& g, int& b);
 // Colour register 0 as the last completed frame showed it on a scan line.
 void color0_en_linea(int linea, int& r, int& g, int& b);
 // The current screen as the monitor shows it: RGB, 8 bits a component.
-struct Imagen {
+struct IMAGEN {
   int ancho = 0, alto = 0;
   std::vector<std::uint32_t> rgb;  // 0x00RRGGBB, row by row
 };
-Imagen imagen();
+IMAGEN imagen();
 
 // Everything written through the console, in order, as the process's
 // standard output received it.

@@ -67,7 +67,7 @@ class Monitor {
   int textura_ancho_ = 0, textura_alto_ = 0;
   bool fallido_ = false;
   bool dibujado_ = false;
-  prueba::Imagen imagen_;
+  prueba::IMAGEN imagen_;
 
   // What the last presentation showed, to skip presenting it again.
   bool hay_ultimo_ = false;

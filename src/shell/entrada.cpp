@@ -86,7 +86,7 @@ LOGICO arranque(int argc, const char* const* argv) {
     uso_incorrecto();
     std::exit(1);
   }
-  pc::arrancar(pc::Salida::ventana);
+  pc::arrancar(pc::SALIDA::VENTANA);
   pc::_setcursortype(pc::_NOCURSOR);
   pc::srand(static_cast<unsigned>(pc::time() & 0xFFFF));
   if (orden.calibrar == CIERTO) {

@@ -17,7 +17,7 @@ TEST(Calibracion, FiftyTwoMinusTheTicksItTookFlooredAtTwelve) {
     int esperado;
   };
   for (Caso c : {Caso{0, 52}, Caso{30, 22}, Caso{39, 13}, Caso{40, 12}, Caso{100, 12}}) {
-    pc::arrancar(pc::Salida::sin_pantalla);
+    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     // Ticks already gone when the loop ends, set through the virtual clock.
     pc::prueba::adelanta_reloj_us(static_cast<std::int64_t>(c.ticks_antes) * 1000000 * 10 / 182 + 1000);
     EXPECT_EQ(zumbel::calcula_delay(), c.esperado) << c.ticks_antes;
@@ -25,7 +25,7 @@ TEST(Calibracion, FiftyTwoMinusTheTicksItTookFlooredAtTwelve) {
 }
 
 TEST(Calibracion, ClearsTheScreenAndPrintsTheMessageAndFortyDots) {
-  pc::arrancar(pc::Salida::sin_pantalla);
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   zumbel::calcula_delay();
   const std::string& salida = pc::prueba::salida_consola();
   EXPECT_EQ(salida, "\nCalculando velocidad del sistema. Espere por favor.\n" + std::string(40, '.'));

@@ -70,7 +70,7 @@ inline Puntos en_pantalla(const Puntos& s) {
 class Pantalla : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::arrancar(pc::Salida::sin_pantalla);
+    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     int controlador = pc::VGA, modo = pc::VGAHI;
     pc::initgraph(&controlador, &modo, "");
   }

@@ -25,7 +25,7 @@ struct Mapa : ::testing::Test {
     fs::create_directories(carpeta);
     anterior = fs::current_path();
     fs::current_path(carpeta);
-    pc::arrancar(pc::Salida::sin_pantalla);
+    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   }
   void TearDown() override {
     fs::current_path(anterior);

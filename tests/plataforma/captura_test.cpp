@@ -20,7 +20,7 @@ std::string fichero_temporal(const char* nombre) {
 }
 
 TEST(Captura, The256ColourScreenInItsPalette) {
-  pc::arrancar(pc::Salida::sin_pantalla);
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   pc::modo_video(pc::MODO_VGA256);
   for (int x = 0; x < 320; ++x) pc::pokeb(0xA000, 199 * 320 + x, 31);  // white, bottom row
   pc::pokeb(0xA000, 0, 4);                                             // red, top-left
@@ -37,7 +37,7 @@ TEST(Captura, The256ColourScreenInItsPalette) {
 }
 
 TEST(Captura, The16ColourScreen) {
-  pc::arrancar(pc::Salida::sin_pantalla);
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   int d = pc::VGA, m = pc::VGAHI;
   pc::initgraph(&d, &m, "");
   pc::putpixel(639, 479, 14);
@@ -55,7 +55,7 @@ TEST(Captura, The16ColourScreen) {
 }
 
 TEST(Captura, AnUnwritableFileIsReportedNotFatal) {
-  pc::arrancar(pc::Salida::sin_pantalla);
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   EXPECT_FALSE(pc::captura_png("/nonexistent-folder/shot.png"));
 }
 

@@ -14,7 +14,7 @@ using pc::prueba::fila_texto;
 
 struct Consola : ::testing::Test {
   void SetUp() override {
-    pc::arrancar(pc::Salida::sin_pantalla);
+    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     pc::modo_video(pc::MODO_TEXTO);
   }
 };
@@ -82,7 +82,7 @@ TEST_F(Consola, ClosingTheGraphicsModeGivesAClearTextScreenWithTheCursorHome) {
 TEST_F(Consola, TheTextModeIsDrawnWithTheFontInItsColours) {
   pc::textcolor(14);
   pc::cprintf("\xDB");  // the full block: every pixel of the cell
-  pc::prueba::Imagen im = pc::prueba::imagen();
+  pc::prueba::IMAGEN im = pc::prueba::imagen();
   ASSERT_EQ(im.ancho, 720);
   EXPECT_EQ(im.rgb[3 * 720 + 3], 0xFFFF55u);     // yellow foreground
   EXPECT_EQ(im.rgb[3 * 720 + 8], 0xFFFF55u);     // the ninth column repeats

@@ -14,7 +14,7 @@ using Color = std::array<int, 3>;
 
 struct Dac : ::testing::Test {
   void SetUp() override {
-    pc::arrancar(pc::Salida::sin_pantalla);
+    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     pc::modo_video(pc::MODO_VGA256);
   }
   static Color registro(int i) {
@@ -81,7 +81,7 @@ TEST_F(Dac, ThePictureShowsTheRegistersThroughVideoMemory) {
   pc::outportb(0x3C9, 0);
   pc::outportb(0x3C9, 32);
   pc::delay(40);  // two frames: the beam has drawn it
-  pc::prueba::Imagen im = pc::prueba::imagen();
+  pc::prueba::IMAGEN im = pc::prueba::imagen();
   ASSERT_EQ(im.ancho, 320);
   ASSERT_EQ(im.alto, 200);
   EXPECT_EQ(im.rgb[10 * 320 + 20], 0xFF0082u);

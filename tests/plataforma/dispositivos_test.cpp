@@ -13,7 +13,7 @@
 namespace {
 
 struct Dispositivos : ::testing::Test {
-  void SetUp() override { pc::arrancar(pc::Salida::sin_pantalla); }
+  void SetUp() override { pc::arrancar(pc::SALIDA::SIN_PANTALLA); }
   static pc::REGS_RATON raton(int ax, int cx = 0, int dx = 0) {
     pc::REGS_RATON r{ax, 0, cx, dx};
     pc::int33(r);
@@ -79,7 +79,7 @@ TEST_F(Dispositivos, ClockCountsTicksOfOneEighteenPointTwoSecond) {
     long ticks;
   };
   for (Caso c : {Caso{0, 0}, Caso{54944, 0}, Caso{54946, 1}, Caso{1648352, 30}, Caso{10000000, 182}}) {
-    pc::arrancar(pc::Salida::sin_pantalla);
+    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     pc::prueba::adelanta_reloj_us(c.us);
     EXPECT_EQ(pc::clock(), c.ticks) << c.us;
   }

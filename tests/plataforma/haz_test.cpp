@@ -23,7 +23,7 @@ std::int64_t espera_bit(unsigned char bit, bool puesto) {
 
 struct Haz : ::testing::TestWithParam<int> {
   void SetUp() override {
-    pc::arrancar(pc::Salida::sin_pantalla);
+    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     if (GetParam() == pc::MODO_VGA16) {
       int d = pc::VGA, m = pc::VGAHI;
       pc::initgraph(&d, &m, "");
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Modos, Haz, ::testing::Values(pc::MODO_TEXTO, pc::MODO_
 // Colour register 0 rewritten once per scan line the way the ending's bars
 // do it: red and green sent, then blue in the blanking after the next line.
 TEST(Raster, ColourCompletedAfterLineLShowsFromLinePlusOne) {
-  pc::arrancar(pc::Salida::sin_pantalla);
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   pc::modo_video(pc::MODO_TEXTO);
   for (int cuadro = 0; cuadro < 2; ++cuadro) {
     espera_bit(0x08, false);
@@ -99,7 +99,7 @@ TEST(Raster, ColourCompletedAfterLineLShowsFromLinePlusOne) {
 }
 
 TEST(Raster, TheTextScreensBackgroundShowsTheBands) {
-  pc::arrancar(pc::Salida::sin_pantalla);
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   pc::modo_video(pc::MODO_TEXTO);
   espera_bit(0x08, false);
   espera_bit(0x08, true);
@@ -114,7 +114,7 @@ TEST(Raster, TheTextScreensBackgroundShowsTheBands) {
   espera_bit(0x08, false);
   espera_bit(0x08, true);
   // Just past the end of the frame: every line was drawn this frame.
-  pc::prueba::Imagen im = pc::prueba::imagen();
+  pc::prueba::IMAGEN im = pc::prueba::imagen();
   ASSERT_EQ(im.ancho, 720);
   ASSERT_EQ(im.alto, 400);
   EXPECT_EQ(im.rgb[100 * 720 + 700], 0xFF0000u);  // red band

@@ -9,7 +9,7 @@
 namespace {
 
 struct Teclado : ::testing::Test {
-  void SetUp() override { pc::arrancar(pc::Salida::sin_pantalla); }
+  void SetUp() override { pc::arrancar(pc::SALIDA::SIN_PANTALLA); }
 };
 
 TEST_F(Teclado, KeysComeOutInOrderAndExtendedKeysAsZeroThenScanCode) {
@@ -78,7 +78,7 @@ TEST_F(Teclado, KeysArrivingDuringADelayAreBufferedInOrder) {
 TEST(TecladoSinGuion, AWaitNoScriptCanSatisfyEndsTheProcess) {
   EXPECT_EXIT(
       {
-        pc::arrancar(pc::Salida::sin_pantalla);
+        pc::arrancar(pc::SALIDA::SIN_PANTALLA);
         pc::getch();
       },
       ::testing::ExitedWithCode(3), "script has none left");

@@ -21,7 +21,7 @@ std::string en_terminal(Final como) {
   int maestro = -1;
   pid_t hijo = forkpty(&maestro, nullptr, nullptr, nullptr);
   if (hijo == 0) {
-    pc::arrancar(pc::Salida::sin_pantalla);
+    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     pc::_setcursortype(pc::_NOCURSOR);
     pc::printf("jugando");
     switch (como) {

@@ -54,7 +54,7 @@ TEST_F(Altavoz, AToneHasItsFrequencyAndItsLengthOnTheCard) {
   std::string fichero = fichero_temporal("tono.raw");
   entorno_.pon("SDL_AUDIODRIVER", "disk");
   entorno_.pon("SDL_DISKAUDIOFILE", fichero.c_str());
-  pc::arrancar(pc::Salida::ventana);
+  pc::arrancar(pc::SALIDA::VENTANA);
   pc::delay(30);
   using reloj = std::chrono::steady_clock;
   pc::sound(1000);
@@ -122,7 +122,7 @@ TEST_F(Altavoz, WithNoSoundCardItIsSilentQuietAndOnTime) {
   // ALSA with no configuration can open nothing, and complains loudly.
   entorno_.pon("SDL_AUDIODRIVER", "alsa");
   entorno_.pon("ALSA_CONFIG_PATH", "/nonexistent/zumbel-alsa.conf");
-  pc::arrancar(pc::Salida::ventana);
+  pc::arrancar(pc::SALIDA::VENTANA);
   testing::internal::CaptureStderr();
   // The machine's own clock: trying the card is not the program's time, so
   // the cue lasts what its delay says, however long the failed open took.

@@ -22,7 +22,7 @@ TEST(SinPantalla, WithNoDisplayTheWindowFallsBackToTheInMemoryMachine) {
     else unsetenv("SDL_VIDEODRIVER");
 
     ::testing::internal::CaptureStderr();
-    pc::arrancar(pc::Salida::ventana);
+    pc::arrancar(pc::SALIDA::VENTANA);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find(
                   "ZUM-BEL: no display to open a window on; running without one.\n"),
               std::string::npos);

@@ -233,7 +233,7 @@ TEST_F(ConVentana, ClosingTheWindowByDefaultEndsTheProgramCleanly) {
         // A sound device of SDL's own: the desktop's sound server may talk on
         // standard error about its environment, which is not ours to judge.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        pc::arrancar(pc::Salida::ventana);
+        pc::arrancar(pc::SALIDA::VENTANA);
         pc::al_cerrar_ventana(nullptr);
         dibuja_franjas();
         pc::sound(440);

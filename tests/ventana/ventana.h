@@ -28,7 +28,7 @@ class ConVentana : public ::testing::Test {
     const char* pantalla = std::getenv("DISPLAY");
     if (!pantalla || !*pantalla) GTEST_SKIP() << "DISPLAY is not set: run under xvfb-run -a -s \"-screen 0 1280x1024x24\"";
     unsetenv("ZUMBEL_SIN_PANTALLA");
-    pc::arrancar(pc::Salida::ventana);
+    pc::arrancar(pc::SALIDA::VENTANA);
   }
   void TearDown() override { pc::parar(); }
 };
