@@ -1,0 +1,118 @@
+// The maze on the screen: wall textures pixel by pixel, dots as filled
+// white discs, and single cells erased and repainted during play.
+#include "maze/pantalla.h"
+
+#include <cstdio>
+
+#include "platform/graficos.h"
+
+namespace zumbel {
+
+namespace {
+
+constexpr int BYTES_TEXTURA = 19 * 19 * 2;  // 722 per level
+
+// A filled white disc at the cell's centre: outline, then a flood inside it.
+void pinta_disco(int x, int y, int radio) {
+  pc::setcolor(15);
+  pc::circle(x + 10, y + 10, radio);
+  pc::setfillstyle(pc::SOLID_FILL, 15);
+  pc::floodfill(x + 10, y + 10, 15);
+}
+
+// The dot or power dot of a cell; nothing for walls and empty cells.
+void pinta_coco(int x, int y, CELDA cas) {
+  if (cas == COCO) pinta_disco(x, y, 2);
+  else if (cas == SUPERCOCO) pinta_disco(x, y, 4);
+}
+
+}  // namespace
+
+CELDA celda_o_nada(const MAPA& map, int fila, int columna) {
+  if (fila < 0 || fila >= FILAS_MAPA || columna < 0 || columna >= COLUMNAS_MAPA) return NADA;
+  return map[fila][columna];
+}
+
+void inicializa_textura(BITMAP_TEX& p) {
+  for (auto& fila : p)
+    for (auto& v : fila) v = 0;
+}
+
+void carga_textura(BITMAP_TEX& b, const char* nf, int indice) {
+  inicializa_textura(b);
+  if (indice < 0) return;
+  std::FILE* f = std::fopen(nf, "rb");
+  if (!f) return;
+  // Read into a byte buffer and assemble the 16-bit values: the file is
+  // little-endian whatever the machine; a short record keeps its zeros.
+  unsigned char datos[BYTES_TEXTURA] = {};
+  if (std::fseek(f, static_cast<long>(indice) * BYTES_TEXTURA, SEEK_SET) == 0) {
+    std::size_t leidos = std::fread(datos, 1, sizeof datos, f);
+    if (leidos == sizeof datos) {
+      for (int i = 0; i < 19; ++i)
+        for (int j = 0; j < 19; ++j) {
+          const int k = 2 * (19 * i + j);
+          b[i][j] = static_cast<std::int16_t>(datos[k] | (datos[k + 1] << 8));
+        }
+    }
+  }
+  std::fclose(f);
+}
+
+void dibuja_textura(int x, int y, const BITMAP_TEX& bm) {
+  for (int i = 0; i < 19; ++i)
+    for (int j = 0; j < 19; ++j) pc::putpixel(x + j + 2, y + i + 2, bm[i][j]);
+}
+
+int presenta_pantalla(const MAPA& map, int fase) {
+  int cocos = 0;
+  BITMAP_TEX textura;
+  carga_textura(textura, "zumbel1.dat", fase);
+  pc::cleardevice();
+  for (int r = 0; r < FILAS_MAPA; ++r)
+    for (int c = 0; c < COLUMNAS_MAPA; ++c) {
+      const int x = c * LADO_CASILLA, y = r * LADO_CASILLA;
+      switch (map[r][c]) {
+        case COCO:
+        case SUPERCOCO:
+          pinta_coco(x, y, map[r][c]);
+          ++cocos;
+          break;
+        case MURO:
+          dibuja_textura(x, y, textura);
+          break;
+        default:
+          break;
+      }
+    }
+  return cocos;
+}
+
+void refresca_cocos(const MAPA& map) {
+  for (int r = 0; r < FILAS_MAPA; ++r)
+    for (int c = 0; c < COLUMNAS_MAPA; ++c) pinta_coco(c * LADO_CASILLA, r * LADO_CASILLA, map[r][c]);
+}
+
+void borra_casilla(COORDENADAS c) {
+  pc::setcolor(0);
+  for (int k = 1; k <= 20; ++k) pc::line(c.x + 1, c.y + k, c.x + 21, c.y + k);
+}
+
+void pinta_casilla(COORDENADAS c, CELDA cas) { pinta_coco(c.x, c.y, cas); }
+
+void actualiza_casilla(COORDENADAS coor, CURSOR dir, CELDA inicial, CELDA final) {
+  borra_casilla(coor);
+  COORDENADAS vecina = coor;
+  switch (dir) {
+    case ARRIBA: vecina.y -= LADO_CASILLA; break;
+    case DERECHA: vecina.x += LADO_CASILLA; break;
+    case ABAJO: vecina.y += LADO_CASILLA; break;
+    case IZQUIERDA: vecina.x -= LADO_CASILLA; break;
+    default: return;  // standing still: the own cell stays blank
+  }
+  borra_casilla(vecina);
+  pinta_casilla(coor, inicial);
+  pinta_casilla(vecina, final);
+}
+
+}  // namespace zumbel
