@@ -1,0 +1,66 @@
+// Contact between the player and the ghosts, the ghosts' start cells, an
+// eaten ghost sent home and every figure erased after a lost life.
+#include "game/choques.h"
+
+#include "maze/pantalla.h"
+#include "platform/graficos.h"
+
+namespace zumbel {
+
+namespace {
+
+bool misma(COORDENADAS c, int x, int y) { return c.x == x && c.y == y; }
+
+}  // namespace
+
+int contacto(const VECT_COOR& vc, int px, int py, const VECT_CURSOR& vd, CURSOR dir) {
+  // The cell ahead of the player, and the ghost direction that comes
+  // straight at it from there.
+  int ax = px, ay = py;
+  CURSOR de_frente = NO_DEFINIDO;
+  bool hay_delante = true;
+  switch (dir) {
+    case ARRIBA: ay -= LADO_CASILLA; de_frente = ABAJO; break;
+    case DERECHA: ax += LADO_CASILLA; de_frente = IZQUIERDA; break;
+    case ABAJO: ay += LADO_CASILLA; de_frente = ARRIBA; break;
+    case IZQUIERDA: ax -= LADO_CASILLA; de_frente = DERECHA; break;
+    default: hay_delante = false; break;
+  }
+  int contact = -1;
+  for (int i = 0; i < 4 && contact == -1; ++i) {
+    const bool delante = hay_delante && misma(vc[i], ax, ay) && (vd[i] == de_frente || vd[i] == NO_DEFINIDO);
+    if (delante || misma(vc[i], px, py)) contact = i;
+  }
+  return contact;
+}
+
+void inicializa_coordenadas(VECT_COOR& vect_c, int x, int y) {
+  for (int i = 0; i < 4; ++i) {
+    vect_c[i].x = x + DESPLAZAMIENTO_FANTASMA[i][0];
+    vect_c[i].y = y + DESPLAZAMIENTO_FANTASMA[i][1];
+  }
+}
+
+void muere_fantasma(int n, VECT_COOR& coor) {
+  if (n < 0 || n > 3) return;
+  // Home is reckoned from the screen's centre, wherever the player is.
+  const int basex = (pc::getmaxx() + 1) / 2, basey = (pc::getmaxy() + 1) / 2;
+  borra_casilla(coor[n]);
+  coor[n].x = basex + DESPLAZAMIENTO_FANTASMA[n][0];
+  coor[n].y = basey + DESPLAZAMIENTO_FANTASMA[n][1];
+}
+
+void borra_tolmundo(const VECT_COOR& coor, int px, int py, const MAPA& map) {
+  const COORDENADAS zum = {px, py};
+  borra_casilla(zum);
+  for (int i = 0; i < 4; ++i) {
+    borra_casilla(coor[i]);
+    // A dot under a ghost is drawn again; the player's cell waits for the
+    // caller's repaint of every dot.
+    const int fila = coor[i].y >= 0 ? coor[i].y / LADO_CASILLA : -1;
+    const int columna = coor[i].x >= 0 ? coor[i].x / LADO_CASILLA : -1;
+    pinta_casilla(coor[i], celda_o_nada(map, fila, columna));
+  }
+}
+
+}  // namespace zumbel
