@@ -8,7 +8,7 @@ namespace pc {
 using namespace interno;
 
 void sound(unsigned hercios) {
-  Maquina& m = maquina();
+  MAQUINA& m = maquina();
   cobra(NS_ALTAVOZ);
   if (hercios == 0) hercios = 1;  // the timer's slowest rate, below hearing
   if (hercios == m.tono_hz) return;
@@ -17,7 +17,7 @@ void sound(unsigned hercios) {
 }
 
 void nosound() {
-  Maquina& m = maquina();
+  MAQUINA& m = maquina();
   cobra(NS_ALTAVOZ);
   if (m.tono_hz == 0) return;
   m.tono_hz = 0;

@@ -11,9 +11,9 @@
 
 namespace pc::interno {
 
-class Backend {
+class BACKEND {
  public:
-  virtual ~Backend() = default;
+  virtual ~BACKEND() = default;
 
   // Emulated time since the machine started, period costs included.
   virtual std::int64_t ahora_ns() = 0;
@@ -36,10 +36,10 @@ class Backend {
   virtual void modo_cambiado() {}
 };
 
-std::unique_ptr<Backend> crea_backend_sin_pantalla();
+std::unique_ptr<BACKEND> crea_backend_sin_pantalla();
 // The window; nullptr when no display can be opened.
-std::unique_ptr<Backend> crea_backend_ventana();
+std::unique_ptr<BACKEND> crea_backend_ventana();
 
-Backend& backend();
+BACKEND& backend();
 
 }  // namespace pc::interno

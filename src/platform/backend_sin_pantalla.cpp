@@ -20,18 +20,18 @@ void ventana_cerrada();
 
 namespace {
 
-struct Evento {
-  enum Tipo { tecla, raton, cierre } tipo;
+struct EVENTO {
+  enum TIPO { TECLA, RATON, CIERRE } tipo;
   int a, b, c;
 };
 
-class SinPantalla;
-SinPantalla* activo = nullptr;
+class BACKEND_SIN_PANTALLA;
+BACKEND_SIN_PANTALLA* activo = nullptr;
 
-class SinPantalla final : public Backend {
+class BACKEND_SIN_PANTALLA final : public BACKEND {
  public:
-  SinPantalla() { activo = this; }
-  ~SinPantalla() override {
+  BACKEND_SIN_PANTALLA() { activo = this; }
+  ~BACKEND_SIN_PANTALLA() override {
     if (activo == this) activo = nullptr;
   }
 
@@ -72,7 +72,7 @@ class SinPantalla final : public Backend {
   void raton_mueve(int, int) override {}
   void raton_visible(bool) override {}
 
-  void programa(std::int64_t ns, Evento e) { guion_.emplace(ns < ahora_ ? ahora_ : ns, e); }
+  void programa(std::int64_t ns, EVENTO e) { guion_.emplace(ns < ahora_ ? ahora_ : ns, e); }
   void adelanta(std::int64_t ns) { espera_ns(ns); }
 
   std::int64_t limite_ns_ = 3600LL * 1000000000;
@@ -81,16 +81,16 @@ class SinPantalla final : public Backend {
  private:
   void atiende_guion() {
     while (!guion_.empty() && guion_.begin()->first <= ahora_) {
-      Evento e = guion_.begin()->second;
+      EVENTO e = guion_.begin()->second;
       guion_.erase(guion_.begin());
       switch (e.tipo) {
-        case Evento::tecla:
+        case EVENTO::TECLA:
           mete_tecla(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
           break;
-        case Evento::raton:
+        case EVENTO::RATON:
           pon_raton(e.a, e.b, e.c);
           break;
-        case Evento::cierre:
+        case EVENTO::CIERRE:
           ventana_cerrada();
           break;
       }
@@ -104,16 +104,16 @@ class SinPantalla final : public Backend {
   }
 
   std::int64_t ahora_ = 0;
-  std::multimap<std::int64_t, Evento> guion_;
+  std::multimap<std::int64_t, EVENTO> guion_;
 };
 
-SinPantalla* guion() { return activo; }
+BACKEND_SIN_PANTALLA* guion() { return activo; }
 
 }  // namespace
 
-std::unique_ptr<Backend> crea_backend_sin_pantalla() {
+std::unique_ptr<BACKEND> crea_backend_sin_pantalla() {
   registro_consola().clear();
-  return std::make_unique<SinPantalla>();
+  return std::make_unique<BACKEND_SIN_PANTALLA>();
 }
 
 }  // namespace pc::interno
@@ -129,7 +129,7 @@ void adelanta_reloj_us(std::int64_t microsegundos) {
 }
 
 void tecla_en(std::int64_t ms, int ascii, int scan) {
-  if (guion()) guion()->programa(ms * 1000000, {Evento::tecla, ascii, scan, 0});
+  if (guion()) guion()->programa(ms * 1000000, {EVENTO::TECLA, ascii, scan, 0});
   else mete_tecla(static_cast<std::uint8_t>(ascii), static_cast<std::uint8_t>(scan));
 }
 
@@ -147,7 +147,7 @@ void limite_reloj_ms(std::int64_t ms) {
 void raton(int x, int y, int botones) { pon_raton(x, y, botones); }
 
 void raton_en(std::int64_t ms, int x, int y, int botones) {
-  if (guion()) guion()->programa(ms * 1000000, {Evento::raton, x, y, botones});
+  if (guion()) guion()->programa(ms * 1000000, {EVENTO::RATON, x, y, botones});
   else pon_raton(x, y, botones);
 }
 
@@ -194,7 +194,7 @@ int cursor_fila() { return maquina().cursor_fila; }
 bool cursor_visible() { return maquina().tipo_cursor != 0; }
 
 void dac(int indice, int& r, int& g, int& b) {
-  const Rgb& c = maquina().dac[indice & 255];
+  const RGB& c = maquina().dac[indice & 255];
   r = c.r;
   g = c.g;
   b = c.b;
@@ -202,9 +202,9 @@ void dac(int indice, int& r, int& g, int& b) {
 
 void color0_en_linea(int linea, int& r, int& g, int& b) {
   avanza_haz(ahora_ns());
-  const Maquina& m = maquina();
-  const CuadroHaz& c = m.cuadro_anterior.numero >= 0 ? m.cuadro_anterior : m.cuadro_actual;
-  Rgb color = c.inicio[0];
+  const MAQUINA& m = maquina();
+  const CUADRO_HAZ& c = m.cuadro_anterior.numero >= 0 ? m.cuadro_anterior : m.cuadro_actual;
+  RGB color = c.inicio[0];
   for (int i = 0; i < c.cambios && c.cambio[i].linea <= linea; ++i)
     if (c.cambio[i].indice == 0) color = c.cambio[i].color;
   r = color.r;

@@ -55,7 +55,7 @@ void duerme_hasta_ns(std::int64_t absoluto) {
 class Ventana;
 Ventana* activa = nullptr;
 
-class Ventana final : public Backend {
+class Ventana final : public BACKEND {
  public:
   Ventana() : inicio_(reloj_ns()) { activa = this; }
   ~Ventana() override {
@@ -138,7 +138,7 @@ class Ventana final : public Backend {
   std::int64_t tiempo() const { return reloj_ns() - inicio_; }
 
   static std::int64_t periodo_ns() {
-    const Maquina& m = maquina();
+    const MAQUINA& m = maquina();
     std::int64_t p = m.linea_ns * m.lineas_total;
     return p > 0 ? p : 14268000;
   }
@@ -341,7 +341,7 @@ void al_salir() {
 }  // namespace
 }  // namespace ventana
 
-std::unique_ptr<Backend> crea_backend_ventana() {
+std::unique_ptr<BACKEND> crea_backend_ventana() {
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // sleeps end when asked, not 50 us later
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");

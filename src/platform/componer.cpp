@@ -16,7 +16,7 @@ namespace pc::interno {
 
 namespace {
 
-std::uint32_t a_rgb8(Rgb c) {
+std::uint32_t a_rgb8(RGB c) {
   auto ocho = [](std::uint8_t v) { return static_cast<std::uint32_t>((v << 2) | (v >> 4)); };
   return (ocho(c.r) << 16) | (ocho(c.g) << 8) | ocho(c.b);
 }
@@ -27,7 +27,7 @@ class PaletaPorLinea {
  public:
   explicit PaletaPorLinea(std::int64_t t) {
     avanza_haz(t);
-    const Maquina& m = maquina();
+    const MAQUINA& m = maquina();
     linea_actual_ = linea_haz(t);
     std::memcpy(actual_, m.cuadro_actual.inicio, sizeof actual_);
     std::memcpy(anterior_, m.cuadro_anterior.numero >= 0 ? m.cuadro_anterior.inicio : m.cuadro_actual.inicio,
@@ -35,33 +35,33 @@ class PaletaPorLinea {
   }
 
   // Called for lines 0, 1, 2 ... in order; returns the registers in force.
-  const Rgb* en(int linea) {
-    const Maquina& m = maquina();
+  const RGB* en(int linea) {
+    const MAQUINA& m = maquina();
     aplica(m.cuadro_actual, actual_, i_actual_, linea);
     if (m.cuadro_anterior.numero >= 0) aplica(m.cuadro_anterior, anterior_, i_anterior_, linea);
     return linea < linea_actual_ ? actual_ : anterior_;
   }
 
  private:
-  static void aplica(const CuadroHaz& c, Rgb* p, int& i, int linea) {
+  static void aplica(const CUADRO_HAZ& c, RGB* p, int& i, int linea) {
     while (i < c.cambios && c.cambio[i].linea <= linea) {
       p[c.cambio[i].indice] = c.cambio[i].color;
       ++i;
     }
   }
   int linea_actual_;
-  Rgb actual_[256], anterior_[256];
+  RGB actual_[256], anterior_[256];
   int i_actual_ = 0, i_anterior_ = 0;
 };
 
 void compone_vga16(prueba::IMAGEN& im, PaletaPorLinea& paleta) {
-  const Maquina& m = maquina();
+  const MAQUINA& m = maquina();
   im.ancho = ANCHO16;
   im.alto = ALTO16;
   im.rgb.resize(static_cast<std::size_t>(ANCHO16) * ALTO16);
   std::uint32_t tabla[16];
   for (int y = 0; y < ALTO16; ++y) {
-    const Rgb* p = paleta.en(y);
+    const RGB* p = paleta.en(y);
     for (int i = 0; i < 16; ++i) tabla[i] = a_rgb8(p[DAC_DE_ATRIBUTO[i]]);
     std::uint32_t* destino = &im.rgb[static_cast<std::size_t>(y) * ANCHO16];
     for (int x = 0; x < ANCHO16; ++x) destino[x] = tabla[m.vga16[y][x] & 15];
@@ -69,13 +69,13 @@ void compone_vga16(prueba::IMAGEN& im, PaletaPorLinea& paleta) {
 }
 
 void compone_vga256(prueba::IMAGEN& im, PaletaPorLinea& paleta) {
-  const Maquina& m = maquina();
+  const MAQUINA& m = maquina();
   im.ancho = ANCHO256;
   im.alto = ALTO256;
   im.rgb.resize(static_cast<std::size_t>(ANCHO256) * ALTO256);
   for (int y = 0; y < ALTO256; ++y) {
     paleta.en(2 * y);
-    const Rgb* p = paleta.en(2 * y + 1);  // each row is scanned twice; show the second
+    const RGB* p = paleta.en(2 * y + 1);  // each row is scanned twice; show the second
     std::uint32_t* destino = &im.rgb[static_cast<std::size_t>(y) * ANCHO256];
     for (int x = 0; x < ANCHO256; ++x) destino[x] = a_rgb8(p[m.memoria13[y * ANCHO256 + x]]);
   }
@@ -84,14 +84,14 @@ void compone_vga256(prueba::IMAGEN& im, PaletaPorLinea& paleta) {
 // 9 x 16 character cells: each font row is drawn twice, and the line
 // drawing characters C0h-DFh repeat their eighth column in the ninth.
 void compone_texto(prueba::IMAGEN& im, PaletaPorLinea& paleta, std::int64_t t) {
-  const Maquina& m = maquina();
+  const MAQUINA& m = maquina();
   im.ancho = ANCHO_TEXTO;
   im.alto = ALTO_TEXTO;
   im.rgb.resize(static_cast<std::size_t>(ANCHO_TEXTO) * ALTO_TEXTO);
   const std::int64_t cuadro_ns = m.linea_ns * m.lineas_total;
   const bool parpadeo_visible = (t / (cuadro_ns * 8)) % 2 == 0;
   for (int y = 0; y < ALTO_TEXTO; ++y) {
-    const Rgb* p = paleta.en(y);
+    const RGB* p = paleta.en(y);
     std::uint32_t tabla[16];
     for (int i = 0; i < 16; ++i) tabla[i] = a_rgb8(p[DAC_DE_ATRIBUTO[i]]);
     const int fila = y / 16, linea_celda = y % 16;

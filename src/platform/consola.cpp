@@ -76,12 +76,12 @@ std::string utf8(std::uint8_t byte) {
   return s;
 }
 
-void sube_pantalla(Maquina& m) {
+void sube_pantalla(MAQUINA& m) {
   std::memmove(m.texto[0], m.texto[1], sizeof m.texto[0] * (FILAS - 1));
   for (auto& celda : m.texto[FILAS - 1]) celda = {' ', 0x07};
 }
 
-void baja_linea(Maquina& m) {
+void baja_linea(MAQUINA& m) {
   if (++m.cursor_fila >= FILAS) {
     m.cursor_fila = FILAS - 1;
     sube_pantalla(m);
@@ -91,7 +91,7 @@ void baja_linea(Maquina& m) {
 // Puts one byte on the text screen. `directo` is cprintf: a line feed
 // only moves down, and characters take the current text colour.
 void pon_byte(std::uint8_t c, bool directo) {
-  Maquina& m = maquina();
+  MAQUINA& m = maquina();
   switch (c) {
     case '\n':
       if (!directo) m.cursor_columna = 0;
@@ -125,7 +125,7 @@ void pon_byte(std::uint8_t c, bool directo) {
 }
 
 void escribe(const char* bytes, std::size_t cuantos, bool directo) {
-  Maquina& m = maquina();
+  MAQUINA& m = maquina();
   std::string salida;
   if (directo && es_terminal()) {
     static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // EGA order to ANSI order
@@ -160,7 +160,7 @@ std::string formatea(const char* formato, va_list argumentos) {
 using namespace interno;
 
 void clrscr() {
-  Maquina& m = maquina();
+  MAQUINA& m = maquina();
   cobra(NS_CONSOLA * 20);
   for (auto& fila : m.texto)
     for (auto& celda : fila) celda = {' ', static_cast<std::uint8_t>(m.atributo_texto & 0x70 ? m.atributo_texto : 0x07)};
@@ -169,7 +169,7 @@ void clrscr() {
 }
 
 void textcolor(int color) {
-  Maquina& m = maquina();
+  MAQUINA& m = maquina();
   m.atributo_texto = static_cast<std::uint8_t>((m.atributo_texto & 0x70) | (color & 0x8F));
 }
 
@@ -192,7 +192,7 @@ int printf(const char* formato, ...) {
 }
 
 void _setcursortype(int tipo) {
-  Maquina& m = maquina();
+  MAQUINA& m = maquina();
   if (tipo < 0 || tipo > 2) return;
   m.tipo_cursor = tipo;
   vigila_salida();

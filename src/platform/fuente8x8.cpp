@@ -18,13 +18,13 @@ namespace pc::interno {
 
 namespace {
 
-struct Dibujo {
+struct DIBUJO {
   int codigo;
   const char* pixeles;  // 8 rows of 8, '.' or 'X'
 };
 
 // clang-format off
-constexpr Dibujo DIBUJOS[] = {
+constexpr DIBUJO DIBUJOS[] = {
     {0x20, "........"  // space
            "........"
            "........"
@@ -1364,16 +1364,16 @@ constexpr Dibujo DIBUJOS[] = {
 };
 // clang-format on
 
-struct Tabla {
+struct TABLA {
   std::uint8_t filas[256][8];
 };
 
 // Turns the drawings into bit rows; a malformed drawing or a code drawn
 // twice stops the compilation.
-constexpr Tabla construye_tabla() {
-  Tabla t{};
+constexpr TABLA construye_tabla() {
+  TABLA t{};
   bool dibujado[256] = {};
-  for (const Dibujo& d : DIBUJOS) {
+  for (const DIBUJO& d : DIBUJOS) {
     if (d.codigo < 0 || d.codigo > 255) throw "character code out of range";
     if (dibujado[d.codigo]) throw "character drawn twice";
     dibujado[d.codigo] = true;
@@ -1387,7 +1387,7 @@ constexpr Tabla construye_tabla() {
   return t;
 }
 
-constexpr Tabla TABLA = construye_tabla();
+constexpr TABLA TABLA = construye_tabla();
 
 }  // namespace
 

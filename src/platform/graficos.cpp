@@ -17,7 +17,7 @@
 namespace pc::interno {
 
 namespace {
-AjustesGraficos los_ajustes = {15, SOLID_FILL, 15};
+AJUSTES_GRAFICOS los_ajustes = {15, SOLID_FILL, 15};
 
 // Along the main axis m (the one that changes most) from m1 to m2 with
 // m1 <= m2, the other coordinate moves from o1 by `lado` (+1 or -1) times
@@ -56,7 +56,7 @@ std::int64_t recorre_linea(std::int64_t m1, std::int64_t m2, std::int64_t o1, in
 
 }  // namespace
 
-AjustesGraficos& ajustes_graficos() { return los_ajustes; }
+AJUSTES_GRAFICOS& ajustes_graficos() { return los_ajustes; }
 
 void reinicia_ajustes_graficos() { los_ajustes = {15, SOLID_FILL, 15}; }
 

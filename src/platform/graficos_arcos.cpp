@@ -94,21 +94,21 @@ std::int64_t ancho_interior(std::int64_t r, std::int64_t b) {
   return a;
 }
 
-struct Punto {
+struct PUNTO {
   std::int64_t x, y;  // offsets from the centre, y upwards
 };
 
-__int128 cruz(Punto u, Punto v) {
+__int128 cruz(PUNTO u, PUNTO v) {
   return static_cast<__int128>(u.x) * v.y - static_cast<__int128>(u.y) * v.x;
 }
-__int128 escalar(Punto u, Punto v) {
+__int128 escalar(PUNTO u, PUNTO v) {
   return static_cast<__int128>(u.x) * v.x + static_cast<__int128>(u.y) * v.y;
 }
 
 // The outline pixel in the direction of `grados` (0-359, counter-clockwise
 // from 3 o'clock): of the ring's pixels near that direction, the one whose
 // own direction is closest.
-Punto punto_de_arco(std::int64_t r, std::int64_t grados) {
+PUNTO punto_de_arco(std::int64_t r, std::int64_t grados) {
   switch (grados) {
     case 0: return {r, 0};
     case 90: return {0, r};
@@ -120,7 +120,7 @@ Punto punto_de_arco(std::int64_t r, std::int64_t grados) {
   const double c = std::cos(radianes), s = std::sin(radianes);
   const double ac = std::fabs(c) * static_cast<double>(r), as = std::fabs(s) * static_cast<double>(r);
   const double objetivo = std::atan2(as, ac);
-  Punto mejor{r, 0};
+  PUNTO mejor{r, 0};
   double menor = 10.0;
   auto prueba = [&](std::int64_t px, std::int64_t py) {
     const double diferencia = std::fabs(std::atan2(static_cast<double>(py), static_cast<double>(px)) - objetivo);
@@ -141,11 +141,11 @@ Punto punto_de_arco(std::int64_t r, std::int64_t grados) {
 
 // The angle swept counter-clockwise from the ray through `u` to the ray
 // through `v`, as a test on points.
-struct Cuna {
-  enum Tipo { LLENA, ESTRECHA, ANCHA, MEDIA, RAYO } tipo;
-  Punto u, v;
+struct CUNA {
+  enum TIPO { LLENA, ESTRECHA, ANCHA, MEDIA, RAYO } tipo;
+  PUNTO u, v;
 
-  Cuna(Punto desde, Punto hasta, std::int64_t grados) : u(desde), v(hasta) {
+  CUNA(PUNTO desde, PUNTO hasta, std::int64_t grados) : u(desde), v(hasta) {
     const __int128 c = cruz(u, v);
     if (c > 0) tipo = ESTRECHA;
     else if (c < 0) tipo = ANCHA;
@@ -153,7 +153,7 @@ struct Cuna {
     else tipo = grados >= 180 ? LLENA : RAYO;
   }
 
-  bool contiene(Punto p) const {
+  bool contiene(PUNTO p) const {
     switch (tipo) {
       case LLENA: return true;
       case ESTRECHA: return cruz(u, p) >= 0 && cruz(p, v) >= 0;
@@ -176,10 +176,10 @@ std::int64_t grados_normales(std::int64_t g) { return ((g % 360) + 360) % 360; }
 // Which pixels of the rectangle are inside the slice, and a work list for
 // finding the separate pieces.
 std::uint8_t en_porcion[ALTO16][ANCHO16];  // 1 inside, 2 already seen
-struct Pixel {
+struct PIXEL {
   std::int16_t x, y;
 };
-Pixel pieza[ANCHO16 * ALTO16];
+PIXEL pieza[ANCHO16 * ALTO16];
 
 // The pieces of the inside in the rectangle x0-x1 by y0-y1 (the slice's on
 // the screen): a piece that reaches the screen's edge may go on beyond it
@@ -263,8 +263,8 @@ void pieslice(int x, int y, int inicio, int fin, int radio) {
     cobra(NS_LLAMADA + (visible ? NS_PIXEL_TRAZO : 0));
     return;
   }
-  const Punto extremo1 = punto_de_arco(r, desde), extremo2 = punto_de_arco(r, hasta);
-  const Cuna cuna(extremo1, extremo2, barrido);
+  const PUNTO extremo1 = punto_de_arco(r, desde), extremo2 = punto_de_arco(r, hasta);
+  const CUNA cuna(extremo1, extremo2, barrido);
 
   // The inside first, row by row, so that the outline drawn after it keeps
   // the drawing colour; it lies in this rectangle of the screen.
@@ -273,7 +273,7 @@ void pieslice(int x, int y, int inicio, int fin, int radio) {
   const int x0 = recorta(cx - r, ANCHO16), x1 = recorta(cx + r, ANCHO16);
   const int y0 = recorta(cy - r, ALTO16), y1 = recorta(cy + r, ALTO16);
   std::int64_t rellenos = 0;
-  if (cuna.tipo != Cuna::RAYO && hay_rectangulo) {
+  if (cuna.tipo != CUNA::RAYO && hay_rectangulo) {
     for (int py = y0; py <= y1; ++py) std::memset(&en_porcion[py][x0], 0, static_cast<std::size_t>(x1 - x0 + 1));
     const std::int64_t fila_desde = cy - r + 1 < 0 ? 0 : cy - r + 1;
     const std::int64_t fila_hasta = cy + r - 1 > ALTO16 - 1 ? ALTO16 - 1 : cy + r - 1;

@@ -9,13 +9,13 @@
 
 namespace pc::interno {
 
-struct AjustesGraficos {
+struct AJUSTES_GRAFICOS {
   int color;          // lines, outlines, text
   int patron;         // EMPTY_FILL or SOLID_FILL
   int color_relleno;  // fills and pie interiors
 };
 
-AjustesGraficos& ajustes_graficos();
+AJUSTES_GRAFICOS& ajustes_graficos();
 void reinicia_ajustes_graficos();
 
 // The colour a fill paints: the background for an empty pattern.

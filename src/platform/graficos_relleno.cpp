@@ -21,11 +21,11 @@ namespace pc::interno {
 
 namespace {
 
-struct Semilla {
+struct SEMILLA {
   std::int16_t x, y;
 };
 
-Semilla pila[2 * ANCHO16 * ALTO16 + 1];
+SEMILLA pila[2 * ANCHO16 * ALTO16 + 1];
 
 // visto[y][x] == vuelta marks a pixel this fill has already painted; a new
 // fill only moves `vuelta` on, and the marks are wiped once every 255 fills.
@@ -59,7 +59,7 @@ void floodfill(int x, int y, int borde) {
   std::size_t cima = 0;
   pila[cima++] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
   while (cima > 0) {
-    const Semilla s = pila[--cima];
+    const SEMILLA s = pila[--cima];
     const int fy = s.y;
     if (!libre(s.x, fy)) continue;  // seeded twice, already painted
     int izquierda = s.x, derecha = s.x;

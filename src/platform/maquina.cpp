@@ -14,13 +14,13 @@ namespace pc::interno {
 
 namespace {
 
-Maquina la_maquina;
-std::unique_ptr<Backend> el_backend;
+MAQUINA la_maquina;
+std::unique_ptr<BACKEND> el_backend;
 void (*accion_cierre)() = nullptr;
 
 // The 64 colours of the EGA: bits 0-2 blue, green, red at two thirds,
 // bits 3-5 blue, green, red at one third.
-Rgb color_ega(int i) {
+RGB color_ega(int i) {
   auto c = [i](int alto, int bajo) {
     return static_cast<std::uint8_t>(((i >> alto) & 1) * 42 + ((i >> bajo) & 1) * 21);
   };
@@ -29,7 +29,7 @@ Rgb color_ega(int i) {
 
 // The VGA's default 256 colours: the 16 EGA colours, a grey ramp, then a
 // 24-hue wheel at three saturations and three intensities, then black.
-void carga_paleta_estandar(Rgb* p) {
+void carga_paleta_estandar(RGB* p) {
   for (int i = 0; i < 16; ++i) p[i] = color_ega(DAC_DE_ATRIBUTO[i]);
   static const std::uint8_t grises[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
   for (int i = 0; i < 16; ++i) p[16 + i] = {grises[i], grises[i], grises[i]};
@@ -45,7 +45,7 @@ void carga_paleta_estandar(Rgb* p) {
       // red falls, blue rises, green falls; four steps each.
       int tramo = h / 4, paso = h % 4;
       std::uint8_t sube = v[paso], baja = v[4 - paso], lo = v[0], hi = v[4];
-      Rgb c{};
+      RGB c{};
       switch (tramo) {
         case 0: c = {sube, lo, hi}; break;
         case 1: c = {hi, lo, baja}; break;
@@ -61,22 +61,22 @@ void carga_paleta_estandar(Rgb* p) {
 }
 
 void reinicia_cuadros(std::int64_t t) {
-  Maquina& m = la_maquina;
+  MAQUINA& m = la_maquina;
   m.haz_inicio_ns = t;
-  for (CuadroHaz* c : {&m.cuadro_actual, &m.cuadro_anterior}) {
+  for (CUADRO_HAZ* c : {&m.cuadro_actual, &m.cuadro_anterior}) {
     c->numero = c == &m.cuadro_actual ? 0 : -1;
     std::memcpy(c->inicio, m.dac, sizeof m.dac);
     c->cambios = 0;
   }
 }
 
-void limpia_texto(Maquina& m) {
+void limpia_texto(MAQUINA& m) {
   for (auto& fila : m.texto)
     for (auto& celda : fila) celda = {' ', 0x07};
   m.cursor_columna = m.cursor_fila = 0;
 }
 
-void reinicia_maquina(Maquina& m) {
+void reinicia_maquina(MAQUINA& m) {
   m.modo = MODO_TEXTO;
   std::memset(m.vga16, 0, sizeof m.vga16);
   std::memset(m.memoria13, 0, sizeof m.memoria13);
@@ -103,7 +103,7 @@ void reinicia_maquina(Maquina& m) {
 // Timing of the two scan rates: 640 x 480 at 60 Hz (525 lines), and the
 // 400-line modes (text, and 320 x 200 scanned twice) at 70 Hz (449 lines).
 // Both have a 31.78 us line whose first 25.42 us are visible.
-void pon_haz(Maquina& m) {
+void pon_haz(MAQUINA& m) {
   m.linea_ns = 31778;
   m.visible_ns = 25422;
   if (m.modo == MODO_VGA16) {
@@ -123,12 +123,12 @@ void pon_haz(Maquina& m) {
 
 const std::uint8_t DAC_DE_ATRIBUTO[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
-Maquina& maquina() { return la_maquina; }
-Backend& backend() { return *el_backend; }
+MAQUINA& maquina() { return la_maquina; }
+BACKEND& backend() { return *el_backend; }
 std::int64_t ahora_ns() { return el_backend->ahora_ns(); }
 
 void pon_modo(int modo) {
-  Maquina& m = la_maquina;
+  MAQUINA& m = la_maquina;
   cobra(NS_CAMBIO_MODO);
   m.modo = modo;
   carga_paleta_estandar(m.dac);
@@ -149,13 +149,13 @@ void pon_modo(int modo) {
 }
 
 int linea_haz(std::int64_t t) {
-  const Maquina& m = la_maquina;
+  const MAQUINA& m = la_maquina;
   std::int64_t dentro = (t - m.haz_inicio_ns) % (m.linea_ns * m.lineas_total);
   return static_cast<int>(dentro / m.linea_ns);
 }
 
 std::uint8_t estado_haz(std::int64_t t) {
-  const Maquina& m = la_maquina;
+  const MAQUINA& m = la_maquina;
   std::int64_t dentro = (t - m.haz_inicio_ns) % (m.linea_ns * m.lineas_total);
   int linea = static_cast<int>(dentro / m.linea_ns);
   std::int64_t en_linea = dentro % m.linea_ns;
@@ -166,7 +166,7 @@ std::uint8_t estado_haz(std::int64_t t) {
 }
 
 void avanza_haz(std::int64_t t) {
-  Maquina& m = la_maquina;
+  MAQUINA& m = la_maquina;
   std::int64_t numero = (t - m.haz_inicio_ns) / (m.linea_ns * m.lineas_total);
   if (numero <= m.cuadro_actual.numero) return;
   if (numero == m.cuadro_actual.numero + 1) {
@@ -187,13 +187,13 @@ namespace {
 
 // A colour register takes its new value: what the beam draws after the
 // current scan line shows it.
-void confirma_color(int indice, Rgb color) {
-  Maquina& m = la_maquina;
+void confirma_color(int indice, RGB color) {
+  MAQUINA& m = la_maquina;
   std::int64_t t = ahora_ns();
   avanza_haz(t);
   m.dac[indice] = color;
   int desde = linea_haz(t) + 1;
-  CuadroHaz& c = m.cuadro_actual;
+  CUADRO_HAZ& c = m.cuadro_actual;
   if (desde < m.lineas_total && c.cambios < CAMBIOS_POR_CUADRO)
     c.cambio[c.cambios++] = {desde, static_cast<std::uint8_t>(indice), color};
 }
@@ -201,7 +201,7 @@ void confirma_color(int indice, Rgb color) {
 }  // namespace
 
 void mete_tecla(std::uint8_t ascii, std::uint8_t scan) {
-  Maquina& m = la_maquina;
+  MAQUINA& m = la_maquina;
   if (!m.interrupciones) {
     if (m.diferidas_cuantas < TECLAS_BUFFER) m.diferidas[m.diferidas_cuantas++] = {ascii, scan};
     return;
@@ -210,7 +210,7 @@ void mete_tecla(std::uint8_t ascii, std::uint8_t scan) {
 }
 
 void pon_raton(int x, int y, int botones) {
-  Maquina& m = la_maquina;
+  MAQUINA& m = la_maquina;
   m.raton_x = x < 0 ? 0 : (x >= ANCHO16 ? ANCHO16 - 1 : x);
   m.raton_y = y < 0 ? 0 : (y >= ALTO16 ? ALTO16 - 1 : y);
   m.raton_botones = botones;
@@ -274,7 +274,7 @@ unsigned char peekb(unsigned segmento, unsigned desplazamiento) {
 
 void outportb(unsigned puerto, unsigned char valor) {
   cobra(NS_PUERTO);
-  Maquina& m = la_maquina;
+  MAQUINA& m = la_maquina;
   switch (puerto) {
     case PUERTO_DAC_ESCRIBIR:
       m.dac_escritura = valor;
@@ -301,10 +301,10 @@ void outportb(unsigned puerto, unsigned char valor) {
 
 unsigned char inportb(unsigned puerto) {
   cobra(NS_PUERTO);
-  Maquina& m = la_maquina;
+  MAQUINA& m = la_maquina;
   switch (puerto) {
     case PUERTO_DAC_DATOS: {
-      const Rgb& c = m.dac[m.dac_lectura];
+      const RGB& c = m.dac[m.dac_lectura];
       unsigned char v = m.dac_fase_lectura == 0 ? c.r : (m.dac_fase_lectura == 1 ? c.g : c.b);
       if (++m.dac_fase_lectura == 3) {
         m.dac_fase_lectura = 0;
@@ -322,7 +322,7 @@ unsigned char inportb(unsigned puerto) {
 void disable() { la_maquina.interrupciones = false; }
 
 void enable() {
-  Maquina& m = la_maquina;
+  MAQUINA& m = la_maquina;
   m.interrupciones = true;
   for (int i = 0; i < m.diferidas_cuantas; ++i) mete_tecla(m.diferidas[i].ascii, m.diferidas[i].scan);
   m.diferidas_cuantas = 0;

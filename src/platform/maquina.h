@@ -16,42 +16,42 @@ constexpr int COLUMNAS = 80, FILAS = 25;
 constexpr int TECLAS_BUFFER = 15;       // the BIOS buffer holds 15 keystrokes
 constexpr int CAMBIOS_POR_CUADRO = 8192;  // colour changes remembered per frame
 
-struct Rgb {
+struct RGB {
   std::uint8_t r, g, b;  // 0-63, as in the colour registers
 };
 
 // One change of a colour register, shown from scan line `linea` on.
-struct CambioDac {
+struct CAMBIO_DAC {
   int linea;
   std::uint8_t indice;
-  Rgb color;
+  RGB color;
 };
 
 // One frame of the beam: the registers at its start and what changed.
-struct CuadroHaz {
+struct CUADRO_HAZ {
   std::int64_t numero = -1;
-  Rgb inicio[256];
+  RGB inicio[256];
   int cambios = 0;
-  CambioDac cambio[CAMBIOS_POR_CUADRO];
+  CAMBIO_DAC cambio[CAMBIOS_POR_CUADRO];
 };
 
-struct Tecla {
+struct PULSACION {
   std::uint8_t ascii, scan;
 };
 
-struct Maquina {
+struct MAQUINA {
   int modo;
 
   std::uint8_t vga16[ALTO16][ANCHO16];
   std::uint8_t memoria13[65536];
-  struct Celda {
+  struct CASILLA_TEXTO {
     std::uint8_t caracter, atributo;
   } texto[FILAS][COLUMNAS];
   int cursor_columna, cursor_fila;
   int tipo_cursor;  // 0 hidden, 1 solid, 2 normal
   std::uint8_t atributo_texto;
 
-  Rgb dac[256];
+  RGB dac[256];
   int dac_escritura, dac_fase_escritura;
   std::uint8_t dac_pendiente[2];
   int dac_lectura, dac_fase_lectura;
@@ -62,12 +62,12 @@ struct Maquina {
   std::int64_t linea_ns;
   int lineas_total, lineas_visibles, retrazado_desde, retrazado_hasta;
   std::int64_t visible_ns;  // visible part of each line
-  CuadroHaz cuadro_actual, cuadro_anterior;
+  CUADRO_HAZ cuadro_actual, cuadro_anterior;
 
-  Tecla teclas[TECLAS_BUFFER];
+  PULSACION teclas[TECLAS_BUFFER];
   int teclas_cuantas;
   int scan_pendiente;  // second code of an extended key, -1 when none
-  Tecla diferidas[TECLAS_BUFFER];  // arrived while interrupts were off
+  PULSACION diferidas[TECLAS_BUFFER];  // arrived while interrupts were off
   int diferidas_cuantas;
 
   bool raton_presente;
@@ -77,7 +77,7 @@ struct Maquina {
   unsigned tono_hz;
 };
 
-Maquina& maquina();
+MAQUINA& maquina();
 
 // Cheap and frequent: charge the period time of an operation.
 inline void cobra(std::int64_t ns) { backend().cobra_ns(ns); }

@@ -8,7 +8,7 @@ namespace pc {
 using namespace interno;
 
 void int33(REGS_RATON& r) {
-  Maquina& m = maquina();
+  MAQUINA& m = maquina();
   cobra(NS_RATON);
   switch (r.ax) {
     case 0:  // reset: installed, three buttons, pointer hidden and centred

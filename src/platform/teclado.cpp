@@ -11,12 +11,12 @@ using namespace interno;
 
 int kbhit() {
   cobra(NS_TECLADO);
-  const Maquina& m = maquina();
+  const MAQUINA& m = maquina();
   return m.scan_pendiente >= 0 || m.teclas_cuantas > 0;
 }
 
 int getch() {
-  Maquina& m = maquina();
+  MAQUINA& m = maquina();
   cobra(NS_TECLADO);
   if (m.scan_pendiente >= 0) {
     int scan = m.scan_pendiente;
@@ -24,14 +24,14 @@ int getch() {
     return scan;
   }
   while (m.teclas_cuantas == 0) backend().espera_tecla();
-  Tecla t = m.teclas[0];
-  std::memmove(m.teclas, m.teclas + 1, sizeof(Tecla) * static_cast<std::size_t>(--m.teclas_cuantas));
+  PULSACION t = m.teclas[0];
+  std::memmove(m.teclas, m.teclas + 1, sizeof(PULSACION) * static_cast<std::size_t>(--m.teclas_cuantas));
   if (t.ascii == 0) m.scan_pendiente = t.scan;
   return t.ascii;
 }
 
 void vacia_teclado() {
-  Maquina& m = maquina();
+  MAQUINA& m = maquina();
   cobra(NS_TECLADO);
   m.teclas_cuantas = 0;
   m.scan_pendiente = -1;

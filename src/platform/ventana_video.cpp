@@ -18,7 +18,7 @@ bool todo_igual(const std::uint8_t* p, std::size_t n, std::uint8_t valor) {
 
 // The text cursor's blink phase, as the picture composes it.
 bool fase_parpadeo(std::int64_t t) {
-  const Maquina& m = maquina();
+  const MAQUINA& m = maquina();
   std::int64_t cuadro_ns = m.linea_ns * m.lineas_total;
   return cuadro_ns > 0 && (t / (cuadro_ns * 8)) % 2 == 0;
 }
@@ -78,7 +78,7 @@ void Monitor::cierra() {
 
 bool Monitor::hay_algo_dibujado() {
   if (dibujado_) return true;
-  const Maquina& m = maquina();
+  const MAQUINA& m = maquina();
   bool texto_limpio = m.cursor_columna == 0 && m.cursor_fila == 0;
   for (int f = 0; f < FILAS && texto_limpio; ++f)
     for (int c = 0; c < COLUMNAS && texto_limpio; ++c)
@@ -93,7 +93,7 @@ bool Monitor::hay_algo_dibujado() {
 // The picture depends on the memory and the registers alone: no colour
 // register changed in this frame or the last.
 bool Monitor::estable() const {
-  const Maquina& m = maquina();
+  const MAQUINA& m = maquina();
   return m.cuadro_actual.cambios == 0 && m.cuadro_anterior.cambios == 0 &&
          std::memcmp(m.cuadro_actual.inicio, m.dac, sizeof m.dac) == 0 &&
          (m.cuadro_anterior.numero < 0 || std::memcmp(m.cuadro_anterior.inicio, m.dac, sizeof m.dac) == 0);
@@ -104,7 +104,7 @@ bool Monitor::cambiado(bool memoria_intacta) {
   std::int64_t t = ahora_ns();
   avanza_haz(t);
   if (!estable()) return true;
-  const Maquina& m = maquina();
+  const MAQUINA& m = maquina();
   if (memoria_intacta)
     return m.modo == MODO_TEXTO && m.tipo_cursor != 0 && fase_parpadeo(t) != ultimo_parpadeo_;
   if (m.modo != ultimo_modo_ || std::memcmp(m.dac, ultimo_dac_, sizeof ultimo_dac_) != 0) return true;
@@ -121,12 +121,12 @@ bool Monitor::cambiado(bool memoria_intacta) {
 }
 
 bool Monitor::quieto() const {
-  const Maquina& m = maquina();
+  const MAQUINA& m = maquina();
   return hay_ultimo_ && !(m.modo == MODO_TEXTO && m.tipo_cursor != 0);
 }
 
 void Monitor::recuerda_estado() {
-  const Maquina& m = maquina();
+  const MAQUINA& m = maquina();
   hay_ultimo_ = estable();
   if (!hay_ultimo_) return;
   ultimo_modo_ = m.modo;

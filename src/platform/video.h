@@ -6,7 +6,7 @@
 
 namespace pc {
 
-enum ModoVideo {
+enum MODO_VIDEO {
   MODO_TEXTO = 0x03,   // 80 x 25 colour text
   MODO_VGA16 = 0x12,   // 640 x 480, 16 colours (entered through initgraph)
   MODO_VGA256 = 0x13,  // 320 x 200, 256 colours

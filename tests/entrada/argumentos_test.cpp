@@ -13,7 +13,7 @@ using zumbel::CIERTO;
 using zumbel::FALSO;
 using zumbel::LOGICO;
 
-struct Caso {
+struct CASO {
   std::vector<std::string> argumentos;
   LOGICO aceptada, calibrar, intro;
 };
@@ -24,9 +24,9 @@ zumbel::ORDEN juzga(const std::vector<std::string>& argumentos) {
   return zumbel::juzga_argumentos(static_cast<int>(argv.size()), argv.data());
 }
 
-TEST(Argumentos, TheSwitchTable) {
+TEST(ARGUMENTOS, TheSwitchTable) {
   const std::string largo(100000, 'A');
-  const Caso casos[] = {
+  const CASO casos[] = {
       {{}, CIERTO, CIERTO, CIERTO},
       {{"/NOINTRO"}, CIERTO, CIERTO, FALSO},
       {{"/nointro"}, CIERTO, CIERTO, FALSO},
@@ -48,7 +48,7 @@ TEST(Argumentos, TheSwitchTable) {
       {{"/NOINTRO" + largo}, FALSO, FALSO, FALSO},
       {{largo}, FALSO, FALSO, FALSO},
   };
-  for (const Caso& c : casos) {
+  for (const CASO& c : casos) {
     zumbel::ORDEN o = juzga(c.argumentos);
     std::string nombre = ::testing::PrintToString(c.argumentos).substr(0, 60);
     EXPECT_EQ(o.aceptada, c.aceptada) << nombre;
@@ -61,26 +61,26 @@ TEST(Argumentos, TheSwitchTable) {
 
 const char* const USO = "\nUso incorrecto!!.\n\nEjecutar:\n\nZUMBEL [/NOINTRO] [/NODELAY]";
 
-TEST(Programa, ARejectedCommandLinePrintsTheUsageMessageAndFails) {
+TEST(PROGRAMA, ARejectedCommandLinePrintsTheUsageMessageAndFails) {
   const std::vector<std::vector<std::string>> rechazadas = {
       {"/NOINTRO", "/NOINTRO"}, {"-NODELAY"}, {"/NOINTRO", "/NODELAY", "extra"}, {"hola"},
       {std::string(100000, '/')}, {"/nodelay", "-nointro"}};
   for (const auto& argumentos : rechazadas) {
-    Resultado r = ejecuta(argumentos, ".", false);
+    RESULTADO r = ejecuta(argumentos, ".", false);
     EXPECT_EQ(r.salida, USO) << argumentos[0].substr(0, 20);
     EXPECT_EQ(r.estado, 1) << argumentos[0].substr(0, 20);
   }
 }
 
-TEST(Programa, CalibrationRunsUnlessNoDelayIsGiven) {
+TEST(PROGRAMA, CalibrationRunsUnlessNoDelayIsGiven) {
   const std::string mensaje = "\nCalculando velocidad del sistema. Espere por favor.\n" + std::string(40, '.');
-  struct Caso {
+  struct CASO {
     std::vector<std::string> argumentos;
     bool calibra;
   };
-  for (const Caso& c : {Caso{{}, true}, Caso{{"/nointro"}, true}, Caso{{"/NODELAY"}, false},
-                        Caso{{"/NODELAY", "/NOINTRO"}, false}}) {
-    Resultado r = ejecuta(c.argumentos);
+  for (const CASO& c : {CASO{{}, true}, CASO{{"/nointro"}, true}, CASO{{"/NODELAY"}, false},
+                        CASO{{"/NODELAY", "/NOINTRO"}, false}}) {
+    RESULTADO r = ejecuta(c.argumentos);
     std::string nombre = c.argumentos.empty() ? "(none)" : c.argumentos[0];
     EXPECT_EQ(r.salida.rfind(mensaje, 0) == 0, c.calibra) << nombre << ": " << r.salida;
     EXPECT_EQ(r.salida.find("Uso incorrecto"), std::string::npos) << nombre;

@@ -11,12 +11,12 @@
 
 namespace {
 
-TEST(Calibracion, FiftyTwoMinusTheTicksItTookFlooredAtTwelve) {
-  struct Caso {
+TEST(CALIBRACION, FiftyTwoMinusTheTicksItTookFlooredAtTwelve) {
+  struct CASO {
     int ticks_antes;
     int esperado;
   };
-  for (Caso c : {Caso{0, 52}, Caso{30, 22}, Caso{39, 13}, Caso{40, 12}, Caso{100, 12}}) {
+  for (CASO c : {CASO{0, 52}, CASO{30, 22}, CASO{39, 13}, CASO{40, 12}, CASO{100, 12}}) {
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     // Ticks already gone when the loop ends, set through the virtual clock.
     pc::prueba::adelanta_reloj_us(static_cast<std::int64_t>(c.ticks_antes) * 1000000 * 10 / 182 + 1000);
@@ -24,7 +24,7 @@ TEST(Calibracion, FiftyTwoMinusTheTicksItTookFlooredAtTwelve) {
   }
 }
 
-TEST(Calibracion, ClearsTheScreenAndPrintsTheMessageAndFortyDots) {
+TEST(CALIBRACION, ClearsTheScreenAndPrintsTheMessageAndFortyDots) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   zumbel::calcula_delay();
   const std::string& salida = pc::prueba::salida_consola();

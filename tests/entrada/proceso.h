@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-struct Resultado {
+struct RESULTADO {
   std::string salida;
   int estado;  // exit status, or 128 + signal
 };
 
-inline Resultado ejecuta(const std::vector<std::string>& argumentos, const std::string& carpeta = ".",
+inline RESULTADO ejecuta(const std::vector<std::string>& argumentos, const std::string& carpeta = ".",
                          bool sin_pantalla = true) {
   int tubo[2];
   if (pipe(tubo) != 0) return {"", -1};

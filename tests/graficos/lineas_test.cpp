@@ -11,7 +11,7 @@
 namespace prueba_graficos {
 namespace {
 
-TEST_F(Pantalla, InitgraphClearsAndPutsEverySettingBack) {
+TEST_F(PANTALLA, InitgraphClearsAndPutsEverySettingBack) {
   pc::setcolor(3);
   pc::setfillstyle(pc::SOLID_FILL, 5);
   pc::line(0, 0, 639, 479);
@@ -29,7 +29,7 @@ TEST_F(Pantalla, InitgraphClearsAndPutsEverySettingBack) {
   pc::floodfill(110, 105, 15);
   pc::outtextxy(200, 100, "\xDB");
   pc::pieslice(300, 105, 0, 90, 6);
-  for (auto [x, y] : std::vector<Punto>{{100, 100}, {120, 110}, {110, 105}, {200, 100}, {207, 107}, {302, 103}})
+  for (auto [x, y] : std::vector<PUNTO>{{100, 100}, {120, 110}, {110, 105}, {200, 100}, {207, 107}, {302, 103}})
     EXPECT_EQ(pc::prueba::pixel16(x, y), 15) << x << "," << y;
   for (int y = 100; y <= 110; ++y)
     for (int x = 100; x <= 120; ++x) ASSERT_EQ(pc::prueba::pixel16(x, y), 15) << x << "," << y;
@@ -37,7 +37,7 @@ TEST_F(Pantalla, InitgraphClearsAndPutsEverySettingBack) {
   EXPECT_EQ(pixeles_encendidos(), pixeles_de_color(15));
 }
 
-TEST_F(Pantalla, ScreenLimitsAndClearing) {
+TEST_F(PANTALLA, ScreenLimitsAndClearing) {
   EXPECT_EQ(pc::getmaxx(), 639);
   EXPECT_EQ(pc::getmaxy(), 479);
   pc::setfillstyle(pc::SOLID_FILL, 6);
@@ -47,7 +47,7 @@ TEST_F(Pantalla, ScreenLimitsAndClearing) {
   EXPECT_TRUE(pixeles_encendidos().empty());
 }
 
-TEST_F(Pantalla, SinglePixelsAndReadingThemBack) {
+TEST_F(PANTALLA, SinglePixelsAndReadingThemBack) {
   pc::putpixel(0, 0, 4);
   pc::putpixel(639, 479, 14);
   pc::putpixel(320, 240, 9 + 16);  // only the colour's low four bits count
@@ -56,7 +56,7 @@ TEST_F(Pantalla, SinglePixelsAndReadingThemBack) {
   EXPECT_EQ(pc::getpixel(320, 240), 9);
   EXPECT_EQ(pc::prueba::pixel16(639, 479), 14);
   // Off the screen nothing is written and everything reads as 0.
-  for (auto [x, y] : std::vector<Punto>{{-1, 0}, {640, 0}, {0, -1}, {0, 480}, {INT_MIN, INT_MAX}}) {
+  for (auto [x, y] : std::vector<PUNTO>{{-1, 0}, {640, 0}, {0, -1}, {0, 480}, {INT_MIN, INT_MAX}}) {
     pc::putpixel(x, y, 15);
     EXPECT_EQ(pc::getpixel(x, y), 0);
   }
@@ -64,7 +64,7 @@ TEST_F(Pantalla, SinglePixelsAndReadingThemBack) {
 }
 
 // The pixels a line drew, on an otherwise black screen.
-Puntos dibuja_linea(int x1, int y1, int x2, int y2) {
+PUNTOS dibuja_linea(int x1, int y1, int x2, int y2) {
   pc::cleardevice();
   pc::line(x1, y1, x2, y2);
   return pixeles_encendidos();
@@ -73,7 +73,7 @@ Puntos dibuja_linea(int x1, int y1, int x2, int y2) {
 // A one-pixel line from (x1, y1) to (x2, y2) as the player expects it:
 // both ends lit, one pixel for every step along the longer axis, each
 // within half a pixel of the true line, every pixel touching the next.
-void comprueba_forma(const Puntos& s, int x1, int y1, int x2, int y2) {
+void comprueba_forma(const PUNTOS& s, int x1, int y1, int x2, int y2) {
   SCOPED_TRACE(::testing::Message() << "line (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")");
   const int dx = x2 - x1, dy = y2 - y1;
   const bool horizontal = std::abs(dx) >= std::abs(dy);
@@ -100,7 +100,7 @@ void comprueba_forma(const Puntos& s, int x1, int y1, int x2, int y2) {
 }
 
 // A fixed pseudo-random sequence, so failures repeat.
-struct Azar {
+struct AZAR {
   std::uint32_t estado = 12345;
   int entre(int a, int b) {
     estado = estado * 1103515245u + 12345u;
@@ -108,12 +108,12 @@ struct Azar {
   }
 };
 
-TEST_F(Pantalla, LinesHaveBothEndsAndTheSamePixelsEitherWay) {
+TEST_F(PANTALLA, LinesHaveBothEndsAndTheSamePixelsEitherWay) {
   std::vector<std::vector<int>> casos = {
       {10, 10, 10, 10}, {10, 10, 200, 10}, {10, 10, 10, 300}, {0, 0, 639, 479}, {639, 0, 0, 479},
       {5, 5, 9, 7},     {5, 5, 7, 9},      {100, 100, 104, 101}, {100, 100, 101, 104}, {300, 200, 100, 250},
       {0, 479, 639, 478}, {20, 20, 24, 21}, {20, 40, 22, 41}};
-  Azar azar;
+  AZAR azar;
   for (int i = 0; i < 200; ++i)
     casos.push_back({azar.entre(0, 639), azar.entre(0, 479), azar.entre(0, 639), azar.entre(0, 479)});
   for (int i = 0; i < 100; ++i) {  // short ones, where rounding shows most
@@ -121,59 +121,59 @@ TEST_F(Pantalla, LinesHaveBothEndsAndTheSamePixelsEitherWay) {
     casos.push_back({x, y, x + azar.entre(-9, 9), y + azar.entre(-9, 9)});
   }
   for (const auto& c : casos) {
-    Puntos ida = dibuja_linea(c[0], c[1], c[2], c[3]);
+    PUNTOS ida = dibuja_linea(c[0], c[1], c[2], c[3]);
     comprueba_forma(ida, c[0], c[1], c[2], c[3]);
     EXPECT_EQ(ida, dibuja_linea(c[2], c[3], c[0], c[1]))
         << "(" << c[0] << "," << c[1] << ")-(" << c[2] << "," << c[3] << ") differs from its reverse";
   }
 }
 
-TEST_F(Pantalla, ClippedLinesKeepThePixelsOfTheWholeLine) {
+TEST_F(PANTALLA, ClippedLinesKeepThePixelsOfTheWholeLine) {
   // Each line crosses an edge; the same line moved fully onto the screen,
   // moved back and cut at the edge, must give the very same pixels.
-  struct Caso {
+  struct CASO {
     int x1, y1, x2, y2, dx, dy;
   };
-  const std::vector<Caso> casos = {
+  const std::vector<CASO> casos = {
       {-100, 50, 200, 150, 200, 0},  {-37, -20, 30, 400, 60, 30},     {600, 10, 700, 33, -100, 0},
       {500, 470, 530, 530, 0, -60}, {-5, 479, 300, 481, 10, -10},    {639, -3, 620, 100, 0, 10},
       {-300, -200, 100, 100, 320, 220}, {630, 300, 660, 301, -50, 0}, {100, -1, 400, -1, 0, 5}};
-  for (const Caso& c : casos) {
-    Puntos cortada = dibuja_linea(c.x1, c.y1, c.x2, c.y2);
-    Puntos entera = dibuja_linea(c.x1 + c.dx, c.y1 + c.dy, c.x2 + c.dx, c.y2 + c.dy);
+  for (const CASO& c : casos) {
+    PUNTOS cortada = dibuja_linea(c.x1, c.y1, c.x2, c.y2);
+    PUNTOS entera = dibuja_linea(c.x1 + c.dx, c.y1 + c.dy, c.x2 + c.dx, c.y2 + c.dy);
     EXPECT_EQ(cortada, en_pantalla(desplaza(entera, -c.dx, -c.dy)))
         << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
   }
   // Lines wholly beyond an edge leave the screen black, without wrapping.
-  for (const Caso& c : std::vector<Caso>{{-1, 0, -1, 479, 0, 0}, {640, 0, 640, 479, 0, 0}, {0, -1, 639, -1, 0, 0},
+  for (const CASO& c : std::vector<CASO>{{-1, 0, -1, 479, 0, 0}, {640, 0, 640, 479, 0, 0}, {0, -1, 639, -1, 0, 0},
                                          {0, 480, 639, 480, 0, 0}, {-50, 600, 700, 480, 0, 0}}) {
     EXPECT_TRUE(dibuja_linea(c.x1, c.y1, c.x2, c.y2).empty()) << c.x1 << "," << c.y1;
   }
 }
 
-TEST_F(Pantalla, HugeCoordinatesDrawOnlyTheVisiblePart) {
+TEST_F(PANTALLA, HugeCoordinatesDrawOnlyTheVisiblePart) {
   // Exact cases: a diagonal and a row crossing the whole integer range.
-  Puntos diagonal = dibuja_linea(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
-  Puntos esperada;
+  PUNTOS diagonal = dibuja_linea(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+  PUNTOS esperada;
   for (int k = 0; k < ALTO; ++k) esperada.insert({k, k});
   EXPECT_EQ(diagonal, esperada);
-  Puntos fila = dibuja_linea(INT_MAX, 100, INT_MIN, 100);
+  PUNTOS fila = dibuja_linea(INT_MAX, 100, INT_MIN, 100);
   EXPECT_EQ(fila.size(), static_cast<size_t>(ANCHO));
   EXPECT_TRUE(fila.count({0, 100}) && fila.count({639, 100}));
   EXPECT_TRUE(dibuja_linea(INT_MIN, INT_MIN, INT_MIN, INT_MAX).empty());
 
   // General ones: one pixel per column (or row) wherever the true line is
   // well inside the screen, each within half a pixel of it.
-  struct Caso {
+  struct CASO {
     int x1, y1, x2, y2;
   };
-  for (const Caso& c : std::vector<Caso>{{INT_MIN, -1000000000, INT_MAX, 1000000000},
+  for (const CASO& c : std::vector<CASO>{{INT_MIN, -1000000000, INT_MAX, 1000000000},
                                          {-2000000000, 2000000000, 2000000000, -2000000000},
                                          {320, INT_MIN, 330, INT_MAX},
                                          {INT_MIN, 240, INT_MAX, 250},
                                          {-1000000, 100, 1000000, 380}}) {
     SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
-    Puntos s = dibuja_linea(c.x1, c.y1, c.x2, c.y2);
+    PUNTOS s = dibuja_linea(c.x1, c.y1, c.x2, c.y2);
     const long double dx = static_cast<long double>(c.x2) - c.x1, dy = static_cast<long double>(c.y2) - c.y1;
     const bool horizontal = std::fabs(dx) >= std::fabs(dy);
     std::map<int, int> por_paso;
@@ -194,26 +194,26 @@ TEST_F(Pantalla, HugeCoordinatesDrawOnlyTheVisiblePart) {
   }
 }
 
-TEST_F(Pantalla, RectanglesAreTheirOutlineWithBothCorners) {
+TEST_F(PANTALLA, RectanglesAreTheirOutlineWithBothCorners) {
   pc::setcolor(12);
   pc::rectangle(10, 20, 30, 25);
-  Puntos esperado;
+  PUNTOS esperado;
   for (int x = 10; x <= 30; ++x) esperado.insert({x, 20}), esperado.insert({x, 25});
   for (int y = 20; y <= 25; ++y) esperado.insert({10, y}), esperado.insert({30, y});
   EXPECT_EQ(pixeles_de_color(12), esperado);
   EXPECT_EQ(pixeles_encendidos(), esperado);
 
   // Corners given the other way round, and flat or single-pixel ones.
-  struct Caso {
+  struct CASO {
     int l, t, r, b;
-    Puntos esperado;
+    PUNTOS esperado;
   };
-  const std::vector<Caso> casos = {{30, 25, 10, 20, esperado},
+  const std::vector<CASO> casos = {{30, 25, 10, 20, esperado},
                                    {50, 60, 50, 60, {{50, 60}}},
                                    {50, 60, 53, 60, {{50, 60}, {51, 60}, {52, 60}, {53, 60}}},
                                    {50, 60, 50, 62, {{50, 60}, {50, 61}, {50, 62}}},
                                    {50, 60, 51, 61, {{50, 60}, {51, 60}, {50, 61}, {51, 61}}}};
-  for (const Caso& c : casos) {
+  for (const CASO& c : casos) {
     pc::cleardevice();
     pc::rectangle(c.l, c.t, c.r, c.b);
     EXPECT_EQ(pixeles_encendidos(), c.esperado) << c.l << "," << c.t << "-" << c.r << "," << c.b;
@@ -228,15 +228,15 @@ TEST_F(Pantalla, RectanglesAreTheirOutlineWithBothCorners) {
   EXPECT_EQ(pixeles_encendidos().size(), 19u * 2 + 449u);
 }
 
-TEST_F(Pantalla, EveryCallChargesItsPeriodTime) {
+TEST_F(PANTALLA, EveryCallChargesItsPeriodTime) {
   // 486 timings: a call 2 us, a line pixel 0.6 us, a fill pixel 0.25 us,
   // a character 15 us, a single pixel 3.5 us, clearing 8 ms.
-  struct Caso {
+  struct CASO {
     const char* que;
     void (*haz)();
     std::int64_t us;
   };
-  const std::vector<Caso> casos = {
+  const std::vector<CASO> casos = {
       {"line of 100 pixels", [] { pc::line(0, 0, 99, 30); }, 2 + 60},
       {"line off the screen", [] { pc::line(-50, -1, 700, -1); }, 2},
       {"rectangle 10 x 5", [] { pc::rectangle(0, 0, 9, 4); }, 2 + 26 * 6 / 10},
@@ -246,7 +246,7 @@ TEST_F(Pantalla, EveryCallChargesItsPeriodTime) {
       {"full-screen fill", [] { pc::floodfill(0, 0, 15); }, 2 + ANCHO * ALTO / 4},
       {"fill on its border", [] { pc::floodfill(0, 0, 0); }, 2},
   };
-  for (const Caso& c : casos) {
+  for (const CASO& c : casos) {
     pc::cleardevice();
     const std::int64_t antes = pc::prueba::reloj_us();
     c.haz();

@@ -18,25 +18,25 @@ namespace prueba_graficos {
 
 constexpr int ANCHO = 640, ALTO = 480;
 
-using Punto = std::pair<int, int>;  // (x, y)
-using Puntos = std::set<Punto>;
+using PUNTO = std::pair<int, int>;  // (x, y)
+using PUNTOS = std::set<PUNTO>;
 
 // A copy of the whole 16-colour screen, for comparing before and after.
-struct Copia {
+struct COPIA {
   std::vector<std::uint8_t> p = std::vector<std::uint8_t>(ANCHO * ALTO);
   int en(int x, int y) const { return p[y * ANCHO + x]; }
 };
 
-inline Copia copia_pantalla() {
-  Copia c;
+inline COPIA copia_pantalla() {
+  COPIA c;
   for (int y = 0; y < ALTO; ++y)
     for (int x = 0; x < ANCHO; ++x) c.p[y * ANCHO + x] = static_cast<std::uint8_t>(pc::prueba::pixel16(x, y));
   return c;
 }
 
 // Every pixel of the screen in the colour given.
-inline Puntos pixeles_de_color(int color) {
-  Puntos s;
+inline PUNTOS pixeles_de_color(int color) {
+  PUNTOS s;
   for (int y = 0; y < ALTO; ++y)
     for (int x = 0; x < ANCHO; ++x)
       if (pc::prueba::pixel16(x, y) == color) s.insert({x, y});
@@ -44,30 +44,30 @@ inline Puntos pixeles_de_color(int color) {
 }
 
 // Every pixel that is not black.
-inline Puntos pixeles_encendidos() {
-  Puntos s;
+inline PUNTOS pixeles_encendidos() {
+  PUNTOS s;
   for (int y = 0; y < ALTO; ++y)
     for (int x = 0; x < ANCHO; ++x)
       if (pc::prueba::pixel16(x, y) != 0) s.insert({x, y});
   return s;
 }
 
-inline Puntos desplaza(const Puntos& s, int dx, int dy) {
-  Puntos r;
+inline PUNTOS desplaza(const PUNTOS& s, int dx, int dy) {
+  PUNTOS r;
   for (auto [x, y] : s) r.insert({x + dx, y + dy});
   return r;
 }
 
 // Only the points that fall on the screen.
-inline Puntos en_pantalla(const Puntos& s) {
-  Puntos r;
+inline PUNTOS en_pantalla(const PUNTOS& s) {
+  PUNTOS r;
   for (auto [x, y] : s)
     if (x >= 0 && y >= 0 && x < ANCHO && y < ALTO) r.insert({x, y});
   return r;
 }
 
 // A machine just started, in the 640 x 480 mode as the game opens it.
-class Pantalla : public ::testing::Test {
+class PANTALLA : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);

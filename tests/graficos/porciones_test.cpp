@@ -29,17 +29,17 @@ double dentro_del_sector(double g, double desde, double barrido) {
   return -std::min(d - barrido, 360.0 - d);
 }
 
-TEST_F(Pantalla, SlicesCoverTheirAnglesCounterClockwise) {
-  struct Caso {
+TEST_F(PANTALLA, SlicesCoverTheirAnglesCounterClockwise) {
+  struct CASO {
     int inicio, fin;
     double desde, barrido;
   };
-  const std::vector<Caso> casos = {
+  const std::vector<CASO> casos = {
       {30, -40, 30, 290}, {210, 140, 210, 290}, {45, -60, 45, 255}, {125, 60, 125, 295}, {140, 45, 140, 265},
       {235, 300, 235, 65}, {220, 315, 220, 95}, {0, 90, 0, 90},     {90, 0, 90, 270},    {350, 10, 350, 20},
       {-30, 30, 330, 60},  {0, 360, 0, 360},   {30, 320, 30, 290},  {390, -400, 30, 290}, {-150, 140, 210, 290}};
   const int cx = 320, cy = 240, r = 30;
-  for (const Caso& c : casos) {
+  for (const CASO& c : casos) {
     SCOPED_TRACE(::testing::Message() << "pieslice " << c.inicio << " to " << c.fin);
     pc::cleardevice();
     pc::setcolor(15);
@@ -72,7 +72,7 @@ TEST_F(Pantalla, SlicesCoverTheirAnglesCounterClockwise) {
   }
 }
 
-TEST_F(Pantalla, EquivalentAnglesGiveTheSameSlice) {
+TEST_F(PANTALLA, EquivalentAnglesGiveTheSameSlice) {
   auto dibuja = [](int inicio, int fin) {
     pc::cleardevice();
     pc::setcolor(15);
@@ -111,7 +111,7 @@ void comprueba_cerrada(int cx, int cy, int inicio, int fin, int r) {
     for (int x = l + 1; x < d; ++x) antes.push_back(pc::prueba::pixel16(x, y));
   pc::setfillstyle(pc::SOLID_FILL, 2);
   pc::floodfill(l + 1, t + 1, 15);
-  std::vector<Punto> interior;
+  std::vector<PUNTO> interior;
   for (int y = t + 1; y < b; ++y)
     for (int x = l + 1; x < d; ++x) {
       const int p = pc::prueba::pixel16(x, y);
@@ -128,7 +128,7 @@ void comprueba_cerrada(int cx, int cy, int inicio, int fin, int r) {
   for (auto [x, y] : interior) ASSERT_EQ(pc::prueba::pixel16(x, y), 6) << x << "," << y << " cut off inside";
 }
 
-TEST_F(Pantalla, SliceOutlinesAreClosed) {
+TEST_F(PANTALLA, SliceOutlinesAreClosed) {
   for (int r : {4, 7, 12, 25, 43}) {
     for (int inicio = 0; inicio < 360; inicio += 15) {
       for (int barrido : {1, 10, 65, 70, 95, 105, 179, 180, 181, 255, 290, 350, 359, 360}) {
@@ -138,7 +138,7 @@ TEST_F(Pantalla, SliceOutlinesAreClosed) {
     }
   }
   // The player's and the life icons' slices, at every angle the game uses.
-  for (auto [a, b] : std::vector<Punto>{{30, -40}, {45, -60}, {210, 140}, {225, 120}, {125, 60}, {140, 45}, {235, 300}, {220, 315}}) {
+  for (auto [a, b] : std::vector<PUNTO>{{30, -40}, {45, -60}, {210, 140}, {225, 120}, {125, 60}, {140, 45}, {235, 300}, {220, 315}}) {
     for (int r : {4, 7}) {
       comprueba_cerrada(50, 50, a, b, r);
       if (HasFatalFailure()) return;
@@ -146,7 +146,7 @@ TEST_F(Pantalla, SliceOutlinesAreClosed) {
   }
 }
 
-TEST_F(Pantalla, TheOutlineKeepsTheDrawingColour) {
+TEST_F(PANTALLA, TheOutlineKeepsTheDrawingColour) {
   pc::setcolor(14);
   pc::setfillstyle(pc::SOLID_FILL, 4);
   pc::pieslice(300, 200, 30, -40, 20);
@@ -205,17 +205,17 @@ void figura(int x, int y, Mira mira, bool abierta_del_todo, int col, int relleno
   pc::floodfill(sx, sy, 0);
 }
 
-TEST_F(Pantalla, ThePlayersMouthIsTheWedgeBetweenItsAngles) {
-  struct Caso {
+TEST_F(PANTALLA, ThePlayersMouthIsTheWedgeBetweenItsAngles) {
+  struct CASO {
     Mira mira;
     bool del_todo;
     double desde, barrido;  // the mouth
   };
-  const std::vector<Caso> casos = {{DERECHA, false, -40, 70},  {DERECHA, true, -60, 105}, {IZQUIERDA, false, 140, 70},
+  const std::vector<CASO> casos = {{DERECHA, false, -40, 70},  {DERECHA, true, -60, 105}, {IZQUIERDA, false, 140, 70},
                                    {IZQUIERDA, true, 120, 105}, {ARRIBA, false, 60, 65},   {ARRIBA, true, 45, 95},
                                    {ABAJO, false, 235, 65},     {ABAJO, true, 220, 95}};
   const int cx = 330, cy = 250;
-  for (const Caso& c : casos) {
+  for (const CASO& c : casos) {
     SCOPED_TRACE(::testing::Message() << "facing " << c.mira << (c.del_todo ? " wide open" : " open"));
     for (int col : {14, 10}) {
       pc::cleardevice();
@@ -252,7 +252,7 @@ TEST_F(Pantalla, ThePlayersMouthIsTheWedgeBetweenItsAngles) {
   }
 }
 
-TEST_F(Pantalla, TheFigureIsTheSameWhateverFillWasLeftBefore) {
+TEST_F(PANTALLA, TheFigureIsTheSameWhateverFillWasLeftBefore) {
   auto foto = [](Mira m, bool del_todo, int relleno_anterior) {
     pc::cleardevice();
     figura(330, 250, m, del_todo, 14, relleno_anterior);
@@ -275,7 +275,7 @@ TEST_F(Pantalla, TheFigureIsTheSameWhateverFillWasLeftBefore) {
   EXPECT_EQ(pc::prueba::pixel16(336, 250), 14);
 }
 
-TEST_F(Pantalla, LifeIconsStayInsideTheirBox) {
+TEST_F(PANTALLA, LifeIconsStayInsideTheirBox) {
   // Three icons, then one erased with a black rectangle and fill.
   for (int n = 0; n < 3; ++n) {
     pc::setcolor(14);
@@ -295,7 +295,7 @@ TEST_F(Pantalla, LifeIconsStayInsideTheirBox) {
     EXPECT_EQ(pc::prueba::pixel16(c, 445), 14) << n;
     EXPECT_EQ(pc::prueba::pixel16(c, 451), 14) << n;
   }
-  Copia antes = copia_pantalla();
+  COPIA antes = copia_pantalla();
   pc::setcolor(0);
   pc::rectangle(50 + 15 * 2, 442, 60 + 15 * 2, 453);
   pc::setfillstyle(pc::SOLID_FILL, 0);
@@ -305,25 +305,25 @@ TEST_F(Pantalla, LifeIconsStayInsideTheirBox) {
       ASSERT_EQ(pc::prueba::pixel16(x, y), x >= 80 ? 0 : antes.en(x, y)) << x << "," << y;
 }
 
-TEST_F(Pantalla, SlicesAtAndBeyondTheEdgesShowTheirVisiblePart) {
+TEST_F(PANTALLA, SlicesAtAndBeyondTheEdgesShowTheirVisiblePart) {
   auto dibuja = [](int x, int y) {
     pc::cleardevice();
     pc::setcolor(14);
     pc::setfillstyle(pc::SOLID_FILL, 2);
     pc::pieslice(x, y, 30, -40, 7);
-    Puntos s;
+    PUNTOS s;
     for (auto p : pixeles_encendidos()) s.insert(p);
     return std::make_pair(s, pixeles_de_color(2));
   };
   const auto [contorno_entero, relleno_entero] = dibuja(320, 240);
-  for (auto [x, y] : std::vector<Punto>{{-141, 240}, {-5, 240}, {3, 2}, {636, 476}, {645, 240}, {820, 240}, {320, -4}, {320, 484}}) {
+  for (auto [x, y] : std::vector<PUNTO>{{-141, 240}, {-5, 240}, {3, 2}, {636, 476}, {645, 240}, {820, 240}, {320, -4}, {320, 484}}) {
     const auto [contorno, relleno] = dibuja(x, y);
     EXPECT_EQ(contorno, en_pantalla(desplaza(contorno_entero, x - 320, y - 240))) << x << "," << y;
     EXPECT_EQ(relleno, en_pantalla(desplaza(relleno_entero, x - 320, y - 240))) << x << "," << y;
   }
 }
 
-TEST_F(Pantalla, HugeSlicesDrawOnlyWhatIsOnTheScreen) {
+TEST_F(PANTALLA, HugeSlicesDrawOnlyWhatIsOnTheScreen) {
   // A quarter of an enormous disc centred on the screen: the upper right quarter of the screen.
   pc::setcolor(15);
   pc::setfillstyle(pc::SOLID_FILL, 4);

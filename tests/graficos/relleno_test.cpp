@@ -11,15 +11,15 @@ namespace {
 
 // The region a fill must paint, found the plain way: breadth first over
 // the four neighbours.
-std::vector<bool> region_esperada(const Copia& c, int sx, int sy, int borde) {
+std::vector<bool> region_esperada(const COPIA& c, int sx, int sy, int borde) {
   std::vector<bool> region(ANCHO * ALTO, false);
   if (c.en(sx, sy) == borde) return region;
-  std::deque<Punto> cola{{sx, sy}};
+  std::deque<PUNTO> cola{{sx, sy}};
   region[sy * ANCHO + sx] = true;
   while (!cola.empty()) {
     auto [x, y] = cola.front();
     cola.pop_front();
-    for (auto [vx, vy] : std::vector<Punto>{{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+    for (auto [vx, vy] : std::vector<PUNTO>{{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
       if (vx < 0 || vy < 0 || vx >= ANCHO || vy >= ALTO) continue;
       if (region[vy * ANCHO + vx] || c.en(vx, vy) == borde) continue;
       region[vy * ANCHO + vx] = true;
@@ -32,7 +32,7 @@ std::vector<bool> region_esperada(const Copia& c, int sx, int sy, int borde) {
 // Fills from (sx, sy) and checks every pixel of the screen: the region in
 // the fill colour, everything else as it was.
 void comprueba_relleno(int sx, int sy, int borde, int color) {
-  const Copia antes = copia_pantalla();
+  const COPIA antes = copia_pantalla();
   const std::vector<bool> region = region_esperada(antes, sx, sy, borde);
   pc::setfillstyle(pc::SOLID_FILL, color);
   pc::floodfill(sx, sy, borde);
@@ -42,7 +42,7 @@ void comprueba_relleno(int sx, int sy, int borde, int color) {
           << x << "," << y << " filling from " << sx << "," << sy;
 }
 
-struct Azar {
+struct AZAR {
   std::uint32_t estado;
   int hasta(int n) {
     estado = estado * 1103515245u + 12345u;
@@ -50,7 +50,7 @@ struct Azar {
   }
 };
 
-TEST_F(Pantalla, AFillCoversTheWholeScreen) {
+TEST_F(PANTALLA, AFillCoversTheWholeScreen) {
   comprueba_relleno(320, 240, 15, 3);
   // Again over its own colour: the fill still ends, and changes nothing.
   comprueba_relleno(0, 0, 15, 3);
@@ -59,19 +59,19 @@ TEST_F(Pantalla, AFillCoversTheWholeScreen) {
   EXPECT_EQ(pixeles_de_color(9).size(), static_cast<size_t>(ANCHO * ALTO));
 }
 
-TEST_F(Pantalla, NoFillFromOffTheScreenOrFromABorderPixel) {
+TEST_F(PANTALLA, NoFillFromOffTheScreenOrFromABorderPixel) {
   pc::setcolor(15);
   pc::rectangle(10, 10, 50, 50);
-  const Copia antes = copia_pantalla();
+  const COPIA antes = copia_pantalla();
   pc::setfillstyle(pc::SOLID_FILL, 4);
-  for (auto [x, y] : std::vector<Punto>{{-1, 20}, {640, 20}, {20, -1}, {20, 480}, {10, 10}, {50, 30}}) pc::floodfill(x, y, 15);
+  for (auto [x, y] : std::vector<PUNTO>{{-1, 20}, {640, 20}, {20, -1}, {20, 480}, {10, 10}, {50, 30}}) pc::floodfill(x, y, 15);
   EXPECT_EQ(copia_pantalla().p, antes.p);
 }
 
-TEST_F(Pantalla, FillsMatchTheirRegionOnNoisyScreens) {
+TEST_F(PANTALLA, FillsMatchTheirRegionOnNoisyScreens) {
   // Random screens of border pixels and other colours, the fill colour
   // among them, at densities around where regions break apart.
-  Azar azar{2024};
+  AZAR azar{2024};
   for (int densidad : {20, 40, 45, 55}) {
     for (int y = 0; y < ALTO; ++y)
       for (int x = 0; x < ANCHO; ++x) pc::putpixel(x, y, azar.hasta(100) < densidad ? 15 : azar.hasta(15));
@@ -82,7 +82,7 @@ TEST_F(Pantalla, FillsMatchTheirRegionOnNoisyScreens) {
   }
 }
 
-TEST_F(Pantalla, FillsFollowWindingCorridorsAcrossTheScreen) {
+TEST_F(PANTALLA, FillsFollowWindingCorridorsAcrossTheScreen) {
   // A comb of walls with alternating gaps: one corridor that winds over
   // the whole screen, the longest path a fill can be made to follow.
   pc::setcolor(15);
@@ -102,7 +102,7 @@ TEST_F(Pantalla, FillsFollowWindingCorridorsAcrossTheScreen) {
   comprueba_relleno(0, 0, 15, 6);
 }
 
-TEST_F(Pantalla, ADiagonalLineIsAWallForTheFill) {
+TEST_F(PANTALLA, ADiagonalLineIsAWallForTheFill) {
   pc::setcolor(15);
   pc::line(0, 0, 479, 479);
   comprueba_relleno(600, 10, 15, 2);
@@ -117,7 +117,7 @@ TEST_F(Pantalla, ADiagonalLineIsAWallForTheFill) {
   EXPECT_EQ(pixeles_de_color(4).size(), 1u);
 }
 
-TEST_F(Pantalla, TheFigureRecolouredInPlace) {
+TEST_F(PANTALLA, TheFigureRecolouredInPlace) {
   // A green disc with dots and a wall touching it, all on black: a fill
   // from the body up to black takes everything that touches it.
   pc::setcolor(10);

@@ -24,12 +24,12 @@ int pixeles_del_glifo(unsigned char c) {
   return n;
 }
 
-TEST_F(Pantalla, TextPaintsOnlyTheGlyphPixels) {
+TEST_F(PANTALLA, TextPaintsOnlyTheGlyphPixels) {
   // Over a patterned background, each character's lit pixels become the
   // text colour and every other pixel keeps its colour.
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 200; ++x) pc::putpixel(x, y, (x + y) % 3 == 0 ? 9 : 6);
-  const Copia antes = copia_pantalla();
+  const COPIA antes = copia_pantalla();
   const std::string texto = "P U N T O S \xA4\xA1\xB3";
   pc::setcolor(4);
   pc::outtextxy(20, 10, texto.c_str());
@@ -44,7 +44,7 @@ TEST_F(Pantalla, TextPaintsOnlyTheGlyphPixels) {
     }
 }
 
-TEST_F(Pantalla, TextWrittenAgainInBlackErasesItself) {
+TEST_F(PANTALLA, TextWrittenAgainInBlackErasesItself) {
   // The score box: the old score in black, then the new one in white.
   pc::setcolor(15);
   pc::outtextxy(23, 410, "000000049950");
@@ -59,19 +59,19 @@ TEST_F(Pantalla, TextWrittenAgainInBlackErasesItself) {
   pc::outtextxy(23, 410, "000000049950");
   pc::setcolor(15);
   pc::outtextxy(23, 410, "000000050000");
-  const Puntos nuevo = pixeles_encendidos();
+  const PUNTOS nuevo = pixeles_encendidos();
   pc::cleardevice();
   pc::outtextxy(23, 410, "000000050000");
   EXPECT_EQ(pixeles_encendidos(), nuevo);
 }
 
-TEST_F(Pantalla, CharactersAreEightPixelsApart) {
+TEST_F(PANTALLA, CharactersAreEightPixelsApart) {
   pc::setcolor(15);
   pc::outtextxy(100, 100, "AB");
-  const Puntos dos = pixeles_encendidos();
+  const PUNTOS dos = pixeles_encendidos();
   pc::cleardevice();
   pc::outtextxy(100, 100, "A");
-  Puntos uno = pixeles_encendidos();
+  PUNTOS uno = pixeles_encendidos();
   pc::cleardevice();
   pc::outtextxy(108, 100, "B");
   for (auto p : pixeles_encendidos()) uno.insert(p);
@@ -79,18 +79,18 @@ TEST_F(Pantalla, CharactersAreEightPixelsApart) {
   // The glyph's top-left corner is the point given.
   pc::cleardevice();
   pc::outtextxy(200, 300, "\xDB");
-  Puntos bloque;
+  PUNTOS bloque;
   for (int y = 300; y < 308; ++y)
     for (int x = 200; x < 208; ++x) bloque.insert({x, y});
   EXPECT_EQ(pixeles_encendidos(), bloque);
 }
 
-TEST_F(Pantalla, TextAtAndBeyondTheEdgesShowsItsVisiblePart) {
+TEST_F(PANTALLA, TextAtAndBeyondTheEdgesShowsItsVisiblePart) {
   const char* texto = "Acelera \xDB\xB1";
   pc::setcolor(10);
   pc::outtextxy(300, 200, texto);
-  const Puntos entero = pixeles_encendidos();
-  for (auto [x, y] : std::vector<Punto>{{-3, 200}, {-60, 200}, {600, 200}, {636, 200}, {300, -5}, {300, 476}, {-20, -4}, {630, 475}}) {
+  const PUNTOS entero = pixeles_encendidos();
+  for (auto [x, y] : std::vector<PUNTO>{{-3, 200}, {-60, 200}, {600, 200}, {636, 200}, {300, -5}, {300, 476}, {-20, -4}, {630, 475}}) {
     pc::cleardevice();
     pc::outtextxy(x, y, texto);
     EXPECT_EQ(pixeles_encendidos(), en_pantalla(desplaza(entero, x - 300, y - 200))) << x << "," << y;
@@ -103,7 +103,7 @@ TEST_F(Pantalla, TextAtAndBeyondTheEdgesShowsItsVisiblePart) {
   EXPECT_TRUE(pixeles_encendidos().empty());
 }
 
-TEST(Fuente, EveryCharacterTheGameWritesIsDrawn) {
+TEST(FUENTE, EveryCharacterTheGameWritesIsDrawn) {
   std::vector<unsigned char> letras;
   for (int c = 0x21; c <= 0x7E; ++c) letras.push_back(static_cast<unsigned char>(c));
   // ü é É á í ó ú ñ Ñ ¿ ¡, and ç Ç ä ö Ü ª º « ».
@@ -124,13 +124,13 @@ TEST(Fuente, EveryCharacterTheGameWritesIsDrawn) {
 }
 
 // One arm of a line-drawing character: 0 none, 1 single, 2 double.
-struct Brazos {
+struct BRAZOS {
   unsigned char c;
   int arriba, abajo, izquierda, derecha;
 };
 
-TEST(Fuente, LineDrawingCharactersJoinTheirNeighbours) {
-  const std::vector<Brazos> tabla = {
+TEST(FUENTE, LineDrawingCharactersJoinTheirNeighbours) {
+  const std::vector<BRAZOS> tabla = {
       {0xB3, 1, 1, 0, 0}, {0xB4, 1, 1, 1, 0}, {0xB5, 1, 1, 2, 0}, {0xB6, 2, 2, 1, 0}, {0xB7, 0, 2, 1, 0},
       {0xB8, 0, 1, 2, 0}, {0xB9, 2, 2, 2, 0}, {0xBA, 2, 2, 0, 0}, {0xBB, 0, 2, 2, 0}, {0xBC, 2, 0, 2, 0},
       {0xBD, 2, 0, 1, 0}, {0xBE, 1, 0, 2, 0}, {0xBF, 0, 1, 1, 0}, {0xC0, 1, 0, 0, 1}, {0xC1, 1, 0, 1, 1},
@@ -142,7 +142,7 @@ TEST(Fuente, LineDrawingCharactersJoinTheirNeighbours) {
   // Where an arm crosses the cell's edge: single lines through the middle,
   // double lines one pixel either side of it.
   const std::vector<int> sitio[3] = {{}, {3}, {2, 4}};
-  for (const Brazos& b : tabla) {
+  for (const BRAZOS& b : tabla) {
     SCOPED_TRACE(::testing::Message() << "character 0x" << std::hex << int{b.c});
     std::vector<int> arriba, abajo, izquierda, derecha;
     for (int k = 0; k < 8; ++k) {
@@ -160,14 +160,14 @@ TEST(Fuente, LineDrawingCharactersJoinTheirNeighbours) {
       for (int k = 0; k < 8; ++k) {
         if (!encendido(b.c, f, k)) continue;
         bool solo = true;
-        for (auto [df, dk] : std::vector<Punto>{{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+        for (auto [df, dk] : std::vector<PUNTO>{{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
           if (f + df >= 0 && f + df < 8 && k + dk >= 0 && k + dk < 8 && encendido(b.c, f + df, k + dk)) solo = false;
         EXPECT_FALSE(solo) << "row " << f << " column " << k;
       }
   }
 }
 
-TEST(Fuente, BlocksAndShades) {
+TEST(FUENTE, BlocksAndShades) {
   auto mitad = [](unsigned char c, bool (*lit)(int f, int k)) {
     for (int f = 0; f < 8; ++f)
       for (int k = 0; k < 8; ++k)

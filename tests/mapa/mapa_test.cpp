@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using namespace zumbel;
 
 // Works in a folder of its own, as the game works in the current folder.
-struct Mapa : ::testing::Test {
+struct LECTURA_MAPA : ::testing::Test {
   void SetUp() override {
     carpeta = fs::temp_directory_path() / ("zumbel-mapa-" + std::to_string(getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -62,7 +62,7 @@ int muros(const MAPA& map) {
   return n;
 }
 
-TEST_F(Mapa, EachLevelIsReadFromItsOwnRecord) {
+TEST_F(LECTURA_MAPA, EachLevelIsReadFromItsOwnRecord) {
   escribe(fichero_de_prueba());
   for (int fase : {0, 1, 7, 19}) {
     MAPA map;
@@ -73,7 +73,7 @@ TEST_F(Mapa, EachLevelIsReadFromItsOwnRecord) {
   }
 }
 
-TEST_F(Mapa, CellValuesGoToTheirRowAndColumnAndTheWallGridFollows) {
+TEST_F(LECTURA_MAPA, CellValuesGoToTheirRowAndColumnAndTheWallGridFollows) {
   auto datos = fichero_de_prueba();
   pon_celda(datos, 3, 5, 2, 0x01, 0x00);
   pon_celda(datos, 4, 5, 2, 0x03, 0x00);
@@ -93,7 +93,7 @@ TEST_F(Mapa, CellValuesGoToTheirRowAndColumnAndTheWallGridFollows) {
   EXPECT_EQ(lab[18][31], NON);
 }
 
-TEST_F(Mapa, BuildingTheWallGridAgainLeavesNoWallOfTheFirstMap) {
+TEST_F(LECTURA_MAPA, BuildingTheWallGridAgainLeavesNoWallOfTheFirstMap) {
   escribe(fichero_de_prueba());
   MAPA a, b;
   cargar_mapa(a, 2);
@@ -126,7 +126,7 @@ std::string salida_de_carga_fallida(int fase) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-TEST_F(Mapa, AMissingShortOrDamagedFileEndsTheProgramWithTheLoadError) {
+TEST_F(LECTURA_MAPA, AMissingShortOrDamagedFileEndsTheProgramWithTheLoadError) {
   const std::string mensaje = "\nError en carga de ZUMBEL0.DAT\n";
   EXPECT_EQ(salida_de_carga_fallida(0), mensaje) << "missing";
 

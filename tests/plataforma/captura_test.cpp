@@ -19,7 +19,7 @@ std::string fichero_temporal(const char* nombre) {
   return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + nombre)).string();
 }
 
-TEST(Captura, The256ColourScreenInItsPalette) {
+TEST(CAPTURA, The256ColourScreenInItsPalette) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   pc::modo_video(pc::MODO_VGA256);
   for (int x = 0; x < 320; ++x) pc::pokeb(0xA000, 199 * 320 + x, 31);  // white, bottom row
@@ -36,7 +36,7 @@ TEST(Captura, The256ColourScreenInItsPalette) {
   EXPECT_EQ(png.color(160, 199), 0xFFFFFFu);
 }
 
-TEST(Captura, The16ColourScreen) {
+TEST(CAPTURA, The16ColourScreen) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   int d = pc::VGA, m = pc::VGAHI;
   pc::initgraph(&d, &m, "");
@@ -54,7 +54,7 @@ TEST(Captura, The16ColourScreen) {
   EXPECT_EQ(png.color(11, 20), 0x000000u);
 }
 
-TEST(Captura, AnUnwritableFileIsReportedNotFatal) {
+TEST(CAPTURA, AnUnwritableFileIsReportedNotFatal) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   EXPECT_FALSE(pc::captura_png("/nonexistent-folder/shot.png"));
 }

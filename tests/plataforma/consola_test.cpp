@@ -12,14 +12,14 @@ namespace {
 using pc::prueba::celda_texto;
 using pc::prueba::fila_texto;
 
-struct Consola : ::testing::Test {
+struct CONSOLA : ::testing::Test {
   void SetUp() override {
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     pc::modo_video(pc::MODO_TEXTO);
   }
 };
 
-TEST_F(Consola, CprintfLineFeedMovesDownWithoutReturningToTheMargin) {
+TEST_F(CONSOLA, CprintfLineFeedMovesDownWithoutReturningToTheMargin) {
   // The layout of the exit screen.
   pc::textcolor(10);
   pc::cprintf("\nGRACIAS");
@@ -42,7 +42,7 @@ TEST_F(Consola, CprintfLineFeedMovesDownWithoutReturningToTheMargin) {
   EXPECT_EQ(celda_texto(28, 4).atributo, 12);
 }
 
-TEST_F(Consola, PrintfKeepsTheCellsColourAndCprintfSetsIt) {
+TEST_F(CONSOLA, PrintfKeepsTheCellsColourAndCprintfSetsIt) {
   pc::textcolor(12);
   pc::printf("ab");
   pc::cprintf("cd");
@@ -50,7 +50,7 @@ TEST_F(Consola, PrintfKeepsTheCellsColourAndCprintfSetsIt) {
   EXPECT_EQ(celda_texto(2, 0).atributo, 12);
 }
 
-TEST_F(Consola, LongOutputWrapsAndTheScreenScrolls) {
+TEST_F(CONSOLA, LongOutputWrapsAndTheScreenScrolls) {
   for (int i = 0; i < 30; ++i) pc::printf("linea %d\n", i);
   EXPECT_EQ(fila_texto(23).substr(0, 8), "linea 29");
   EXPECT_EQ(fila_texto(0).substr(0, 7), "linea 6");
@@ -59,14 +59,14 @@ TEST_F(Consola, LongOutputWrapsAndTheScreenScrolls) {
   EXPECT_EQ(fila_texto(1).substr(0, 6), "xxxxx ");
 }
 
-TEST_F(Consola, StandardOutputGetsEveryMessageInOrderAsUtf8) {
+TEST_F(CONSOLA, StandardOutputGetsEveryMessageInOrderAsUtf8) {
   pc::printf("Fallo en decodificaci\xA2n.");
   pc::cprintf(" \xA4\xAD");
   EXPECT_EQ(pc::prueba::salida_consola(), "Fallo en decodificaci\xC3\xB3n. \xC3\xB1\xC2\xA1");
   EXPECT_EQ(static_cast<unsigned char>(fila_texto(0)[21]), 0xA2);
 }
 
-TEST_F(Consola, ClosingTheGraphicsModeGivesAClearTextScreenWithTheCursorHome) {
+TEST_F(CONSOLA, ClosingTheGraphicsModeGivesAClearTextScreenWithTheCursorHome) {
   pc::printf("hola");
   int d = pc::VGA, m = pc::VGAHI;
   pc::initgraph(&d, &m, "");
@@ -79,7 +79,7 @@ TEST_F(Consola, ClosingTheGraphicsModeGivesAClearTextScreenWithTheCursorHome) {
   EXPECT_TRUE(pc::prueba::cursor_visible());
 }
 
-TEST_F(Consola, TheTextModeIsDrawnWithTheFontInItsColours) {
+TEST_F(CONSOLA, TheTextModeIsDrawnWithTheFontInItsColours) {
   pc::textcolor(14);
   pc::cprintf("\xDB");  // the full block: every pixel of the cell
   pc::prueba::IMAGEN im = pc::prueba::imagen();

@@ -10,15 +10,15 @@
 
 namespace {
 
-using Color = std::array<int, 3>;
+using REGISTRO = std::array<int, 3>;
 
-struct Dac : ::testing::Test {
+struct DAC : ::testing::Test {
   void SetUp() override {
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     pc::modo_video(pc::MODO_VGA256);
   }
-  static Color registro(int i) {
-    Color c;
+  static REGISTRO registro(int i) {
+    REGISTRO c;
     pc::prueba::dac(i, c[0], c[1], c[2]);
     return c;
   }
@@ -27,43 +27,43 @@ struct Dac : ::testing::Test {
   }
 };
 
-TEST_F(Dac, EntryChangesOnlyWhenItsBlueByteArrives) {
-  const Color antes = registro(7);
+TEST_F(DAC, EntryChangesOnlyWhenItsBlueByteArrives) {
+  const REGISTRO antes = registro(7);
   pc::outportb(0x3C8, 7);
   pc::outportb(0x3C9, 10);
   pc::outportb(0x3C9, 20);
   EXPECT_EQ(registro(7), antes);
   pc::outportb(0x3C9, 30);
-  EXPECT_EQ(registro(7), (Color{10, 20, 30}));
+  EXPECT_EQ(registro(7), (REGISTRO{10, 20, 30}));
 }
 
-TEST_F(Dac, IndexMovesOnSo768BytesLoadEveryEntryAndWrapsAfter255) {
+TEST_F(DAC, IndexMovesOnSo768BytesLoadEveryEntryAndWrapsAfter255) {
   pc::outportb(0x3C8, 0);
   for (int i = 0; i < 256; ++i) envia(i & 63, (i / 4) & 63, 63 - (i & 63));
   envia(1, 2, 3);  // the index wrapped to 0
-  EXPECT_EQ(registro(0), (Color{1, 2, 3}));
-  for (int i : {1, 100, 255}) EXPECT_EQ(registro(i), (Color{i & 63, (i / 4) & 63, 63 - (i & 63)})) << i;
+  EXPECT_EQ(registro(0), (REGISTRO{1, 2, 3}));
+  for (int i : {1, 100, 255}) EXPECT_EQ(registro(i), (REGISTRO{i & 63, (i / 4) & 63, 63 - (i & 63)})) << i;
 }
 
-TEST_F(Dac, ComponentsKeepSixBits) {
+TEST_F(DAC, ComponentsKeepSixBits) {
   pc::outportb(0x3C8, 5);
   envia(0xFF, 64, 0x41);
-  EXPECT_EQ(registro(5), (Color{63, 0, 1}));
+  EXPECT_EQ(registro(5), (REGISTRO{63, 0, 1}));
 }
 
-TEST_F(Dac, ReadingThrough3C7GivesTheEntriesInOrder) {
+TEST_F(DAC, ReadingThrough3C7GivesTheEntriesInOrder) {
   pc::outportb(0x3C8, 200);
   for (int v : {1, 2, 3, 4, 5, 6}) pc::outportb(0x3C9, static_cast<unsigned char>(v));
   pc::outportb(0x3C7, 200);
   for (int v : {1, 2, 3, 4, 5, 6}) EXPECT_EQ(pc::inportb(0x3C9), v);
 }
 
-TEST_F(Dac, ModeSwitchLoadsTheStandardPalette) {
-  struct Caso {
+TEST_F(DAC, ModeSwitchLoadsTheStandardPalette) {
+  struct CASO {
     int indice, r, g, b;
   };
   // EGA colours, the grey ramp, the hue wheel's first entries and black.
-  const Caso casos[] = {{0, 0, 0, 0},     {1, 0, 0, 42},    {6, 42, 21, 0},   {7, 42, 42, 42},
+  const CASO casos[] = {{0, 0, 0, 0},     {1, 0, 0, 42},    {6, 42, 21, 0},   {7, 42, 42, 42},
                         {8, 21, 21, 21},  {14, 63, 63, 21}, {15, 63, 63, 63}, {16, 0, 0, 0},
                         {17, 5, 5, 5},    {31, 63, 63, 63}, {32, 0, 0, 63},   {36, 63, 0, 63},
                         {40, 63, 0, 0},   {44, 63, 63, 0},  {48, 0, 63, 0},   {52, 0, 63, 63},
@@ -71,10 +71,10 @@ TEST_F(Dac, ModeSwitchLoadsTheStandardPalette) {
   pc::outportb(0x3C8, 0);
   for (int i = 0; i < 768; ++i) pc::outportb(0x3C9, 33);
   pc::modo_video(pc::MODO_VGA256);
-  for (const Caso& c : casos) EXPECT_EQ(registro(c.indice), (Color{c.r, c.g, c.b})) << c.indice;
+  for (const CASO& c : casos) EXPECT_EQ(registro(c.indice), (REGISTRO{c.r, c.g, c.b})) << c.indice;
 }
 
-TEST_F(Dac, ThePictureShowsTheRegistersThroughVideoMemory) {
+TEST_F(DAC, ThePictureShowsTheRegistersThroughVideoMemory) {
   pc::pokeb(0xA000, 320 * 10 + 20, 77);
   pc::outportb(0x3C8, 77);
   pc::outportb(0x3C9, 63);
@@ -88,7 +88,7 @@ TEST_F(Dac, ThePictureShowsTheRegistersThroughVideoMemory) {
   EXPECT_EQ(im.rgb[10 * 320 + 21], 0x000000u);
 }
 
-TEST_F(Dac, VideoMemoryOffsetsWrapInsideTheSegment) {
+TEST_F(DAC, VideoMemoryOffsetsWrapInsideTheSegment) {
   pc::pokeb(0xA000, 0x10000 + 5, 9);
   EXPECT_EQ(pc::prueba::pixel256(5, 0), 9);
   EXPECT_EQ(pc::peekb(0xA000, 5), 9);

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Dispositivos : ::testing::Test {
+struct DISPOSITIVOS : ::testing::Test {
   void SetUp() override { pc::arrancar(pc::SALIDA::SIN_PANTALLA); }
   static pc::REGS_RATON raton(int ax, int cx = 0, int dx = 0) {
     pc::REGS_RATON r{ax, 0, cx, dx};
@@ -21,7 +21,7 @@ struct Dispositivos : ::testing::Test {
   }
 };
 
-TEST_F(Dispositivos, PointerShowsAndHidesAsTheDriverCounts) {
+TEST_F(DISPOSITIVOS, PointerShowsAndHidesAsTheDriverCounts) {
   EXPECT_EQ(pc::prueba::contador_puntero(), -1);
   raton(1);
   EXPECT_EQ(pc::prueba::contador_puntero(), 0);
@@ -34,7 +34,7 @@ TEST_F(Dispositivos, PointerShowsAndHidesAsTheDriverCounts) {
   EXPECT_EQ(pc::prueba::contador_puntero(), -1);
 }
 
-TEST_F(Dispositivos, FunctionThreeReportsButtonsAndPositionClampedToTheScreen) {
+TEST_F(DISPOSITIVOS, FunctionThreeReportsButtonsAndPositionClampedToTheScreen) {
   raton(4, 320, 255);
   pc::REGS_RATON r = raton(3);
   EXPECT_EQ(r.cx, 320);
@@ -46,7 +46,7 @@ TEST_F(Dispositivos, FunctionThreeReportsButtonsAndPositionClampedToTheScreen) {
   EXPECT_EQ(r.dx, 0);
 }
 
-TEST_F(Dispositivos, WithNoMouseThereAreNoButtons) {
+TEST_F(DISPOSITIVOS, WithNoMouseThereAreNoButtons) {
   pc::prueba::raton_presente(false);
   raton(4, 100, 100);
   pc::prueba::raton(10, 10, 1);
@@ -54,7 +54,7 @@ TEST_F(Dispositivos, WithNoMouseThereAreNoButtons) {
   EXPECT_EQ(raton(0).ax, 0);
 }
 
-TEST_F(Dispositivos, ToneLogHoldsFrequencyStartAndLength) {
+TEST_F(DISPOSITIVOS, ToneLogHoldsFrequencyStartAndLength) {
   pc::prueba::adelanta_reloj_us(1000);
   pc::sound(1000);
   pc::delay(52);
@@ -73,19 +73,19 @@ TEST_F(Dispositivos, ToneLogHoldsFrequencyStartAndLength) {
   EXPECT_EQ(t[1].inicio_us, t[0].inicio_us + t[0].duracion_us);
 }
 
-TEST_F(Dispositivos, ClockCountsTicksOfOneEighteenPointTwoSecond) {
-  struct Caso {
+TEST_F(DISPOSITIVOS, ClockCountsTicksOfOneEighteenPointTwoSecond) {
+  struct CASO {
     long long us;
     long ticks;
   };
-  for (Caso c : {Caso{0, 0}, Caso{54944, 0}, Caso{54946, 1}, Caso{1648352, 30}, Caso{10000000, 182}}) {
+  for (CASO c : {CASO{0, 0}, CASO{54944, 0}, CASO{54946, 1}, CASO{1648352, 30}, CASO{10000000, 182}}) {
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     pc::prueba::adelanta_reloj_us(c.us);
     EXPECT_EQ(pc::clock(), c.ticks) << c.us;
   }
 }
 
-TEST_F(Dispositivos, DelayAndSleepMoveTheClockByExactlyTheirLength) {
+TEST_F(DISPOSITIVOS, DelayAndSleepMoveTheClockByExactlyTheirLength) {
   std::int64_t t0 = pc::prueba::reloj_us();
   pc::delay(17);
   EXPECT_EQ(pc::prueba::reloj_us() - t0, 17000);
@@ -93,7 +93,7 @@ TEST_F(Dispositivos, DelayAndSleepMoveTheClockByExactlyTheirLength) {
   EXPECT_EQ(pc::prueba::reloj_us() - t0, 2017000);
 }
 
-TEST_F(Dispositivos, RandomSequenceIsFixedForASeed) {
+TEST_F(DISPOSITIVOS, RandomSequenceIsFixedForASeed) {
   pc::srand(1);
   const int esperado[] = {346, 130, 10982, 1090, 11656, 7117};
   for (int v : esperado) EXPECT_EQ(pc::rand(), v);

@@ -21,7 +21,7 @@ std::int64_t espera_bit(unsigned char bit, bool puesto) {
   return pc::prueba::reloj_us() - inicio;
 }
 
-struct Haz : ::testing::TestWithParam<int> {
+struct HAZ : ::testing::TestWithParam<int> {
   void SetUp() override {
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     if (GetParam() == pc::MODO_VGA16) {
@@ -34,7 +34,7 @@ struct Haz : ::testing::TestWithParam<int> {
   int lineas() const { return GetParam() == pc::MODO_VGA16 ? 525 : 449; }
 };
 
-TEST_P(Haz, VerticalRetraceRecursAtTheModesRefreshRate) {
+TEST_P(HAZ, VerticalRetraceRecursAtTheModesRefreshRate) {
   espera_bit(0x08, false);
   espera_bit(0x08, true);
   std::int64_t t0 = pc::prueba::reloj_us();
@@ -47,7 +47,7 @@ TEST_P(Haz, VerticalRetraceRecursAtTheModesRefreshRate) {
   EXPECT_NEAR(periodo_us, esperado_us, 5.0);
 }
 
-TEST_P(Haz, DisplayBlankPulsesOncePerScanLine) {
+TEST_P(HAZ, DisplayBlankPulsesOncePerScanLine) {
   espera_bit(0x08, true);
   espera_bit(0x01, false);  // the first visible line begins
   int pulsos = 0;
@@ -60,11 +60,11 @@ TEST_P(Haz, DisplayBlankPulsesOncePerScanLine) {
   EXPECT_NEAR(pulsos, 100, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modos, Haz, ::testing::Values(pc::MODO_TEXTO, pc::MODO_VGA256, pc::MODO_VGA16));
+INSTANTIATE_TEST_SUITE_P(MODOS, HAZ, ::testing::Values(pc::MODO_TEXTO, pc::MODO_VGA256, pc::MODO_VGA16));
 
 // Colour register 0 rewritten once per scan line the way the ending's bars
 // do it: red and green sent, then blue in the blanking after the next line.
-TEST(Raster, ColourCompletedAfterLineLShowsFromLinePlusOne) {
+TEST(RASTER, ColourCompletedAfterLineLShowsFromLinePlusOne) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   pc::modo_video(pc::MODO_TEXTO);
   for (int cuadro = 0; cuadro < 2; ++cuadro) {
@@ -98,7 +98,7 @@ TEST(Raster, ColourCompletedAfterLineLShowsFromLinePlusOne) {
   }
 }
 
-TEST(Raster, TheTextScreensBackgroundShowsTheBands) {
+TEST(RASTER, TheTextScreensBackgroundShowsTheBands) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   pc::modo_video(pc::MODO_TEXTO);
   espera_bit(0x08, false);

@@ -8,11 +8,11 @@
 
 namespace {
 
-struct Teclado : ::testing::Test {
+struct TECLADO : ::testing::Test {
   void SetUp() override { pc::arrancar(pc::SALIDA::SIN_PANTALLA); }
 };
 
-TEST_F(Teclado, KeysComeOutInOrderAndExtendedKeysAsZeroThenScanCode) {
+TEST_F(TECLADO, KeysComeOutInOrderAndExtendedKeysAsZeroThenScanCode) {
   pc::prueba::tecla('a');
   pc::prueba::tecla_extendida(pc::TECLA_ARRIBA);
   pc::prueba::tecla(13, 28);
@@ -24,20 +24,20 @@ TEST_F(Teclado, KeysComeOutInOrderAndExtendedKeysAsZeroThenScanCode) {
   EXPECT_FALSE(pc::kbhit());
 }
 
-TEST_F(Teclado, KbhitTakesNothing) {
+TEST_F(TECLADO, KbhitTakesNothing) {
   pc::prueba::tecla('x');
   EXPECT_TRUE(pc::kbhit());
   EXPECT_TRUE(pc::kbhit());
   EXPECT_EQ(pc::getch(), 'x');
 }
 
-TEST_F(Teclado, TheBufferHoldsFifteenKeystrokesAndDropsTheRest) {
+TEST_F(TECLADO, TheBufferHoldsFifteenKeystrokesAndDropsTheRest) {
   for (int i = 0; i < 20; ++i) pc::prueba::tecla('a' + i);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(pc::getch(), 'a' + i);
   EXPECT_FALSE(pc::kbhit());
 }
 
-TEST_F(Teclado, AnExtendedKeyTakesOneSlot) {
+TEST_F(TECLADO, AnExtendedKeyTakesOneSlot) {
   for (int i = 0; i < 15; ++i) pc::prueba::tecla_extendida(pc::TECLA_IZQUIERDA);
   pc::prueba::tecla('z');  // dropped: 15 keystrokes already wait
   int leidos = 0;
@@ -48,7 +48,7 @@ TEST_F(Teclado, AnExtendedKeyTakesOneSlot) {
   EXPECT_EQ(leidos, 30);
 }
 
-TEST_F(Teclado, DiscardingTakesThePendingScanCodeToo) {
+TEST_F(TECLADO, DiscardingTakesThePendingScanCodeToo) {
   pc::prueba::tecla_extendida(pc::TECLA_ABAJO);
   pc::prueba::tecla('q');
   EXPECT_EQ(pc::getch(), 0);
@@ -58,14 +58,14 @@ TEST_F(Teclado, DiscardingTakesThePendingScanCodeToo) {
   EXPECT_EQ(pc::getch(), 'w');
 }
 
-TEST_F(Teclado, GetchWaitsForAKeyThatArrivesLater) {
+TEST_F(TECLADO, GetchWaitsForAKeyThatArrivesLater) {
   pc::prueba::tecla_en(2500, 'k');
   EXPECT_EQ(pc::getch(), 'k');
   EXPECT_GE(pc::prueba::reloj_us(), 2500000);
   EXPECT_LT(pc::prueba::reloj_us(), 2510000);
 }
 
-TEST_F(Teclado, KeysArrivingDuringADelayAreBufferedInOrder) {
+TEST_F(TECLADO, KeysArrivingDuringADelayAreBufferedInOrder) {
   pc::prueba::tecla_en(10, '1');
   pc::prueba::tecla_en(20, '2');
   pc::prueba::tecla_en(500, '3');
@@ -75,7 +75,7 @@ TEST_F(Teclado, KeysArrivingDuringADelayAreBufferedInOrder) {
   EXPECT_FALSE(pc::kbhit());
 }
 
-TEST(TecladoSinGuion, AWaitNoScriptCanSatisfyEndsTheProcess) {
+TEST(TECLADO_SIN_GUION, AWaitNoScriptCanSatisfyEndsTheProcess) {
   EXPECT_EXIT(
       {
         pc::arrancar(pc::SALIDA::SIN_PANTALLA);

@@ -14,10 +14,10 @@
 
 namespace {
 
-enum class Final { salida_normal, error_fatal, senal };
+enum class FINAL { SALIDA_NORMAL, ERROR_FATAL, SENAL };
 
 // Runs a child on a pseudo-terminal and returns everything it wrote there.
-std::string en_terminal(Final como) {
+std::string en_terminal(FINAL como) {
   int maestro = -1;
   pid_t hijo = forkpty(&maestro, nullptr, nullptr, nullptr);
   if (hijo == 0) {
@@ -25,9 +25,9 @@ std::string en_terminal(Final como) {
     pc::_setcursortype(pc::_NOCURSOR);
     pc::printf("jugando");
     switch (como) {
-      case Final::salida_normal: pc::_setcursortype(pc::_NORMALCURSOR); std::exit(0);
-      case Final::error_fatal: std::exit(1);
-      case Final::senal: std::raise(SIGTERM);
+      case FINAL::SALIDA_NORMAL: pc::_setcursortype(pc::_NORMALCURSOR); std::exit(0);
+      case FINAL::ERROR_FATAL: std::exit(1);
+      case FINAL::SENAL: std::raise(SIGTERM);
     }
     std::_Exit(0);
   }
@@ -40,8 +40,8 @@ std::string en_terminal(Final como) {
   return salida;
 }
 
-TEST(Terminal, TheCursorIsHiddenAndRestoredOnEveryWayOut) {
-  for (Final como : {Final::salida_normal, Final::error_fatal, Final::senal}) {
+TEST(TERMINAL, TheCursorIsHiddenAndRestoredOnEveryWayOut) {
+  for (FINAL como : {FINAL::SALIDA_NORMAL, FINAL::ERROR_FATAL, FINAL::SENAL}) {
     std::string s = en_terminal(como);
     auto oculto = s.find("\033[?25l");
     auto texto = s.find("jugando");

@@ -16,14 +16,14 @@ namespace {
 using namespace prueba_ventana;
 
 // Sets environment variables for one test and puts them back after it.
-class Entorno {
+class ENTORNO {
  public:
   void pon(const char* nombre, const char* valor) {
     const char* antes = std::getenv(nombre);
     guardadas_.push_back({nombre, antes != nullptr, antes ? antes : ""});
     setenv(nombre, valor, 1);
   }
-  ~Entorno() {
+  ~ENTORNO() {
     for (auto it = guardadas_.rbegin(); it != guardadas_.rend(); ++it) {
       if (it->habia) setenv(it->nombre.c_str(), it->valor.c_str(), 1);
       else unsetenv(it->nombre.c_str());
@@ -31,15 +31,15 @@ class Entorno {
   }
 
  private:
-  struct Guardada {
+  struct GUARDADA {
     std::string nombre;
     bool habia;
     std::string valor;
   };
-  std::vector<Guardada> guardadas_;
+  std::vector<GUARDADA> guardadas_;
 };
 
-class Altavoz : public ::testing::Test {
+class ALTAVOZ : public ::testing::Test {
  protected:
   void SetUp() override {
     // Nothing is shown: SDL's dummy display does, with or without X.
@@ -47,20 +47,20 @@ class Altavoz : public ::testing::Test {
     entorno_.pon("ZUMBEL_SIN_PANTALLA", "0");
   }
   void TearDown() override { pc::parar(); }
-  Entorno entorno_;
+  ENTORNO entorno_;
 };
 
-TEST_F(Altavoz, AToneHasItsFrequencyAndItsLengthOnTheCard) {
+TEST_F(ALTAVOZ, AToneHasItsFrequencyAndItsLengthOnTheCard) {
   std::string fichero = fichero_temporal("tono.raw");
   entorno_.pon("SDL_AUDIODRIVER", "disk");
   entorno_.pon("SDL_DISKAUDIOFILE", fichero.c_str());
   pc::arrancar(pc::SALIDA::VENTANA);
   pc::delay(30);
-  using reloj = std::chrono::steady_clock;
+  using RELOJ = std::chrono::steady_clock;
   pc::sound(1000);
-  auto empieza = reloj::now();
+  auto empieza = RELOJ::now();
   pc::delay(200);
-  auto acaba = reloj::now();
+  auto acaba = RELOJ::now();
   pc::nosound();
   // How long the program really held the tone: the wait's own accuracy is
   // the waiting benchmark's business, the card has to reproduce this.
@@ -118,7 +118,7 @@ TEST_F(Altavoz, AToneHasItsFrequencyAndItsLengthOnTheCard) {
   EXPECT_LE(std::abs(static_cast<int>(m[calla])), pico / 16) << "last sound";
 }
 
-TEST_F(Altavoz, WithNoSoundCardItIsSilentQuietAndOnTime) {
+TEST_F(ALTAVOZ, WithNoSoundCardItIsSilentQuietAndOnTime) {
   // ALSA with no configuration can open nothing, and complains loudly.
   entorno_.pon("SDL_AUDIODRIVER", "alsa");
   entorno_.pon("ALSA_CONFIG_PATH", "/nonexistent/zumbel-alsa.conf");

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(SinPantalla, WithNoDisplayTheWindowFallsBackToTheInMemoryMachine) {
+TEST(SIN_PANTALLA, WithNoDisplayTheWindowFallsBackToTheInMemoryMachine) {
   std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
   const char* conductor = std::getenv("SDL_VIDEODRIVER");
   std::string conductor_antes = conductor ? conductor : "";

@@ -13,7 +13,7 @@ namespace {
 
 using namespace prueba_ventana;
 
-struct CasoTecla {
+struct CASO_TECLA {
   const char* nombre;
   SDL_Scancode codigo;
   SDL_Keycode sym;
@@ -22,8 +22,8 @@ struct CasoTecla {
   std::vector<int> esperado;
 };
 
-TEST_F(ConVentana, EachKeyGivesItsBiosCodes) {
-  const CasoTecla casos[] = {
+TEST_F(CON_VENTANA, EachKeyGivesItsBiosCodes) {
+  const CASO_TECLA casos[] = {
       {"up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, nullptr, {0, 72}},
       {"left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, nullptr, {0, 75}},
       {"right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, nullptr, {0, 77}},
@@ -72,7 +72,7 @@ TEST_F(ConVentana, EachKeyGivesItsBiosCodes) {
   }
 }
 
-TEST_F(ConVentana, OrdinaryKeysCarryTheirScanCode) {
+TEST_F(CON_VENTANA, OrdinaryKeysCarryTheirScanCode) {
   pulsa(SDL_SCANCODE_SEMICOLON, 0xF1);
   escribe("\xC3\xB1");
   suelta(SDL_SCANCODE_SEMICOLON);
@@ -91,7 +91,7 @@ TEST_F(ConVentana, OrdinaryKeysCarryTheirScanCode) {
   EXPECT_EQ(m.teclas[2].scan, 0);
 }
 
-TEST_F(ConVentana, TheBufferHoldsFifteenKeystrokes) {
+TEST_F(CON_VENTANA, TheBufferHoldsFifteenKeystrokes) {
   for (int i = 0; i < 20; ++i) {
     pulsa(SDL_SCANCODE_X, SDLK_x);
     escribe("x");
@@ -106,14 +106,14 @@ TEST_F(ConVentana, TheBufferHoldsFifteenKeystrokes) {
 // Holds a key for `ms` milliseconds, sending the desktop's own repeats
 // meanwhile, and returns when each of its codes arrived (ms after the press).
 std::vector<double> mantiene(SDL_Scancode codigo, SDL_Keycode sym, const char* texto, int codigo_esperado, int ms) {
-  using reloj = std::chrono::steady_clock;
+  using RELOJ = std::chrono::steady_clock;
   std::vector<double> llegadas;
   pulsa(codigo, sym);
   if (texto) escribe(texto);
-  auto inicio = reloj::now();
+  auto inicio = RELOJ::now();
   bool repetidas = false;
   for (;;) {
-    double t = std::chrono::duration<double, std::milli>(reloj::now() - inicio).count();
+    double t = std::chrono::duration<double, std::milli>(RELOJ::now() - inicio).count();
     if (t >= ms) break;
     if (!repetidas && t > 250) {
       // The desktop repeats at its own rate: those are not BIOS repeats.
@@ -139,7 +139,7 @@ void comprueba_ritmo(const std::vector<double>& llegadas) {
   for (std::size_t i = 2; i < llegadas.size(); ++i) EXPECT_NEAR(llegadas[i] - llegadas[i - 1], 100, 10);
 }
 
-TEST_F(ConVentana, AHeldKeyRepeatsAtTheBiosRate) {
+TEST_F(CON_VENTANA, AHeldKeyRepeatsAtTheBiosRate) {
   {
     SCOPED_TRACE("arrow key");
     comprueba_ritmo(mantiene(SDL_SCANCODE_UP, SDLK_UP, nullptr, 72, 950));
@@ -154,7 +154,7 @@ TEST_F(ConVentana, AHeldKeyRepeatsAtTheBiosRate) {
   }
 }
 
-TEST_F(ConVentana, PressingAnotherKeyEndsTheRepeat) {
+TEST_F(CON_VENTANA, PressingAnotherKeyEndsTheRepeat) {
   pulsa(SDL_SCANCODE_LEFT, SDLK_LEFT);
   pc::delay(100);
   pulsa(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT);  // left still held
@@ -190,7 +190,7 @@ pc::REGS_RATON raton() {
   return r;
 }
 
-TEST_F(ConVentana, TheMouseIsInScreenPixelsWhateverTheWindowsSize) {
+TEST_F(CON_VENTANA, TheMouseIsInScreenPixelsWhateverTheWindowsSize) {
   int controlador = pc::VGA, modo = pc::VGAHI;
   pc::initgraph(&controlador, &modo, "");
   pc::putpixel(0, 0, 15);
@@ -233,7 +233,7 @@ TEST_F(ConVentana, TheMouseIsInScreenPixelsWhateverTheWindowsSize) {
   EXPECT_EQ(raton().bx, 0);
 }
 
-TEST_F(ConVentana, TheProgramMovesAndShowsTheRealPointer) {
+TEST_F(CON_VENTANA, TheProgramMovesAndShowsTheRealPointer) {
   int controlador = pc::VGA, modo = pc::VGAHI;
   pc::initgraph(&controlador, &modo, "");
   pc::putpixel(0, 0, 15);

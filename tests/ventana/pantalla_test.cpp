@@ -36,7 +36,7 @@ void punto(const SDL_Rect& a, int ancho, int alto, double x, double y, int& px, 
 }
 
 // The extent of everything not black on row `y` and column `x`.
-void extension(const Captura& c, int x, int y, int& izq, int& der, int& arr, int& aba) {
+void extension(const CAPTURA& c, int x, int y, int& izq, int& der, int& arr, int& aba) {
   izq = der = arr = aba = -1;
   for (int i = 0; i < c.ancho; ++i)
     if (c.en(i, y) != 0) {
@@ -78,7 +78,7 @@ void comprueba_franjas(const char* como) {
   pc::delay(150);
   SDL_Rect v = donde_ventana();
   SDL_Rect a = area_43(v);
-  Captura c = captura_pantalla();
+  CAPTURA c = captura_pantalla();
   ASSERT_GT(c.ancho, 0) << "no screenshot";
   for (int franja = 0; franja < 8; ++franja) {
     int x, y;
@@ -112,11 +112,11 @@ void comprueba_franjas(const char* como) {
   }
 }
 
-TEST_F(ConVentana, NoWindowOpensUntilSomethingIsShown) {
+TEST_F(CON_VENTANA, NoWindowOpensUntilSomethingIsShown) {
   pc::delay(100);
   for (int i = 0; i < 20000; ++i) pc::kbhit();  // a busy poll: 100 ms of period time
   EXPECT_EQ(ventana(), nullptr);
-  Captura antes = captura_pantalla();
+  CAPTURA antes = captura_pantalla();
   ASSERT_GT(antes.ancho, 0) << "no screenshot";
   EXPECT_EQ(std::count(antes.rgb.begin(), antes.rgb.end(), 0), static_cast<long>(antes.rgb.size()))
       << "something shows on the X screen";
@@ -127,7 +127,7 @@ TEST_F(ConVentana, NoWindowOpensUntilSomethingIsShown) {
   EXPECT_STREQ(SDL_GetWindowTitle(ventana()), "ZUM-BEL");
   // The text shows in light grey on the first row, nowhere lower down.
   SDL_Rect a = area_43(donde_ventana());
-  Captura c = captura_pantalla();
+  CAPTURA c = captura_pantalla();
   auto grises = [&](int fila) {
     int n = 0;
     for (int y = a.y + fila * a.h / 25; y < a.y + (fila + 1) * a.h / 25; ++y)
@@ -138,7 +138,7 @@ TEST_F(ConVentana, NoWindowOpensUntilSomethingIsShown) {
   EXPECT_EQ(grises(5), 0);
 }
 
-TEST_F(ConVentana, Mode13hIsStretchedTo43AndLetterboxed) {
+TEST_F(CON_VENTANA, Mode13hIsStretchedTo43AndLetterboxed) {
   dibuja_franjas();
   comprueba_franjas("default window");
   ASSERT_NE(ventana(), nullptr);
@@ -151,7 +151,7 @@ TEST_F(ConVentana, Mode13hIsStretchedTo43AndLetterboxed) {
   comprueba_franjas("tall window");
 }
 
-TEST_F(ConVentana, Mode640x480FillsTheDefaultWindowWithSquarePixels) {
+TEST_F(CON_VENTANA, Mode640x480FillsTheDefaultWindowWithSquarePixels) {
   int controlador = pc::VGA, modo = pc::VGAHI;
   pc::initgraph(&controlador, &modo, "");
   for (int y = 0; y < 480; ++y)
@@ -164,7 +164,7 @@ TEST_F(ConVentana, Mode640x480FillsTheDefaultWindowWithSquarePixels) {
   EXPECT_EQ(v.w, 1280);
   EXPECT_EQ(v.h, 960);
   SDL_Rect a = area_43(v);
-  Captura c = captura_pantalla();
+  CAPTURA c = captura_pantalla();
   ASSERT_GT(c.ancho, 0);
   struct {
     int x, y;
@@ -186,7 +186,7 @@ TEST_F(ConVentana, Mode640x480FillsTheDefaultWindowWithSquarePixels) {
 
 // The geometry of a fullscreen window is the window manager's business (the
 // virtual X server has none), so only the switch itself is looked at.
-TEST_F(ConVentana, AltEnterTogglesFullscreenAndTypesNothing) {
+TEST_F(CON_VENTANA, AltEnterTogglesFullscreenAndTypesNothing) {
   dibuja_franjas();
   pc::delay(100);
   ASSERT_NE(ventana(), nullptr);
@@ -207,7 +207,7 @@ TEST_F(ConVentana, AltEnterTogglesFullscreenAndTypesNothing) {
 
 int cierres = 0;
 
-TEST_F(ConVentana, TheCloseButtonRunsTheCloseAction) {
+TEST_F(CON_VENTANA, TheCloseButtonRunsTheCloseAction) {
   cierres = 0;
   pc::al_cerrar_ventana([] { ++cierres; });
   dibuja_franjas();
@@ -225,7 +225,7 @@ TEST_F(ConVentana, TheCloseButtonRunsTheCloseAction) {
 
 // With no close action the program ends, status 0, SDL closed on the way
 // out by the exit handler: no crash, no hang, nothing on standard error.
-TEST_F(ConVentana, ClosingTheWindowByDefaultEndsTheProgramCleanly) {
+TEST_F(CON_VENTANA, ClosingTheWindowByDefaultEndsTheProgramCleanly) {
   pc::parar();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -249,7 +249,7 @@ TEST_F(ConVentana, ClosingTheWindowByDefaultEndsTheProgramCleanly) {
       ::testing::ExitedWithCode(0), "^$");
 }
 
-TEST_F(ConVentana, F12SavesTheScreenAsTheFirstFreePng) {
+TEST_F(CON_VENTANA, F12SavesTheScreenAsTheFirstFreePng) {
   char plantilla[] = "/tmp/zumbel-capturas-XXXXXX";
   ASSERT_NE(mkdtemp(plantilla), nullptr);
   std::string carpeta = plantilla;

@@ -35,7 +35,7 @@ std::string busca_ventana(int segundos) {
   return "";
 }
 
-TEST(Programa, OpensItsWindowShowsTheScreenAndGoesOnWithAKey) {
+TEST(PROGRAMA, OpensItsWindowShowsTheScreenAndGoesOnWithAKey) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
   pid_t hijo = fork();
   if (hijo == 0) {
@@ -52,7 +52,7 @@ TEST(Programa, OpensItsWindowShowsTheScreenAndGoesOnWithAKey) {
   // The largest whole multiple of 640 x 480 that fits the desktop.
   std::string geometria = orden("xdotool getwindowgeometry " + id);
   EXPECT_NE(geometria.find("Geometry: 1280x960"), std::string::npos) << geometria;
-  prueba_ventana::Captura c = prueba_ventana::captura_pantalla();
+  prueba_ventana::CAPTURA c = prueba_ventana::captura_pantalla();
   ASSERT_GT(c.ancho, 0);
   SDL_Rect r{0, 0, 1280, 960};
   std::sscanf(orden("xwininfo -id " + id + " | awk '/Absolute upper-left X/{print $4}'").c_str(), "%d", &r.x);

@@ -22,7 +22,7 @@ namespace prueba_ventana {
 inline SDL_Window* ventana() { return static_cast<SDL_Window*>(pc::interno::prueba_ventana::ventana()); }
 
 // A machine with a real window. Needs an X display.
-class ConVentana : public ::testing::Test {
+class CON_VENTANA : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* pantalla = std::getenv("DISPLAY");
@@ -34,7 +34,7 @@ class ConVentana : public ::testing::Test {
 };
 
 // The whole X screen, as the player would see it.
-struct Captura {
+struct CAPTURA {
   int ancho = 0, alto = 0;
   std::vector<std::uint8_t> rgb;
   std::uint32_t en(int x, int y) const {
@@ -48,8 +48,8 @@ inline std::string fichero_temporal(const char* nombre) {
   return "/tmp/zumbel-ventana-" + std::to_string(getpid()) + "-" + nombre;
 }
 
-inline Captura captura_pantalla() {
-  Captura c;
+inline CAPTURA captura_pantalla() {
+  CAPTURA c;
   std::string fichero = fichero_temporal("raiz.ppm");
   std::string orden = "import -window root -depth 8 ppm:" + fichero + " 2>/dev/null";
   if (std::system(orden.c_str()) != 0) return c;
