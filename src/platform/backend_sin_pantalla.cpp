@@ -45,6 +45,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
 
   void espera_ns(std::int64_t ns) override {
     if (ns < 0) ns = 0;
+    if (al_esperar_) al_esperar_(ns);
     std::int64_t fin = ahora_ + ns;
     while (!guion_.empty() && guion_.begin()->first <= fin) {
       if (guion_.begin()->first > ahora_) ahora_ = guion_.begin()->first;
@@ -76,6 +77,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
   void adelanta(std::int64_t ns) { espera_ns(ns); }
 
   std::int64_t limite_ns_ = 3600LL * 1000000000;
+  void (*al_esperar_)(std::int64_t) = nullptr;
   std::vector<prueba::TONO> tonos_;
 
  private:
@@ -142,6 +144,10 @@ void teclea(const std::string& texto) {
 
 void limite_reloj_ms(std::int64_t ms) {
   if (guion()) guion()->limite_ns_ = ms * 1000000;
+}
+
+void al_esperar(void (*accion)(std::int64_t ns)) {
+  if (guion()) guion()->al_esperar_ = accion;
 }
 
 void raton(int x, int y, int botones) { pon_raton(x, y, botones); }

@@ -26,6 +26,10 @@ void teclea(const std::string& texto);  // one ordinary key per byte
 // status 3 and a message on standard error; so does a virtual clock that
 // passes this limit (default one virtual hour).
 void limite_reloj_ms(std::int64_t ms);
+// Called at the start of every wait (delay, sleep) with its length, so a
+// test can look at the screen the player sees while the program waits.
+// Cleared when the machine is started; nullptr clears it.
+void al_esperar(void (*accion)(std::int64_t ns));
 
 // Mouse. present = false behaves as a machine with no driver.
 void raton(int x, int y, int botones);
