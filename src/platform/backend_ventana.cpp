@@ -20,6 +20,7 @@
 
 #include "maquina.h"
 #include "plataforma.h"
+#include "senales.h"
 #include "ventana_interna.h"
 #include "ventana_prueba.h"
 
@@ -243,6 +244,7 @@ class Ventana final : public BACKEND {
       while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) maneja(e);
     }
     teclado_.repite(tiempo());
+    if (senal_de_cierre()) cierre_pedido_ = true;
     if (!cierre_pedido_) return true;
     cierre_pedido_ = false;
     if (cerrando_) return true;

@@ -20,6 +20,9 @@ void parar();
 // The player closed the window. The default action ends the process
 // normally; the shell installs its own (the exit screen).
 void al_cerrar_ventana(void (*accion)());
+// Called by the shell: from now on SIGINT and SIGTERM lead to that same
+// action, taken at the machine's next poll or wait, never inside the handler.
+void cierre_por_senales();
 
 // Saves the current screen, in its mode and palette, as a PNG file.
 // Returns false when the file cannot be written.

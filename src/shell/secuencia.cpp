@@ -1,20 +1,48 @@
 #include "shell/secuencia.h"
 
-#include <cstdlib>
-
-#include "platform/graficos.h"
-#include "platform/teclado.h"
+#include "game/jugar.h"
+#include "platform/plataforma.h"
+#include "show/demo.h"
+#include "show/intro.h"
+#include "show/pcx.h"
 #include "shell/entrada.h"
+#include "ui/hiscore.h"
+#include "ui/menu.h"
 
 namespace zumbel {
 
-// The intro, the attract run and the menu loop are not in the program
-// yet: for now the graphics mode opens and waits for a key.
-void secuencia_principal(LOGICO) {
+void secuencia_principal(LOGICO con_intro) {
+  // From here on, closing the window or an interrupt leaves through the
+  // exit screen, whatever is on screen.
+  pc::al_cerrar_ventana(cierre_pedido);
+  pc::cierre_por_senales();
+
+  if (con_intro == CIERTO) presentacion();
   modo_vga();
-  pc::getch();
-  pc::closegraph();
-  std::exit(0);
+  intro_demo();
+  carga_hiscore(vector_hiscores);
+  records_cargados();
+
+  OPCION op = menu(4);
+  while (op != SALIR) {
+    switch (op) {
+      case JUGAR:
+      case CLAVE:
+        jugar(op);
+        limpia_pantalla();
+        break;
+      case FAME:
+        visualiza_hiscore(vector_hiscores);
+        break;
+      case KELDO:
+        keldo();
+        break;
+      default:
+        break;
+    }
+    op = menu(4);
+  }
+  hasta_luego_lucas();
 }
 
 }  // namespace zumbel

@@ -13,4 +13,11 @@ namespace zumbel {
 // fame saved, status 0. Also what closing the window or a signal leads to.
 [[noreturn]] void hasta_luego_lucas();
 
+// Called by the shell once the hall of fame is read: from then on the exit
+// screen writes it back.
+void records_cargados();
+// The close action the shell installs: the exit screen, unless it is
+// already running.
+void cierre_pedido();
+
 }  // namespace zumbel

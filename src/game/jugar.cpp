@@ -1,0 +1,297 @@
+// One whole game: the levels in order, the passes of each level, and what
+// follows the game (hall of fame, the ending).
+#include "game/jugar.h"
+
+#include "game/choques.h"
+#include "game/figura.h"
+#include "game/paso.h"
+#include "ghosts/fantasmas.h"
+#include "ghosts/persecucion.h"
+#include "maze/mapa.h"
+#include "maze/pantalla.h"
+#include "platform/graficos.h"
+#include "platform/reloj.h"
+#include "platform/teclado.h"
+#include "show/final.h"
+#include "show/pcx.h"
+#include "shell/entrada.h"
+#include "shell/globales.h"
+#include "ui/claves.h"
+#include "ui/hiscore.h"
+#include "ui/marcador.h"
+#include "ui/pitos.h"
+
+namespace zumbel {
+
+namespace {
+
+constexpr char TECLA_MAS = 43, TECLA_MENOS = 45, TECLA_ESCAPE = 27;
+constexpr int PASADAS_SUPER = 50;   // powered passes after the one that ate the power dot
+constexpr int PASADA_ALARMA = 45;   // the powered pass that warns
+constexpr long PUNTOS_VIDA = 50000;
+constexpr int VIDAS_MAXIMAS = 3;
+
+// Everything one game keeps between its passes and levels.
+struct PARTIDA {
+  int fase;
+  MAPA mapa;
+  LABERINTO laberinto;
+  VECT_BITMAP bit_fant;
+  VECT_COOR fan_coor;
+  VECT_CURSOR dir_fan;
+  int zumx, zumy;
+  CURSOR direccion;
+  ESTADO estado_zum;
+  int time;
+  int vidas;
+  long puntos;
+  long videx;
+  int cocos;
+  char tecla;
+  char aux;
+  LOGICO pulsado;
+  LOGICO vivo;
+  LOGICO velocidad_modificada;
+};
+
+// The band reduction of the speed at a level's start. A reduction that
+// would take the delay below 0 is skipped, so the last levels stay
+// playable on any machine.
+int rebaja_de_fase(int fase) {
+  if (fase >= 15) return 10;
+  if (fase >= 10) return 7;
+  if (fase >= 5) return 5;
+  return 0;
+}
+
+void centra_zum(PARTIDA& p) {
+  p.zumx = (pc::getmaxx() + 1) / 2;
+  p.zumy = (pc::getmaxy() + 1) / 2;
+}
+
+// The figure on its cell, facing left, mouth frame 0, yellow.
+void zum_en_salida(const PARTIDA& p) { comeizda(p.zumx + 10, p.zumy + 10, 0, NORM); }
+
+// The cell the player would enter; a cell beyond the grid is a wall.
+CELDA celda_delante(const PARTIDA& p, CURSOR dir) {
+  int fila = p.zumy / LADO_CASILLA, columna = p.zumx / LADO_CASILLA;
+  switch (dir) {
+    case ARRIBA: --fila; break;
+    case DERECHA: ++columna; break;
+    case ABAJO: ++fila; break;
+    case IZQUIERDA: --columna; break;
+    default: return MURO;
+  }
+  if (fila < 0 || fila >= FILAS_MAPA || columna < 0 || columna >= COLUMNAS_MAPA) return MURO;
+  return p.mapa[fila][columna];
+}
+
+void avanza_zum(PARTIDA& p, CURSOR dir) {
+  switch (dir) {
+    case ARRIBA: p.zumy -= LADO_CASILLA; break;
+    case DERECHA: p.zumx += LADO_CASILLA; break;
+    case ABAJO: p.zumy += LADO_CASILLA; break;
+    case IZQUIERDA: p.zumx -= LADO_CASILLA; break;
+    default: break;
+  }
+}
+
+// Key intake: at most one key a pass. Returns false when the pass is
+// paused (an ordinary key was read and no arrow has followed).
+bool toma_tecla(PARTIDA& p) {
+  if (pc::kbhit()) {
+    p.tecla = static_cast<char>(pc::getch());
+    if (p.tecla != TECLA_MAS && p.tecla != TECLA_MENOS) p.aux = p.tecla;
+    p.pulsado = CIERTO;
+    if (p.tecla == TECLA_MAS || p.tecla == TECLA_MENOS) {
+      if (p.tecla == TECLA_MAS && retraso >= 2) velocidad(CIERTO);
+      if (p.tecla == TECLA_MENOS && retraso < 100) velocidad(FALSO);
+      p.velocidad_modificada = CIERTO;
+      p.pulsado = FALSO;
+      p.tecla = p.aux;
+    }
+  }
+  if (p.pulsado == CIERTO && p.tecla != 0) return false;
+  if (p.pulsado == CIERTO) {
+    // The second code of an extended key, already waiting.
+    p.tecla = static_cast<char>(pc::getch());
+    if (p.tecla != TECLA_MAS && p.tecla != TECLA_MENOS) p.aux = p.tecla;
+  }
+  return true;
+}
+
+// The step: the player into the cell ahead, or the ghosts alone when it
+// faces a wall; nothing at all when no direction is set.
+void mueve(PARTIDA& p) {
+  if (p.direccion == NO_DEFINIDO) return;
+  CELDA evento = celda_delante(p, p.direccion);
+  switch (evento) {
+    case NADA:
+      mueve_todo(p.zumx, p.zumy, p.direccion, p.estado_zum, p.dir_fan, p.fan_coor, p.bit_fant, p.mapa);
+      avanza_zum(p, p.direccion);
+      break;
+    case COCO:
+      mueve_todo(p.zumx, p.zumy, p.direccion, p.estado_zum, p.dir_fan, p.fan_coor, p.bit_fant, p.mapa);
+      avanza_zum(p, p.direccion);
+      p.mapa[p.zumy / LADO_CASILLA][p.zumx / LADO_CASILLA] = NADA;
+      --p.cocos;
+      p.puntos = presenta_puntos(p.puntos, 50);
+      break;
+    case SUPERCOCO:
+      p.estado_zum = SUP;
+      p.time = 0;
+      mueve_todo(p.zumx, p.zumy, p.direccion, SUP, p.dir_fan, p.fan_coor, p.bit_fant, p.mapa);
+      avanza_zum(p, p.direccion);
+      p.mapa[p.zumy / LADO_CASILLA][p.zumx / LADO_CASILLA] = NADA;
+      --p.cocos;
+      p.puntos = presenta_puntos(p.puntos, 500);
+      pita(SUPER);
+      break;
+    case MURO:
+    default:
+      mueve_todo(0, 0, NO_DEFINIDO, p.estado_zum, p.dir_fan, p.fan_coor, p.bit_fant, p.mapa);
+      p.direccion = NO_DEFINIDO;
+      pita(ERROR);
+      break;
+  }
+}
+
+void cuenta_super(PARTIDA& p) {
+  if (p.estado_zum != SUP) return;
+  ++p.time;
+  if (p.time > PASADAS_SUPER) {
+    p.estado_zum = NORM;
+    zum_normalito(p.zumx, p.zumy, p.direccion);
+    p.time = 0;
+  }
+  if (p.time == PASADA_ALARMA) {
+    pita(ALARMA);
+    pita(ALARMA);
+  }
+}
+
+void mira_vida_extra(PARTIDA& p) {
+  if (p.puntos < p.videx) return;
+  p.videx += PUNTOS_VIDA;
+  if (p.vidas < VIDAS_MAXIMAS) {
+    vida_extra(p.vidas);
+    ++p.vidas;
+    pita(EXTRA);
+  }
+}
+
+// A ghost touched: eaten while powered, otherwise a life goes and every
+// figure starts again from its start cell.
+void resuelve_contacto(PARTIDA& p, int asesino) {
+  if (p.estado_zum == SUP) {
+    muere_fantasma(asesino, p.fan_coor);
+    pita(COME);
+    refresca_zum(p.zumx, p.zumy, p.estado_zum, p.direccion);
+    p.puntos = presenta_puntos(p.puntos, 2000);
+    return;
+  }
+  if (p.vidas > 0) pierde_vida(p.vidas - 1);
+  --p.vidas;
+  borra_tolmundo(p.fan_coor, p.zumx, p.zumy, p.mapa);
+  centra_zum(p);
+  inicializa_coordenadas(p.fan_coor, p.zumx, p.zumy);
+  refresca_cocos(p.mapa);
+  pc::sleep(1);
+  zum_en_salida(p);
+  muere_zum(p.zumx, p.zumy);
+  pita(MUERE);
+}
+
+void una_pasada(PARTIDA& p) {
+  if (!toma_tecla(p)) return;
+  p.direccion = define_movimiento(p.tecla);
+  busca_zum(p.laberinto, p.estado_zum, p.fan_coor, p.zumx, p.zumy, p.dir_fan);
+  int asesino = contacto(p.fan_coor, p.zumx, p.zumy, p.dir_fan, p.direccion);
+  mueve(p);
+  cuenta_super(p);
+  p.pulsado = FALSO;
+  mira_vida_extra(p);
+  if (asesino != -1) resuelve_contacto(p, asesino);
+}
+
+void prepara_fase(PARTIDA& p) {
+  if (DELAY_LOGICO == CIERTO && p.velocidad_modificada == FALSO) {
+    int rebaja = rebaja_de_fase(p.fase);
+    if (retraso - rebaja >= 0) retraso -= rebaja;
+  }
+  cargar_mapa(p.mapa, p.fase);
+  crea_laberinto(p.mapa, p.laberinto);
+  carga_fantasmas(p.bit_fant);
+  p.cocos = presenta_pantalla(p.mapa, p.fase);
+  presenta_marcador();
+  presenta_fase(p.fase);
+  presenta_vidas(p.vidas);
+  zum_en_salida(p);
+  for (int i = 0; i < 4; ++i) dibuja_fantasma(p.fan_coor[i].x + 2, p.fan_coor[i].y + 2, p.bit_fant[i]);
+  p.puntos = presenta_puntos(p.puntos, 0);
+  p.estado_zum = NORM;
+  p.time = 0;
+}
+
+void termina_fase(PARTIDA& p) {
+  if (p.tecla == TECLA_ESCAPE) {
+    p.vivo = FALSO;
+    p.puntos = 0;
+  }
+  if (p.cocos <= 0) {
+    p.puntos = presenta_puntos(p.puntos, static_cast<long>(p.fase + 1) * 5000L);
+    pasa_fase(p.fase);
+    centra_zum(p);
+    ++p.fase;
+    inicializa_coordenadas(p.fan_coor, p.zumx, p.zumy);
+    p.pulsado = FALSO;
+  }
+  if (p.vidas < 0) {
+    p.vivo = FALSO;
+    pcx("zumbel4.dat", CIERTO);
+    modo_vga();
+  }
+}
+
+}  // namespace
+
+CURSOR define_movimiento(char k) {
+  switch (static_cast<signed char>(k)) {
+    case 72: return ARRIBA;
+    case 77: return DERECHA;
+    case 80: return ABAJO;
+    case 75: return IZQUIERDA;
+    default: return NO_DEFINIDO;
+  }
+}
+
+void jugar(OPCION opcion) {
+  PARTIDA p{};
+  p.pulsado = FALSO;
+  p.vivo = CIERTO;
+  p.velocidad_modificada = FALSO;
+  p.puntos = 0;
+  p.videx = PUNTOS_VIDA;
+  p.tecla = 75;
+  p.aux = 0;
+  p.vidas = 2;
+  p.time = 0;
+  p.direccion = NO_DEFINIDO;
+  p.estado_zum = NORM;
+  for (CURSOR& d : p.dir_fan) d = NO_DEFINIDO;
+  retraso = retraso_base;
+  centra_zum(p);
+  inicializa_coordenadas(p.fan_coor, p.zumx, p.zumy);
+  p.fase = opcion == CLAVE ? leer_clave() : 0;
+
+  while (p.vivo == CIERTO && p.fase < NUM_FASES) {
+    prepara_fase(p);
+    while (p.tecla != TECLA_ESCAPE && p.vidas >= 0 && p.cocos > 0) una_pasada(p);
+    termina_fase(p);
+  }
+
+  if (actualiza_hiscore(vector_hiscores, p.puntos) == CIERTO) visualiza_hiscore(vector_hiscores);
+  if (p.vivo == CIERTO) final();
+}
+
+}  // namespace zumbel
