@@ -130,6 +130,8 @@ void adelanta_reloj_us(std::int64_t microsegundos) {
   if (guion()) guion()->adelanta(microsegundos * 1000);
 }
 
+void vuelta_calibracion_ns(std::int64_t ns) { maquina().ns_vuelta_calibracion = ns < 0 ? 0 : ns; }
+
 void tecla_en(std::int64_t ms, int ascii, int scan) {
   if (guion()) guion()->programa(ms * 1000000, {EVENTO::TECLA, ascii, scan, 0});
   else mete_tecla(static_cast<std::uint8_t>(ascii), static_cast<std::uint8_t>(scan));

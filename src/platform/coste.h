@@ -27,4 +27,16 @@ constexpr std::int64_t NS_RATON = 20000;           // interrupt 33h
 constexpr std::int64_t NS_CONSOLA = 60000;         // one character through DOS to the screen
 constexpr std::int64_t NS_ALTAVOZ = 3000;          // programming the timer for a tone
 
+// One turn of the start-up calibration loop: `i < 2000000`, `i % 50000`,
+// `i += 2` on a 32-bit long in 16-bit code, at 30 ns a clock:
+//   compare and branch on the two halves of i in memory    ~10 clocks
+//   push dividend and divisor, far call and return         ~35 clocks
+//   the runtime's long modulo: frame, loads, sign tests    ~40 clocks
+//   its divide: the divisor fits in 16 bits, so two
+//   chained DIV r16 of 24 clocks each                      ~48 clocks
+//   test of the result, add with carry into the high half  ~17 clocks
+// about 150 clocks: 4.5 us. A million turns take 4.5 s, some 82 ticks, so
+// that PC measured the slowest speed the calibration gives.
+constexpr std::int64_t NS_VUELTA_CALIBRACION = 4500;
+
 }  // namespace pc::interno

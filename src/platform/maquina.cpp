@@ -98,6 +98,7 @@ void reinicia_maquina(MAQUINA& m) {
   m.raton_botones = 0;
   m.raton_contador = -1;
   m.tono_hz = 0;
+  m.ns_vuelta_calibracion = NS_VUELTA_CALIBRACION;
 }
 
 // Timing of the two scan rates: 640 x 480 at 60 Hz (525 lines), and the

@@ -75,6 +75,10 @@ struct MAQUINA {
   int raton_contador;  // shows while 0; the driver starts hidden at -1
 
   unsigned tono_hz;
+
+  // Period time of one turn of the calibration loop; tests may model a
+  // faster or slower PC.
+  std::int64_t ns_vuelta_calibracion;
 };
 
 MAQUINA& maquina();

@@ -18,6 +18,8 @@ long clock() {
   return static_cast<long>(ahora_ns() / 1000 * 182 / 10000000);
 }
 
+void vuelta_calibracion() { cobra(maquina().ns_vuelta_calibracion); }
+
 long time() { return static_cast<long>(std::time(nullptr)); }
 
 }  // namespace pc

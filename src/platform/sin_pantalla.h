@@ -15,6 +15,9 @@ namespace pc::prueba {
 std::int64_t reloj_us();
 // Moves the virtual clock, as time spent elsewhere would.
 void adelanta_reloj_us(std::int64_t microsegundos);
+// The period time of one turn of the calibration loop, to model a faster
+// or slower PC than the 486DX/33 every start gives.
+void vuelta_calibracion_ns(std::int64_t ns);
 
 // Keys. A code arrives in the BIOS buffer at the virtual time given
 // (immediately by default), dropped when the buffer already holds 15.

@@ -61,11 +61,13 @@ int calcula_delay() {
   pc::clrscr();
   pc::printf("\nCalculando velocidad del sistema. Espere por favor.\n");
   // The loop's own running time is the measurement: volatile keeps every
-  // iteration, the modulo test included.
+  // iteration, the modulo test included, and each turn is charged what it
+  // took on the period PC, so the host's speed does not count.
   volatile std::int32_t i = 0;
   while (i < 2000000) {
     if (i % 50000 == 0) pc::printf(".");
     i = i + 2;
+    pc::vuelta_calibracion();
   }
   long timer = pc::clock();
   long ret = 52 - timer;

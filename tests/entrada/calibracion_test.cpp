@@ -1,27 +1,59 @@
-// The delay calibration, with the tick clock set by the test.
+// The delay calibration: its loop is charged the period PC's time per turn,
+// and the result is read back from the tick clock.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "platform/plataforma.h"
+#include "platform/reloj.h"
 #include "platform/sin_pantalla.h"
 #include "shell/entrada.h"
 
 namespace {
 
-TEST(CALIBRACION, FiftyTwoMinusTheTicksItTookFlooredAtTwelve) {
+constexpr std::int64_t VUELTAS = 1000000;
+constexpr double NS_POR_TICK = 1e9 / 18.2;
+
+TEST(CALIBRACION, ThePeriodPcTakesSecondsAndGetsTheSlowestSpeed) {
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
+  const int resultado = zumbel::calcula_delay();
+  // A 486DX/33 needs a few microseconds a turn: well past the 40 ticks
+  // that floor the result, and the screen stays that long.
+  const std::int64_t us = pc::prueba::reloj_us();
+  EXPECT_EQ(resultado, 12);
+  EXPECT_GE(us, 2000000);
+  EXPECT_LE(us, 10000000);
+  EXPECT_EQ(pc::clock(), static_cast<long>(us * 1000.0 / NS_POR_TICK));
+}
+
+TEST(CALIBRACION, EveryTurnIsChargedSoAFasterPcGetsALongerDelay) {
+  // Per-turn costs that end the loop at a chosen tick: 52 minus the ticks,
+  // never under 12.
   struct CASO {
-    int ticks_antes;
+    double ticks;
     int esperado;
   };
-  for (CASO c : {CASO{0, 52}, CASO{30, 22}, CASO{39, 13}, CASO{40, 12}, CASO{100, 12}}) {
+  for (CASO c : {CASO{0.0, 52}, CASO{0.5, 52}, CASO{30.5, 22}, CASO{39.5, 13}, CASO{40.5, 12}, CASO{100.0, 12}}) {
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
-    // Ticks already gone when the loop ends, set through the virtual clock.
-    pc::prueba::adelanta_reloj_us(static_cast<std::int64_t>(c.ticks_antes) * 1000000 * 10 / 182 + 1000);
-    EXPECT_EQ(zumbel::calcula_delay(), c.esperado) << c.ticks_antes;
+    const auto por_vuelta = static_cast<std::int64_t>(c.ticks * NS_POR_TICK / VUELTAS);
+    pc::prueba::vuelta_calibracion_ns(por_vuelta);
+    EXPECT_EQ(zumbel::calcula_delay(), c.esperado) << c.ticks;
+    // All the turns ran: the loop took their whole cost, plus the few
+    // milliseconds of printing.
+    const std::int64_t ns = pc::prueba::reloj_us() * 1000;
+    EXPECT_GE(ns, por_vuelta * VUELTAS) << c.ticks;
+    EXPECT_LT(ns, por_vuelta * VUELTAS + 20000000) << c.ticks;
   }
+}
+
+TEST(CALIBRACION, TimeGoneBeforeTheLoopCountsToo) {
+  // clock() counts from the program's start, so what ran before the loop
+  // is part of the measurement.
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
+  pc::prueba::vuelta_calibracion_ns(0);
+  pc::prueba::adelanta_reloj_us(static_cast<std::int64_t>(20.5 * NS_POR_TICK / 1000));
+  EXPECT_EQ(zumbel::calcula_delay(), 32);
 }
 
 TEST(CALIBRACION, ClearsTheScreenAndPrintsTheMessageAndFortyDots) {
