@@ -1,0 +1,150 @@
+// What the screen tests share: a machine in the 640 x 480 mode, copies of
+// the screen, text read back through the 8 x 8 font, and the screen as it
+// stood at each wait.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/graficos.h"
+#include "platform/maquina.h"
+#include "platform/plataforma.h"
+#include "platform/sin_pantalla.h"
+
+namespace apoyo {
+
+constexpr int ANCHO = 640, ALTO = 480;
+
+using Punto = std::pair<int, int>;  // (x, y)
+using Puntos = std::set<Punto>;
+
+struct Copia {
+  std::vector<std::uint8_t> p = std::vector<std::uint8_t>(ANCHO * ALTO);
+  int en(int x, int y) const { return p[y * ANCHO + x]; }
+  bool operator==(const Copia&) const = default;
+};
+
+inline Copia copia_pantalla() {
+  Copia c;
+  for (int y = 0; y < ALTO; ++y)
+    for (int x = 0; x < ANCHO; ++x) c.p[y * ANCHO + x] = static_cast<std::uint8_t>(pc::prueba::pixel16(x, y));
+  return c;
+}
+
+// The pixels of a colour inside a rectangle, both corners included.
+inline Puntos de_color(const Copia& c, int color, int x1 = 0, int y1 = 0, int x2 = ANCHO - 1, int y2 = ALTO - 1) {
+  Puntos s;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (c.en(x, y) == color) s.insert({x, y});
+  return s;
+}
+inline Puntos de_color(int color, int x1 = 0, int y1 = 0, int x2 = ANCHO - 1, int y2 = ALTO - 1) {
+  return de_color(copia_pantalla(), color, x1, y1, x2, y2);
+}
+
+// Pixels that differ between two copies.
+inline Puntos cambios(const Copia& a, const Copia& b) {
+  Puntos s;
+  for (int y = 0; y < ALTO; ++y)
+    for (int x = 0; x < ANCHO; ++x)
+      if (a.en(x, y) != b.en(x, y)) s.insert({x, y});
+  return s;
+}
+
+inline Puntos desplaza(const Puntos& s, int dx, int dy) {
+  Puntos r;
+  for (auto [x, y] : s) r.insert({x + dx, y + dy});
+  return r;
+}
+
+inline Puntos menos(const Puntos& a, const Puntos& b) {
+  Puntos r;
+  for (const auto& p : a)
+    if (!b.count(p)) r.insert(p);
+  return r;
+}
+
+// The glyph pixels outtextxy paints for a text whose top-left is (x, y).
+inline Puntos glifos(int x, int y, const std::string& s) {
+  Puntos r;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    for (int fila = 0; fila < 8; ++fila)
+      for (int col = 0; col < 8; ++col)
+        if (pc::interno::FUENTE8X8[static_cast<unsigned char>(s[i])][fila] & (0x80 >> col))
+          r.insert({x + 8 * static_cast<int>(i) + col, y + fila});
+  return r;
+}
+
+// True when the text stands at (x, y) in the colour: its glyph pixels in
+// that colour and no other pixel of its cells in it.
+inline ::testing::AssertionResult texto_en(const Copia& c, int x, int y, const std::string& s, int color) {
+  Puntos g = glifos(x, y, s);
+  for (int py = y; py < y + 8; ++py)
+    for (int px = x; px < x + 8 * static_cast<int>(s.size()); ++px) {
+      if (px < 0 || py < 0 || px >= ANCHO || py >= ALTO) continue;
+      bool es_glifo = g.count({px, py}) > 0;
+      if (es_glifo != (c.en(px, py) == color))
+        return ::testing::AssertionFailure() << "\"" << s << "\" at (" << x << ", " << y << ") in colour " << color
+                                             << ": pixel (" << px << ", " << py << ") is " << c.en(px, py);
+    }
+  return ::testing::AssertionSuccess();
+}
+inline ::testing::AssertionResult texto_en(int x, int y, const std::string& s, int color) {
+  return texto_en(copia_pantalla(), x, y, s, color);
+}
+
+// The screen at the start of every wait, and when the wait began.
+struct Espera {
+  std::int64_t desde_us;
+  std::int64_t ms;
+  Copia pantalla;
+};
+inline std::vector<Espera>& esperas() {
+  static std::vector<Espera> v;
+  return v;
+}
+inline void apunta_espera(std::int64_t ns) {
+  esperas().push_back({pc::prueba::reloj_us(), ns / 1000000, copia_pantalla()});
+}
+// Reading the whole screen is charged no time: the callback only looks.
+inline void mira_esperas() {
+  esperas().clear();
+  pc::prueba::al_esperar(apunta_espera);
+}
+
+// A machine just started in the 640 x 480 mode, in a folder of its own.
+class Pantalla : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    carpeta_ = fs::temp_directory_path() /
+               ("zumbel-pantallas-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(carpeta_);
+    anterior_ = fs::current_path();
+    fs::current_path(carpeta_);
+    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
+    int controlador = pc::VGA, modo = pc::VGAHI;
+    pc::initgraph(&controlador, &modo, "");
+    esperas().clear();
+  }
+  void TearDown() override {
+    pc::prueba::al_esperar(nullptr);
+    std::filesystem::current_path(anterior_);
+    std::filesystem::remove_all(carpeta_);
+  }
+
+ private:
+  std::filesystem::path carpeta_, anterior_;
+};
+
+}  // namespace apoyo
