@@ -1,25 +1,20 @@
-// 256-colour PCX: the writer for our pictures and the game's own reading
-// of them.
+// 256-colour PCX: the writer for our pictures, and the game's decoder
+// answering in the tool's types.
 #include "pcx.h"
+
+#include "show/pcx.h"
 
 namespace cuadros {
 
 namespace {
 
 constexpr std::size_t TAM_CABECERA = 128;
-constexpr std::size_t TAM_PALETA = 768;
 constexpr unsigned char MARCA_PALETA = 12;
 constexpr int RACHA_MAXIMA = 63;
 
 void pon_16(std::vector<unsigned char>& f, std::size_t pos, int valor) {
   f[pos] = static_cast<unsigned char>(valor & 0xFF);
   f[pos + 1] = static_cast<unsigned char>((valor >> 8) & 0xFF);
-}
-
-// A 16-bit little-endian field read as the game's signed int.
-int lee_16(const std::vector<unsigned char>& f, std::size_t pos) {
-  int v = f[pos] | (f[pos + 1] << 8);
-  return v >= 0x8000 ? v - 0x10000 : v;
 }
 
 }  // namespace
@@ -73,70 +68,46 @@ std::vector<unsigned char> codifica_pcx(const IMAGEN_PCX& imagen) {
   return f;
 }
 
+namespace {
+
+struct DESTINO {
+  PCX_LEIDO* leido;
+};
+
+void pon_pixel(int x, int y, int color, void* destino) {
+  PCX_LEIDO& r = *static_cast<DESTINO*>(destino)->leido;
+  if (x < 0 || x >= ANCHO_PANTALLA || y < 0 || y >= ALTO_PANTALLA) {
+    r.fuera_de_pantalla = true;
+    return;
+  }
+  r.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)] =
+      static_cast<unsigned char>(color);
+}
+
+}  // namespace
+
 PCX_LEIDO lee_pcx(const std::vector<unsigned char>& fichero) {
   PCX_LEIDO r;
-  const std::size_t tamanyo = fichero.size();
-  // A file too short for its header or its palette block is not a picture.
-  if (tamanyo < TAM_CABECERA || tamanyo < TAM_PALETA + 1) return r;
+  zumbel::PCX_LEIDO juego{};
+  zumbel::ORIGEN_PCX o = zumbel::origen_memoria(fichero.data(), fichero.size());
+  zumbel::lee_cabecera_pcx(o, juego);
+  DESTINO destino{&r};
+  zumbel::decodifica_pcx(o, juego, pon_pixel, &destino);
 
-  r.fabricante = fichero[0];
-  r.codificado = fichero[2];
-  r.bpp = fichero[3];
-  r.xm = lee_16(fichero, 4);
-  r.ym = lee_16(fichero, 6);
-  r.xM = lee_16(fichero, 8);
-  r.yM = lee_16(fichero, 10);
-
-  if (r.fabricante != 10 || r.bpp != 8 || r.codificado == 0 || r.xM >= ANCHO_PANTALLA ||
-      r.yM >= ALTO_PANTALLA)
-    return r;
-  if (fichero[tamanyo - TAM_PALETA - 1] != MARCA_PALETA) return r;
-  r.aceptado = true;
-
-  const std::size_t inicio_paleta = tamanyo - TAM_PALETA;
-  for (int i = 0; i < 256; ++i) {
-    r.paleta[i].r = static_cast<unsigned char>(fichero[inicio_paleta + 3 * i] / 4);
-    r.paleta[i].g = static_cast<unsigned char>(fichero[inicio_paleta + 3 * i + 1] / 4);
-    r.paleta[i].b = static_cast<unsigned char>(fichero[inicio_paleta + 3 * i + 2] / 4);
-  }
-
-  // The pixels, from just after the header: a byte with both top bits set
-  // is a run (count in its low six bits, colour in the next byte), any
-  // other byte one pixel of that colour. Rows wrap at the window's right
-  // end and the picture is complete past its bottom row. The file's end
-  // stops decoding too; the rest of the screen stays colour 0.
-  const int fin_x = r.xM - r.xm;
-  const int fin_y = r.yM - r.ym;
-  int x = r.xm;
-  int y = r.ym;
-  std::size_t pos = TAM_CABECERA;
-  while (!r.completo && pos < tamanyo) {
-    const unsigned char codigo = fichero[pos++];
-    int longitud = 1;
-    unsigned char color = codigo;
-    if ((codigo & 0xC0) == 0xC0) {
-      if (pos >= tamanyo) break;
-      longitud = codigo & 0x3F;
-      color = fichero[pos++];
-    }
-    for (int k = 0; k < longitud; ++k) {
-      if (x >= 0 && x < ANCHO_PANTALLA && y >= 0 && y < ALTO_PANTALLA)
-        r.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)] = color;
-      else
-        r.fuera_de_pantalla = true;
-      ++r.pixeles_puestos;
-      ++x;
-      if (x > fin_x) {
-        x = r.xm;
-        ++y;
-        if (y > fin_y) {
-          r.completo = true;
-          break;
-        }
-      }
-    }
-  }
-  r.fin_datos = pos;
+  r.aceptado = juego.aceptado == zumbel::CIERTO;
+  r.fabricante = juego.fabricante;
+  r.codificado = juego.codificado;
+  r.bpp = juego.bpp;
+  r.xm = juego.xm;
+  r.ym = juego.ym;
+  r.xM = juego.xM;
+  r.yM = juego.yM;
+  for (std::size_t i = 0; i < r.paleta.size(); ++i)
+    r.paleta[i] = {static_cast<unsigned char>(juego.paleta[i].r), static_cast<unsigned char>(juego.paleta[i].g),
+                   static_cast<unsigned char>(juego.paleta[i].b)};
+  r.completo = juego.completo == zumbel::CIERTO;
+  r.fin_datos = static_cast<std::size_t>(juego.fin_datos);
+  r.pixeles_puestos = juego.pixeles;
   return r;
 }
 

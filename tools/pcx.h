@@ -1,14 +1,14 @@
-// Our own 256-colour PCX writer and reader for the full-screen pictures.
+// Our own 256-colour PCX writer for the full-screen pictures, and the
+// game's own decoder seen in the tool's types.
 //
 // The writer makes what the game's picture loader takes: version 5,
 // run-length encoded, 8 bits per pixel, one plane, a 128-byte header, the
 // rows packed one after the other, then byte 12 and a 768-byte palette.
 // Runs never cross from one row to the next.
 //
-// The reader does exactly what the game does when it shows a picture: the
-// same header checks, the palette marker at length - 769, the palette
-// divided by 4, and the run decoding onto a 320 x 200 screen. Tests and the
-// PNG previews use it, so they see what a player would see.
+// Reading is the game's decoder itself (src/show/pcx.h): the same header
+// checks, palette marker, palette and run decoding the player's screen
+// gets. Tests and the PNG previews use it, so they see what a player sees.
 #pragma once
 
 #include <array>
@@ -46,7 +46,7 @@ inline unsigned char componente_en_fichero(unsigned char v) {
   return static_cast<unsigned char>(((v & 63) << 2) | ((v & 63) >> 4));
 }
 
-// What the game's loader makes of a file.
+// What the game's decoder makes of a file.
 struct PCX_LEIDO {
   bool aceptado = false;  // header checks and palette marker passed
   int fabricante = 0;
@@ -55,7 +55,7 @@ struct PCX_LEIDO {
   int xm = 0, ym = 0, xM = 0, yM = 0;  // window, 16-bit signed as stored
   PALETA_VGA paleta{};                 // file bytes divided by 4
   // The 320 x 200 screen after decoding, starting all colour 0. Pixels the
-  // loader would put outside the screen are dropped.
+  // decoder would put outside the screen are dropped.
   std::array<unsigned char, ANCHO_PANTALLA * ALTO_PANTALLA> pantalla{};
   bool completo = false;     // decoding reached the end of the window
   std::size_t fin_datos = 0;  // offset of the first byte not consumed
@@ -63,7 +63,7 @@ struct PCX_LEIDO {
   bool fuera_de_pantalla = false;  // some pixel fell outside 320 x 200
 };
 
-// Reads a file as the game does. Never reads outside the given bytes.
+// Reads a file with the game's decoder. Never reads outside the given bytes.
 PCX_LEIDO lee_pcx(const std::vector<unsigned char>& fichero);
 
 }  // namespace cuadros

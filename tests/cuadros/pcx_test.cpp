@@ -1,11 +1,10 @@
-// The PCX writer and the game's way of reading a picture: the bytes the
-// writer puts out, and what the reader draws from hand-made files.
+// The PCX writer: the bytes it puts out, and that the game's decoder, as
+// the tool reads with it, draws exactly the picture back.
 #include "pcx.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 using cuadros::IMAGEN_PCX;
@@ -166,159 +165,34 @@ TEST(EscritorPcx, NoEscribeCuadrosQueNoCabenEnLaPantalla) {
   EXPECT_TRUE(cuadros::codifica_pcx(imagen(10, 10, Bytes(99, 0))).empty());
 }
 
-TEST(LectorPcx, CodigosDeUnPixelYDeRacha) {
-  // One row of six pixels: C1 05 is one pixel of 5, BF one of 191, C3 C0
-  // three of 192, and a final lone 00.
+TEST(LectorPcx, LeeConElDecodificadorDelJuegoDentroDeSuVentana) {
+  // A 3 x 2 window at (10, 4): rows run from its left to its right edge,
+  // what the game puts on the screen lands at the same places here, and
+  // the header fields come through as stored.
   CABECERA_PRUEBA c;
-  c.xM = 5;
-  c.yM = 0;
-  const PCX_LEIDO r = lee_pcx(fichero(c, {0xC1, 0x05, 0xBF, 0xC3, 0xC0, 0x00}));
-  ASSERT_TRUE(r.aceptado);
-  EXPECT_TRUE(r.completo);
-  const int esperado[6] = {5, 191, 192, 192, 192, 0};
-  for (int x = 0; x < 6; ++x) EXPECT_EQ(pixel(r, x, 0), esperado[x]) << "x " << x;
-}
-
-TEST(LectorPcx, UnaRachaSigueEnLaFilaSiguienteYLaUltimaSeCortaEnElPixelFinal) {
-  // 318 pixels of colour 1, then a run of four 7s that starts at x = 318
-  // and goes on into the next row, then a run of 63 that is cut short
-  // when the window's last pixel is put.
-  CABECERA_PRUEBA c;
-  c.yM = 1;
-  Bytes datos;
-  for (int i = 0; i < 318 / 53; ++i) datos.insert(datos.end(), {0xF5, 0x01});  // 53 each
-  datos.insert(datos.end(), {0xC4, 0x07});
-  for (int i = 0; i < 5; ++i) datos.insert(datos.end(), {0xFF, 0x02});  // 315 pixels, to x = 316
-  datos.insert(datos.end(), {0xFF, 0x03});  // only 3 of these 63 fit
-  const std::size_t fin_esperado = CABECERA + datos.size();
-  datos.insert(datos.end(), {0xC9, 0x09});  // never read
-  const Bytes f = fichero(c, datos);
+  c.xm = 10;
+  c.ym = 4;
+  c.xM = 12;
+  c.yM = 5;
+  const Bytes f = fichero(c, {1, 2, 3, 0xC3, 4, 0xC9, 9});
   const PCX_LEIDO r = lee_pcx(f);
   ASSERT_TRUE(r.aceptado);
-  EXPECT_EQ(pixel(r, 317, 0), 1);
-  EXPECT_EQ(pixel(r, 318, 0), 7);
-  EXPECT_EQ(pixel(r, 319, 0), 7);
-  EXPECT_EQ(pixel(r, 0, 1), 7);
-  EXPECT_EQ(pixel(r, 1, 1), 7);
-  EXPECT_EQ(pixel(r, 2, 1), 2);
-  EXPECT_EQ(pixel(r, 316, 1), 2);
-  EXPECT_EQ(pixel(r, 317, 1), 3);
-  EXPECT_EQ(pixel(r, 319, 1), 3);
-  EXPECT_EQ(pixel(r, 0, 2), 0);  // nothing below the window
+  EXPECT_EQ(r.xm, 10);
+  EXPECT_EQ(r.yM, 5);
   EXPECT_TRUE(r.completo);
-  EXPECT_EQ(r.pixeles_puestos, 640);
-  EXPECT_EQ(r.fin_datos, fin_esperado);
-}
-
-TEST(LectorPcx, LaPaletaSeDividePor4) {
-  Bytes paleta(PALETA, 0);
-  paleta[3 * 9] = 255;
-  paleta[3 * 9 + 1] = 128;
-  paleta[3 * 9 + 2] = 3;
-  CABECERA_PRUEBA c;
-  c.xM = 0;
-  c.yM = 0;
-  const PCX_LEIDO r = lee_pcx(fichero(c, {0x09}, paleta));
-  ASSERT_TRUE(r.aceptado);
-  EXPECT_EQ(r.paleta[9].r, 63);
-  EXPECT_EQ(r.paleta[9].g, 32);
-  EXPECT_EQ(r.paleta[9].b, 0);
-  EXPECT_EQ(pixel(r, 0, 0), 9);
-}
-
-TEST(LectorPcx, RechazaLoQueNoEsUnCuadroDe256Colores) {
-  struct CASO {
-    const char* nombre;
-    CABECERA_PRUEBA c;
-  };
-  const auto con = [](auto cambio) {
-    CABECERA_PRUEBA c;
-    cambio(c);
-    return c;
-  };
-  const CASO casos[] = {
-      {"manufacturer not 10", con([](CABECERA_PRUEBA& c) { c.fabricante = 11; })},
-      {"not encoded", con([](CABECERA_PRUEBA& c) { c.codificado = 0; })},
-      {"16 colours", con([](CABECERA_PRUEBA& c) { c.bpp = 4; })},
-      {"wider than the screen", con([](CABECERA_PRUEBA& c) { c.xM = 320; })},
-      {"taller than the screen", con([](CABECERA_PRUEBA& c) { c.yM = 200; })},
-      {"no palette marker", con([](CABECERA_PRUEBA& c) { c.marca = 10; })},
-  };
-  for (const CASO& caso : casos) {
-    SCOPED_TRACE(caso.nombre);
-    const PCX_LEIDO r = lee_pcx(fichero(caso.c, Bytes(1000, 0x11)));
-    EXPECT_FALSE(r.aceptado);
-    EXPECT_EQ(r.pixeles_puestos, 0);
-  }
-  // The encoding byte only has to be non-zero.
-  EXPECT_TRUE(lee_pcx(fichero(con([](CABECERA_PRUEBA& c) { c.codificado = 7; }), Bytes(10, 1))).aceptado);
-  // Too short to hold a header and a palette block.
-  EXPECT_FALSE(lee_pcx(Bytes(100, 10)).aceptado);
-  EXPECT_FALSE(lee_pcx(Bytes()).aceptado);
-  Bytes corto = fichero(CABECERA_PRUEBA{}, {});
-  corto.resize(768);
-  EXPECT_FALSE(lee_pcx(corto).aceptado);
-}
-
-TEST(LectorPcx, UnFicheroQueSeAcabaAntesDejaElRestoEnNegro) {
-  // The pixel data runs out, then the marker and palette bytes are taken
-  // as pixels too, as the game does, and decoding stops at the file's end.
-  const Bytes paleta(PALETA, 0x21);
-  const Bytes f = fichero(CABECERA_PRUEBA{}, {0xC3, 0x44}, paleta);
-  const PCX_LEIDO r = lee_pcx(f);
-  ASSERT_TRUE(r.aceptado);
-  EXPECT_FALSE(r.completo);
-  EXPECT_EQ(r.fin_datos, f.size());
-  EXPECT_EQ(r.pixeles_puestos, 3 + 1 + 768);
-  EXPECT_EQ(pixel(r, 2, 0), 0x44);
-  EXPECT_EQ(pixel(r, 3, 0), 12);    // the marker
-  EXPECT_EQ(pixel(r, 4, 0), 0x21);  // the palette
-  EXPECT_EQ(pixel(r, 771 % 320, 771 / 320), 0x21);
-  EXPECT_EQ(pixel(r, 772 % 320, 772 / 320), 0);
-  EXPECT_EQ(pixel(r, 319, 199), 0);
-  // A run code as the very last byte has no colour and puts nothing.
-  Bytes sin_color = fichero(CABECERA_PRUEBA{}, {});
-  sin_color.back() = 0xC5;
-  const PCX_LEIDO r2 = lee_pcx(sin_color);
-  ASSERT_TRUE(r2.aceptado);
-  EXPECT_EQ(r2.fin_datos, sin_color.size());
-}
-
-TEST(LectorPcx, VentanasHostilesNoSalenDeLaPantalla) {
-  struct CASO {
-    int xm, ym, xM, yM;
-  };
-  // Origins left of or above the screen, past its right edge, windows
-  // upside down and 16-bit extremes: pixels that would fall outside are
-  // dropped, and none is written beyond the screen.
-  const CASO casos[] = {{-5, 0, 10, 3},       {0, -7, 4, 2},        {300, 0, 319, 199}, {319, 199, 319, 199},
-                        {-32768, -32768, 319, 199}, {200, 100, 50, 20}, {0, 0, -32768, -32768}, {32767, 32767, 0, 0}};
-  for (const CASO& caso : casos) {
-    SCOPED_TRACE(std::to_string(caso.xm) + "," + std::to_string(caso.ym) + " to " + std::to_string(caso.xM) + "," +
-                 std::to_string(caso.yM));
-    CABECERA_PRUEBA c;
-    c.xm = caso.xm;
-    c.ym = caso.ym;
-    c.xM = caso.xM;
-    c.yM = caso.yM;
-    Bytes datos;
-    for (int i = 0; i < 2000; ++i) datos.insert(datos.end(), {0xFF, 0x0E});
-    const Bytes f = fichero(c, datos);
-    const PCX_LEIDO r = lee_pcx(f);
-    ASSERT_TRUE(r.aceptado);
-    EXPECT_LE(r.fin_datos, f.size());
-    long dentro = 0;
-    for (unsigned char v : r.pantalla) dentro += v == 0x0E;
-    EXPECT_LE(dentro, r.pixeles_puestos);
-  }
-  // A window starting left of the screen draws its visible part.
-  CABECERA_PRUEBA c;
-  c.xm = -2;
-  c.xM = 3;  // rows run from x = -2 to x = 5
-  c.yM = 0;
-  const PCX_LEIDO r = lee_pcx(fichero(c, {1, 2, 3, 4, 5, 6, 7, 8}));
-  ASSERT_TRUE(r.aceptado);
-  EXPECT_TRUE(r.fuera_de_pantalla);
-  EXPECT_EQ(pixel(r, 0, 0), 3);
-  EXPECT_EQ(pixel(r, 5, 0), 8);
+  EXPECT_FALSE(r.fuera_de_pantalla);
+  EXPECT_EQ(r.pixeles_puestos, 6);
+  EXPECT_EQ(r.fin_datos, CABECERA + 5);
+  const int esperado[2][3] = {{1, 2, 3}, {4, 4, 4}};
+  long pintados = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const bool dentro = x >= 10 && x <= 12 && y >= 4 && y <= 5;
+      EXPECT_EQ(pixel(r, x, y), dentro ? esperado[y - 4][x - 10] : 0) << x << "," << y;
+      pintados += pixel(r, x, y) != 0;
+    }
+  EXPECT_EQ(pintados, 6);
+  // And what the game refuses, the tool refuses.
+  c.xm = 13;
+  EXPECT_FALSE(lee_pcx(fichero(c, {1, 2, 3})).aceptado);
 }
