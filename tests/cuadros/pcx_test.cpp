@@ -46,6 +46,7 @@ struct CABECERA_PRUEBA {
 
 Bytes fichero(const CABECERA_PRUEBA& c, const Bytes& datos, const Bytes& paleta = Bytes(PALETA, 0)) {
   Bytes f(CABECERA, 0);
+  f.reserve(CABECERA + datos.size() + 1 + paleta.size());
   f[0] = static_cast<unsigned char>(c.fabricante);
   f[1] = 5;
   f[2] = static_cast<unsigned char>(c.codificado);

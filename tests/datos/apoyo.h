@@ -60,8 +60,12 @@ struct RESULTADO {
 inline RESULTADO ejecuta_herramienta(const std::string& orden, const fs::path& fuentes, const fs::path& salida,
                                      const fs::path& carpeta_error) {
   const fs::path fichero_error = carpeta_error / "error.txt";
-  const std::string linea = "\"" + std::string(ZUMBEL_HERRAMIENTA) + "\" " + orden + " \"" + fuentes.string() + "\" \"" +
-                            salida.string() + "\" 2> \"" + fichero_error.string() + "\" > /dev/null";
+  // Appended piece by piece: a chain of + trips a false -Wrestrict in GCC 12.
+  std::string linea;
+  for (const std::string& parte : {std::string("\""), std::string(ZUMBEL_HERRAMIENTA), std::string("\" "), orden,
+                                   std::string(" \""), fuentes.string(), std::string("\" \""), salida.string(),
+                                   std::string("\" 2> \""), fichero_error.string(), std::string("\" > /dev/null")})
+    linea.append(parte);
   const int s = std::system(linea.c_str());
   RESULTADO r;
   if (s != -1 && WIFEXITED(s)) r.estado = WEXITSTATUS(s);

@@ -113,7 +113,7 @@ TEST_P(FuenteEstropeada, StopsTheToolNamingFileAndLine) {
   const RESULTADO r = ejecuta_herramienta("datos", fuentes, t.ruta / "dat", t.ruta);
   EXPECT_EQ(r.estado, 1) << r.error;
   std::string donde = (fuentes / e.fichero).string();
-  if (linea > 0) donde += ":" + std::to_string(linea) + ":";
+  if (linea > 0) donde.append(":").append(std::to_string(linea)).append(":");  // no + chain: GCC 12 -Wrestrict
   EXPECT_EQ(r.error.rfind(donde, 0), 0u) << "message: " << r.error << "expected it to start with: " << donde;
   EXPECT_NE(r.error.find(e.explica), std::string::npos) << r.error;
   EXPECT_EQ(std::count(r.error.begin(), r.error.end(), '\n'), 1) << r.error;

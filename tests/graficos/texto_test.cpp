@@ -110,13 +110,14 @@ TEST(FUENTE, EveryCharacterTheGameWritesIsDrawn) {
   for (int c : {0x81, 0x82, 0x90, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA8, 0xAD, 0x87, 0x80, 0x84, 0x94, 0x9A, 0xA6,
                 0xA7, 0xAE, 0xAF})
     letras.push_back(static_cast<unsigned char>(c));
-  std::map<std::vector<std::uint8_t>, int> vistos;
+  std::map<std::uint64_t, int> vistos;  // a glyph's eight rows as one key
   for (unsigned char c : letras) {
     SCOPED_TRACE(::testing::Message() << "character 0x" << std::hex << int{c});
     EXPECT_GE(pixeles_del_glifo(c), 2);
     // A free column between characters, so that text reads as words.
     for (int f = 0; f < 8; ++f) EXPECT_FALSE(encendido(c, f, 7)) << "row " << f;
-    std::vector<std::uint8_t> filas(FUENTE8X8[c], FUENTE8X8[c] + 8);
+    std::uint64_t filas = 0;
+    for (int f = 0; f < 8; ++f) filas = filas << 8 | FUENTE8X8[c][f];
     EXPECT_FALSE(vistos.count(filas)) << "looks like 0x" << std::hex << vistos[filas];
     vistos[filas] = c;
   }
