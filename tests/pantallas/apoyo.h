@@ -102,6 +102,26 @@ inline ::testing::AssertionResult texto_en(int x, int y, const std::string& s, i
   return texto_en(copia_pantalla(), x, y, s, color);
 }
 
+// Reads n characters written in a colour from (x, y) back through the font:
+// each cell is matched against the printable ASCII glyphs, '?' when none.
+inline std::string lee_texto(const Copia& c, int x, int y, int n, int color) {
+  std::string r;
+  for (int i = 0; i < n; ++i) {
+    char hallado = '?';
+    for (int k = 32; k < 127 && hallado == '?'; ++k) {
+      bool igual = true;
+      for (int fila = 0; fila < 8 && igual; ++fila)
+        for (int col = 0; col < 8 && igual; ++col) {
+          bool bit = pc::interno::FUENTE8X8[k][fila] & (0x80 >> col);
+          igual = bit == (c.en(x + 8 * i + col, y + fila) == color);
+        }
+      if (igual) hallado = static_cast<char>(k);
+    }
+    r += hallado;
+  }
+  return r;
+}
+
 // The screen at the start of every wait, and when the wait began.
 struct Espera {
   std::int64_t desde_us;
