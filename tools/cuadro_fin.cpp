@@ -1,6 +1,7 @@
 // zumbel4, the game-over picture: "FIN DEL JUEGO" in red-hot letters, the
-// disc fallen on the maze floor with its ghost rising from it, and the
-// four ghosts gloating on either side, all in the dark reds of defeat.
+// disc knocked over on the maze floor, eye crossed out and stars circling
+// over it, and four of the game's ghosts gloating on either side, all in
+// the dark reds of defeat.
 #include "cuadro_lienzo.h"
 
 #include <algorithm>
@@ -12,8 +13,8 @@ namespace {
 constexpr int SUELO = 172;  // where the floor of the maze begins
 
 struct PALETA_FIN {
-  RAMPA fondo, letras, rojo, rosa, cian, naranja, blanco, espiritu, aureola, muro, caido;
-  int negro, pupila;
+  RAMPA fondo, letras, blanco, estrella, muro, disco;
+  int negro, fantasmas;
 };
 
 PALETA_FIN prepara_paleta(LIENZO& l) {
@@ -21,19 +22,15 @@ PALETA_FIN prepara_paleta(LIENZO& l) {
   pon_color(l, 0, 0x000000);
   p.fondo = rampa(l, 1, 63, {0x000000, 0x0c0004, 0x22000a, 0x440810, 0x741414, 0xa82818, 0xd85424, 0xff9848});
   p.letras = rampa(l, 64, 32, {0x140000, 0x4c0000, 0x980808, 0xe02818, 0xff7038, 0xffc080, 0xfff4e0});
-  p.rojo = rampa(l, 112, 12, {0x280006, 0x880014, 0xe82424, 0xff7868, 0xffd8c8});
-  p.rosa = rampa(l, 124, 12, {0x300624, 0x982a6c, 0xf070b4, 0xffb0d8, 0xffeef6});
-  p.cian = rampa(l, 136, 12, {0x002030, 0x10707c, 0x40c8c8, 0x98f0ec, 0xf0fffc});
-  p.naranja = rampa(l, 148, 12, {0x301000, 0xa04800, 0xf08c28, 0xffc078, 0xfff0d8});
+  // The ghosts in the red glow of defeat.
+  p.fantasmas = 112;
+  colores_fantasma(l, p.fantasmas, 0xff3818, 40);
   p.blanco = rampa(l, 160, 16, {0x402830, 0xa08890, 0xf0e0e0, 0xffffff});
-  p.espiritu = rampa(l, 176, 16, {0x806040, 0xd0b070, 0xfff0b0, 0xffffff});
-  p.aureola = rampa(l, 192, 8, {0x805000, 0xe0a020, 0xffe070, 0xffffe0});
+  p.estrella = rampa(l, 176, 16, {0x806040, 0xd0b070, 0xfff0b0, 0xffffff});
   p.muro = rampa(l, 200, 16, {0x080002, 0x200408, 0x441014, 0x882820, 0xe06040});
-  p.caido = rampa(l, 216, 12, {0x201404, 0x5c4410, 0x987820, 0xc8a840, 0xe8d070});
+  p.disco = rampa(l, 216, 12, {0x401800, 0xa05c00, 0xe8b000, 0xffe030, 0xfff4a0, 0xffffff});
   p.negro = 228;
   pon_color(l, p.negro, 0x080000);
-  p.pupila = 229;
-  pon_color(l, p.pupila, 0x600000);
   return p;
 }
 
@@ -92,105 +89,78 @@ void pinta_letras(LIENZO& l, const PALETA_FIN& p) {
   });
 }
 
-// The fallen disc: lying flat on the floor, seen edge-on as a dull
-// ellipse with its mouth still open, its rim in shadow underneath.
+// The fallen disc: knocked over onto its back on the floor, its mouth
+// gaping at the sky, its eye a cross, and stars going round over it.
 void pinta_caido(LIENZO& l, const PALETA_FIN& p) {
-  const int cx = 160, cy = SUELO - 3, rx = 22, ry = 6;
-  MASCARA cara, canto;
-  masc_elipse(cara, cx, cy, rx, ry, 1);
-  masc_boca(cara, cx, cy, rx + 2, 340, 80);
-  masc_elipse(canto, cx, cy + 3, rx, ry, 1);
-  masc_boca(canto, cx, cy + 3, rx + 2, 340, 80);
-  MASCARA todo = canto;
-  for (int i = 0; i < TOTAL_PIXELES; ++i)
-    if (cara.m[static_cast<std::size_t>(i)]) todo.m[static_cast<std::size_t>(i)] = 1;
-  contorno(l, todo, 1, 1, p.negro);
-  for (int y = cy - ry - 1; y <= cy + ry + 4; ++y)
-    for (int x = cx - rx - 1; x <= cx + rx; ++x) {
-      if (cara.en(x, y, 1))
-        pon(l, x, y, tono(p.caido, 3400 - (y - cy) * 150 - (x - cx) * 40, x, y));
-      else if (canto.en(x, y, 1))
-        pon(l, x, y, tono(p.caido, 1100 - (x - cx) * 20, x, y));
-    }
-}
+  const int r = 21, cx = 160, cy = SUELO - r;
+  const int boca = 50;  // where the mouth points, counter-clockwise from 3 o'clock
+  MASCARA sombra_m;
+  masc_elipse(sombra_m, cx + 3, SUELO + 3, r + 4, 3, 1);
+  sombra(l, sombra_m, 1, 0, 0, -7 * 16);
+  // Lit from the glow behind and above it.
+  dibuja_disco(l, cx, cy, r, boca, 60, p.disco, p.negro, luz_desde(110, 40));
 
-// Its ghost going up: see-through, every other pixel, brightening what is
-// behind it, with a halo over it and a fading trail below.
-void pinta_espiritu(LIENZO& l, const PALETA_FIN& p) {
-  const int cx = 160, cy = 104, r = 22;
-  MASCARA m;
-  masc_disco(m, cx, cy, r, 1);
-  masc_boca(m, cx, cy, r, 0, 60);
-  // The trail: a narrowing wisp down to the fallen disc.
-  for (int y = cy + r - 4; y < SUELO - 10; ++y) {
-    const int t = y - (cy + r - 4);
-    const int ancho = std::max(1, 14 - t / 3);
-    const int vaiven = seno(t * 18) * 4 / 1024;
-    for (int x = cx - ancho + vaiven; x <= cx + ancho + vaiven; ++x)
-      if (((x + y) & 1) == 0) desplaza(l, x, y, (16 - t / 3) * 16);
+  // The eye sits on the disc's brow, a little behind the mouth.
+  const int ojo = boca + 78;
+  const int ex = cx + coseno(ojo) * r * 50 / 100 / 1024;
+  const int ey = cy - seno(ojo) * r * 50 / 100 / 1024;
+  for (int k = -3; k <= 3; ++k)
+    for (int g = 0; g <= 1; ++g) {
+      pon(l, ex + k + g, ey + k, p.negro);
+      pon(l, ex + k + g, ey - k, p.negro);
+    }
+
+  // Stars on a tilted ring over it, the far side fainter.
+  const int ox = cx - 2, oy = cy - r - 10, rx = 26, ry = 7;
+  for (int a = 0; a < 360; a += 6) {
+    const int x = ox + coseno(a) * rx / 1024, y = oy - seno(a) * ry / 1024;
+    if (((a / 6) & 1) == 0) desplaza(l, x, y, seno(a) < 0 ? 8 * 16 : 4 * 16);
   }
-  for (int y = cy - r - 1; y <= cy + r; ++y)
-    for (int x = cx - r - 1; x <= cx + r; ++x) {
-      if (!m.en(x, y, 1)) continue;
-      const int dx = x - cx, dy = y - cy;
-      const int v = 3600 - (dx * dx + dy * dy) * 2000 / (r * r);
-      if (((x + y) & 1) == 0)
-        pon(l, x, y, tono(p.espiritu, v, x, y));
-      else
-        desplaza(l, x, y, 14 * 16);
+  const int angulos[3] = {200, 320, 80};
+  for (int i = 0; i < 3; ++i) {
+    const int a = angulos[i];
+    const int x = ox + coseno(a) * rx / 1024, y = oy - seno(a) * ry / 1024;
+    const bool cerca = seno(a) < 0;
+    const int brazo = cerca ? 4 : 3;
+    for (int k = -brazo; k <= brazo; ++k) {
+      const int v = 4096 - (k < 0 ? -k : k) * (cerca ? 700 : 1000);
+      pon(l, x + k, y, tono(p.estrella, v, x + k, y));
+      pon(l, x, y + k, tono(p.estrella, v, x, y + k));
     }
-  // The halo: a thin bright ring seen at a slant.
-  for (int y = cy - r - 16; y <= cy - r - 2; ++y)
-    for (int x = cx - 22; x <= cx + 22; ++x) {
-      const long long dx = 2 * (x - cx) + 1, dy = 2 * (y - (cy - r - 9)) + 1;
-      // Between an outer ellipse of 20 x 6 pixels and an inner one of
-      // 14 x 3 (sizes in half-pixels below).
-      const bool en_fuera = dx * dx * (12 * 12) + dy * dy * (40 * 40) <= (40LL * 12) * (40 * 12);
-      const bool en_dentro = dx * dx * (6 * 6) + dy * dy * (28 * 28) <= (28LL * 6) * (28 * 6);
-      if (en_fuera && !en_dentro) {
-        const int v = 4096 - static_cast<int>(dy < 0 ? -dy : dy) * 300 - (dx < 0 ? 400 : 0);
-        pon(l, x, y, tono(p.aureola, v, x, y));
-      }
+    for (int k = -1; k <= 1; k += 2) {
+      pon(l, x + k, y + k, tono(p.estrella, 2600, x + k, y + k));
+      pon(l, x + k, y - k, tono(p.estrella, 2600, x + k, y - k));
     }
+  }
 }
 
-void pinta_fantasmas(LIENZO& l, const PALETA_FIN& p) {
+void pinta_fantasmas(LIENZO& l, const PALETA_FIN& p, const FANTASMAS& f) {
+  constexpr int ESCALA = 3, LADO = LADO_FANTASMA * ESCALA;
   struct SITIO {
-    int cx, ancho, alto_sobre_suelo, mira;
+    int cual, cx, alto_sobre_suelo;
+    bool espejo;  // turned to look at the disc
   };
-  const SITIO sitios[4] = {{38, 46, 4, 2}, {96, 50, 10, 2}, {224, 50, 8, -2}, {282, 46, 2, -2}};
-  const RAMPA colores[4] = {p.rojo, p.rosa, p.cian, p.naranja};
-  for (int i = 0; i < 4; ++i) {
-    const SITIO& s = sitios[i];
-    const int alto = s.ancho * 21 / 20;
-    const int arriba = SUELO + 4 - s.alto_sobre_suelo - alto;
+  const SITIO sitios[4] = {{5, 38, 4, false}, {3, 98, 12, false}, {8, 222, 10, true}, {4, 282, 2, true}};
+  for (const SITIO& s : sitios) {
     // Their shadows on the floor, smaller the higher they float.
     MASCARA sombra_m;
-    masc_elipse(sombra_m, s.cx, SUELO + 4, s.ancho / 2 - s.alto_sobre_suelo, 3, 1);
+    masc_elipse(sombra_m, s.cx, SUELO + 4, LADO / 2 - s.alto_sobre_suelo, 3, 1);
     sombra(l, sombra_m, 1, 0, 0, -5 * 16);
-    ESTILO_FANTASMA a;
-    a.cuerpo = colores[i];
-    a.blanco = p.blanco;
-    a.pupila = p.pupila;
-    a.color_contorno = p.negro;
-    a.cara = CARA::FURIOSA;
-    a.mira_x = s.mira;
-    a.mira_y = 2;
-    fantasma(l, s.cx, arriba, s.ancho, alto, i * 90 + 30, a);
+    dibuja_fantasma(l, f[static_cast<std::size_t>(s.cual)], s.cx - LADO / 2, SUELO + 2 - s.alto_sobre_suelo - LADO,
+                    ESCALA, p.fantasmas, p.negro, s.espejo);
   }
 }
 
 }  // namespace
 
-void pinta_fin_del_juego(LIENZO& l) {
+void pinta_fin_del_juego(LIENZO& l, const FANTASMAS& f) {
   const PALETA_FIN p = prepara_paleta(l);
   pinta_fondo(l, p);
   pinta_ascuas(l);
   pinta_suelo(l, p);
   pinta_letras(l, p);
   pinta_caido(l, p);
-  pinta_espiritu(l, p);
-  pinta_fantasmas(l, p);
+  pinta_fantasmas(l, p, f);
 }
 
 }  // namespace cuadros

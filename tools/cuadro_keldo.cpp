@@ -12,8 +12,8 @@ namespace {
 constexpr int MARCO = 6;
 
 struct PALETA_KELDO {
-  RAMPA plasma, acero, oro, disco, rojo, blanco, marco;
-  int negro, pupila;
+  RAMPA plasma, acero, oro, disco, blanco, marco;
+  int negro, fantasmas;
 };
 
 PALETA_KELDO prepara_paleta(LIENZO& l) {
@@ -23,13 +23,12 @@ PALETA_KELDO prepara_paleta(LIENZO& l) {
   p.acero = rampa(l, 65, 48, {0x000008, 0x0a1030, 0x223a70, 0x4870b0, 0x88b0e0, 0xd0e8ff, 0xffffff});
   p.oro = rampa(l, 113, 32, {0x201000, 0x603000, 0xa86810, 0xe0a828, 0xffd860, 0xfff4c0});
   p.disco = rampa(l, 145, 16, {0x502800, 0xb07000, 0xf0c000, 0xffe830, 0xfff8a0, 0xffffff});
-  p.rojo = rampa(l, 161, 12, {0x300008, 0x900018, 0xf02828, 0xff8070, 0xffe0d0});
   p.blanco = rampa(l, 173, 16, {0x282838, 0x7878a0, 0xc8c8e0, 0xffffff});
   p.marco = rampa(l, 189, 16, {0x0a0c18, 0x283050, 0x58688c, 0xa0b0cc, 0xf0f4ff});
   p.negro = 205;
   pon_color(l, p.negro, 0x02020a);
-  p.pupila = 206;
-  pon_color(l, p.pupila, 0x1830d0);
+  p.fantasmas = 207;
+  colores_fantasma(l, p.fantasmas, 0x3020a0, 24);
   return p;
 }
 
@@ -106,7 +105,7 @@ void texto_dorado(LIENZO& l, const PALETA_KELDO& p, const char* texto, int y0, i
   });
 }
 
-void pinta_creditos(LIENZO& l, const PALETA_KELDO& p) {
+void pinta_creditos(LIENZO& l, const PALETA_KELDO& p, const FANTASMAS& f) {
   // A gold rule under the name.
   for (int x = 60; x < 260; ++x) {
     const int d = x < 160 ? 160 - x : x - 160;
@@ -116,26 +115,20 @@ void pinta_creditos(LIENZO& l, const PALETA_KELDO& p) {
   }
   texto_dorado(l, p, "TARQUINO & MILVO", 121, 2, 3, 2);
   texto_dorado(l, p, "1996", 154, 3, 4, 3);
-  // The disc chasing a ghost around the year.
-  comecocos(l, 94, 167, 12, 0, 70, p.disco, p.negro);
-  for (int i = 0; i < 2; ++i) coco(l, 112 + i * 7, 167, 2, p.blanco);
-  ESTILO_FANTASMA a;
-  a.cuerpo = p.rojo;
-  a.blanco = p.blanco;
-  a.pupila = p.pupila;
-  a.color_contorno = p.negro;
-  a.mira_x = -2;
-  fantasma(l, 218, 154, 24, 26, 40, a);
+  // The disc chasing the cyclops around the year.
+  dibuja_disco(l, 94, 166, 16, 0, 70, p.disco, p.negro);
+  for (int i = 0; i < 2; ++i) coco(l, 115 + i * 7, 166, 2, p.blanco);
+  dibuja_fantasma(l, f[2], 204, 148, 2, p.fantasmas, p.negro);
 }
 
 }  // namespace
 
-void pinta_keldo(LIENZO& l) {
+void pinta_keldo(LIENZO& l, const FANTASMAS& f) {
   const PALETA_KELDO p = prepara_paleta(l);
   pinta_plasma(l, p);
   estrellas(l, 0xce1d0u, 160, p.plasma, p.blanco, ALTO_PANTALLA);
   pinta_keldo_letras(l, p);
-  pinta_creditos(l, p);
+  pinta_creditos(l, p, f);
   pinta_marco(l, p);
 }
 

@@ -200,22 +200,6 @@ void masc_boca(MASCARA& m, int cx, int cy, int r, int direccion, int abertura) {
     }
 }
 
-void masc_fantasma(MASCARA& m, int cx, int arriba, int ancho, int alto, int fase, int id) {
-  const int radio = ancho / 2;
-  masc_elipse(m, cx, arriba + radio, radio, radio, id);
-  const int ondas = ancho >= 40 ? 4 : 3;
-  const int altura_falda = std::max(2, alto / 7);
-  for (int x = cx - radio; x < cx + radio; ++x) {
-    const int u = x - (cx - radio);
-    const int t = (u * 2 + 1) * 180 * ondas / (2 * ancho) + fase;
-    // Scallops: rounded tongues pointing down, sharp notches between.
-    int s = seno(t);
-    if (s < 0) s = -s;
-    const int fondo = arriba + alto - altura_falda + altura_falda * s / 1024;
-    for (int y = arriba + radio; y < fondo; ++y) m.pon(x, y, id);
-  }
-}
-
 namespace {
 
 std::vector<int> chamfer(const std::vector<unsigned char>& dentro) {
@@ -359,7 +343,7 @@ constexpr GLIFO LETRAS[] = {
     {'J', {"..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."}},
     {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
     {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
-    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#...#", "#...#", "#...#", "#...#"}},
     {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
     {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
     {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
@@ -409,35 +393,60 @@ bool celda(const GLIFO& g, int i, int j) {
   return g.filas[j][i] == '#';
 }
 
-// Whether pixel (u, v) of grid cell (i, j) is drawn: a filled cell loses
-// a small triangle at each free-standing corner, an empty cell gains half
-// of itself where two filled neighbours meet only at its corner (the
-// inside of a diagonal stroke) and a small fillet in an inner corner.
-bool pixel_glifo(const GLIFO& g, int i, int j, int u, int v, int sx, int sy) {
+// Whether a corner of a filled cell lies on the straight edge of a
+// diagonal stroke: the cell has a partner touching it only at a corner,
+// and this corner is one of the two the stroke's edges run through.
+// Cutting it would notch the edge.
+bool en_diagonal(const GLIFO& g, int i, int j, int di, int dj) {
+  const bool hacia_x = celda(g, i + di, j - dj) && !celda(g, i + di, j) && !celda(g, i, j - dj);
+  const bool hacia_y = celda(g, i - di, j + dj) && !celda(g, i - di, j) && !celda(g, i, j + dj);
+  return hacia_x || hacia_y;
+}
+
+// Whether the point (a, b) of grid cell (i, j) lies inside the letter, a
+// and b measured from the cell's top-left corner in a cell of w x h units.
+// A filled cell loses a small triangle at each free-standing corner; an
+// empty cell gains half of itself where two filled neighbours meet only
+// at its corner (the inside of a diagonal stroke, whose edge then runs
+// straight from corner to corner) and a small fillet in an inner corner.
+bool punto_glifo(const GLIFO& g, int i, int j, int a, int b, int w, int h) {
   const bool lleno = celda(g, i, j);
   for (int esquina = 0; esquina < 4; ++esquina) {
     const int di = (esquina & 1) ? 1 : -1;
     const int dj = (esquina & 2) ? 1 : -1;
-    // Distances, in pixels, from this corner of the cell.
-    const int cu = di < 0 ? u : sx - 1 - u;
-    const int cv = dj < 0 ? v : sy - 1 - v;
-    const bool h = celda(g, i + di, j);
-    const bool w = celda(g, i, j + dj);
-    const bool d = celda(g, i + di, j + dj);
-    const long long eu = 2LL * cu + 1;
-    const long long ev = 2LL * cv + 1;
-    const auto en_triangulo = [&](long long lado_u, long long lado_v) {
-      // Inside the corner triangle whose legs are lado_u, lado_v pixels.
-      return eu * lado_v + ev * lado_u < 2 * lado_u * lado_v;
-    };
+    const long long cu = di < 0 ? a : w - a;  // distances from this corner
+    const long long cv = dj < 0 ? b : h - b;
+    const bool vecino_x = celda(g, i + di, j);
+    const bool vecino_y = celda(g, i, j + dj);
+    const bool vecino_d = celda(g, i + di, j + dj);
+    // Inside the corner's right triangle whose legs are lu x lv units.
+    const auto en_triangulo = [&](long long lu, long long lv) { return cu * lv + cv * lu < lu * lv; };
     if (lleno) {
-      if (!h && !w && !d && en_triangulo(std::max(1, sx * 3 / 8), std::max(1, sy * 3 / 8))) return false;
+      // Cut at 45 degrees whatever the cell's shape, so tall thin
+      // strokes end blunt rather than in a point.
+      const int corte = std::min(w, h) * 3 / 8;
+      if (!vecino_x && !vecino_y && !vecino_d && !en_diagonal(g, i, j, di, dj) && en_triangulo(corte, corte))
+        return false;
     } else {
-      if (h && w && !d && en_triangulo(sx, sy)) return true;
-      if (h && w && d && en_triangulo(std::max(1, sx / 4), std::max(1, sy / 4))) return true;
+      if (vecino_x && vecino_y && !vecino_d && en_triangulo(w, h)) return true;
+      if (vecino_x && vecino_y && vecino_d && en_triangulo(w / 4, h / 4)) return true;
     }
   }
   return lleno;
+}
+
+// How many of the 4 x 4 samples of pixel (u, v) of the glyph, counted
+// from its top-left corner, fall inside it.
+int cobertura_glifo(const GLIFO& g, int u, int v, int sx, int sy) {
+  // One pixel is 8 units, so the samples sit at odd units 1, 3, 5, 7.
+  const int w = 8 * sx, h = 8 * sy;
+  int dentro = 0;
+  for (int k = 0; k < 4; ++k)
+    for (int q = 0; q < 4; ++q) {
+      const int x = 8 * u + 2 * q + 1, y = 8 * v + 2 * k + 1;
+      if (punto_glifo(g, x / w, y / h, x % w, y % h, w, h)) ++dentro;
+    }
+  return dentro;
 }
 
 }  // namespace
@@ -459,12 +468,10 @@ void masc_texto(MASCARA& m, int x, int y, const char* texto, int sx, int sy, int
   for (const char* p = texto; *p != '\0'; ++p) {
     const GLIFO* g = glifo(*p);
     const int cols = g != nullptr ? columnas(*g) : 3;
-    if (g != nullptr)
-      for (int j = 0; j < 7; ++j)
-        for (int i = 0; i < cols; ++i)
-          for (int v = 0; v < sy; ++v)
-            for (int u = 0; u < sx; ++u)
-              if (pixel_glifo(*g, i, j, u, v, sx, sy)) m.pon(cx + i * sx + u, y + j * sy + v, id);
+    if (g != nullptr && sx > 0 && sy > 0)
+      for (int v = 0; v < 7 * sy; ++v)
+        for (int u = 0; u < cols * sx; ++u)
+          if (cobertura_glifo(*g, u, v, sx, sy) >= 8) m.pon(cx + u, y + v, id);
     cx += cols * sx + paso;
   }
 }
@@ -501,8 +508,8 @@ LUZ luz_desde(int grados, int elevacion) {
   return {static_cast<int>(coseno(grados) * ce / 1024), static_cast<int>(-seno(grados) * ce / 1024), seno(elevacion)};
 }
 
-void comecocos(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RAMPA cuerpo, int color_contorno,
-               LUZ luz) {
+void dibuja_disco(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RAMPA cuerpo, int color_contorno,
+                  LUZ luz) {
   MASCARA m;
   masc_disco(m, cx, cy, r, 1);
   if (abertura > 0) masc_boca(m, cx, cy, r, direccion, abertura);
@@ -515,85 +522,80 @@ void comecocos(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RA
     }
 }
 
-void fantasma(LIENZO& l, int cx, int arriba, int ancho, int alto, int fase, const ESTILO_FANTASMA& a) {
+namespace {
+
+// The 16 standard colours the game draws its ghosts in.
+constexpr unsigned COLORES_JUEGO[16] = {0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa,
+                                        0xaa5500, 0xaaaaaa, 0x555555, 0x5555ff, 0x55ff55, 0x55ffff,
+                                        0xff5555, 0xff55ff, 0xffff55, 0xffffff};
+
+// Which pixels of a ghost picture belong to the ghost: every coloured
+// pixel, and the black ones it encloses, that is, those that cannot reach
+// the picture's edge through other black pixels.
+std::array<std::array<bool, LADO_FANTASMA>, LADO_FANTASMA> cuerpo_fantasma(const DIBUJO_FANTASMA& d) {
+  std::array<std::array<bool, LADO_FANTASMA>, LADO_FANTASMA> fondo{};
+  int pila[LADO_FANTASMA * LADO_FANTASMA][2];
+  int n = 0;
+  const auto siembra = [&](int f, int c) {
+    if (f < 0 || c < 0 || f >= LADO_FANTASMA || c >= LADO_FANTASMA) return;
+    if (fondo[f][c] || d[f][c] != 0) return;
+    fondo[f][c] = true;
+    pila[n][0] = f;
+    pila[n][1] = c;
+    ++n;
+  };
+  for (int k = 0; k < LADO_FANTASMA; ++k) {
+    siembra(0, k);
+    siembra(LADO_FANTASMA - 1, k);
+    siembra(k, 0);
+    siembra(k, LADO_FANTASMA - 1);
+  }
+  while (n > 0) {
+    --n;
+    const int f = pila[n][0], c = pila[n][1];
+    siembra(f - 1, c);
+    siembra(f + 1, c);
+    siembra(f, c - 1);
+    siembra(f, c + 1);
+  }
+  std::array<std::array<bool, LADO_FANTASMA>, LADO_FANTASMA> cuerpo{};
+  for (int f = 0; f < LADO_FANTASMA; ++f)
+    for (int c = 0; c < LADO_FANTASMA; ++c) cuerpo[f][c] = !fondo[f][c];
+  return cuerpo;
+}
+
+}  // namespace
+
+void colores_fantasma(LIENZO& l, int base, unsigned tinte, int mezcla) {
+  const int m = limita(mezcla, 0, 256);
+  for (int i = 0; i < 16; ++i) {
+    unsigned rgb = 0;
+    for (int desp = 16; desp >= 0; desp -= 8) {
+      const int a = static_cast<int>((COLORES_JUEGO[i] >> desp) & 0xFF);
+      const int b = static_cast<int>((tinte >> desp) & 0xFF);
+      rgb |= static_cast<unsigned>(a + ((b - a) * m + 128) / 256) << desp;
+    }
+    pon_color(l, base + i, rgb);
+  }
+}
+
+void dibuja_fantasma(LIENZO& l, const DIBUJO_FANTASMA& d, int x0, int y0, int escala, int base, int color_contorno,
+                     bool espejo) {
+  const int e = std::max(1, escala);
+  const auto cuerpo = cuerpo_fantasma(d);
+  const auto columna = [&](int c) { return espejo ? LADO_FANTASMA - 1 - c : c; };
   MASCARA m;
-  masc_fantasma(m, cx, arriba, ancho, alto, fase, 1);
-  contorno(l, m, 1, ancho >= 40 ? 2 : 1, a.color_contorno);
-  const std::vector<int> luz = relieve(m, 1, std::max(2, ancho / 3), true);
-  for (int y = arriba - 1; y <= arriba + alto; ++y)
-    for (int x = cx - ancho / 2 - 1; x <= cx + ancho / 2; ++x) {
-      if (!m.en(x, y, 1)) continue;
-      // A little darker towards the skirt, lit from the top left.
-      const int abajo = (y - arriba) * 900 / std::max(1, alto);
-      const int v = 2300 + luz[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)] * 2 - abajo;
-      pon(l, x, y, tono(a.cuerpo, v, x, y));
+  for (int f = 0; f < LADO_FANTASMA; ++f)
+    for (int c = 0; c < LADO_FANTASMA; ++c)
+      if (cuerpo[f][columna(c)]) masc_rectangulo(m, x0 + c * e, y0 + f * e, x0 + c * e + e - 1, y0 + f * e + e - 1, 1);
+  contorno(l, m, 1, 1, color_contorno);
+  for (int f = 0; f < LADO_FANTASMA; ++f)
+    for (int c = 0; c < LADO_FANTASMA; ++c) {
+      if (!cuerpo[f][columna(c)]) continue;
+      const int color = base + (d[f][columna(c)] & 15);
+      for (int v = 0; v < e; ++v)
+        for (int u = 0; u < e; ++u) pon(l, x0 + c * e + u, y0 + f * e + v, color);
     }
-
-  const int ojo_y = arriba + alto * 2 / 5;
-  const int separacion = ancho * 21 / 100;
-  if (a.cara == CARA::ASUSTADA) {
-    // Small pale eyes and a trembling zigzag mouth.
-    const int lado = std::max(1, ancho / 12);
-    for (int s = -1; s <= 1; s += 2) {
-      MASCARA ojo;
-      masc_disco(ojo, cx + s * separacion, ojo_y, lado, 1);
-      for (int y = ojo_y - lado - 1; y <= ojo_y + lado; ++y)
-        for (int x = cx + s * separacion - lado - 1; x <= cx + s * separacion + lado; ++x)
-          if (ojo.en(x, y, 1)) pon(l, x, y, a.blanco.base + a.blanco.n - 1);
-    }
-    const int boca_y = arriba + alto * 66 / 100;
-    const int medio = ancho * 36 / 100;
-    const int diente = std::max(2, ancho / 10);
-    const int grueso = std::max(1, ancho / 24);
-    for (int x = cx - medio; x <= cx + medio; ++x) {
-      int t = (x - (cx - medio)) % (2 * diente);
-      if (t > diente) t = 2 * diente - t;
-      const int yy = boca_y - diente / 2 + t * (diente / 2 + 1) / diente;
-      for (int g = 0; g <= grueso; ++g) pon(l, x, yy + g, a.blanco.base + a.blanco.n - 2);
-    }
-    return;
-  }
-
-  const int rx = std::max(2, ancho * 12 / 100);
-  const int ry = std::max(2, ancho * 16 / 100);
-  for (int s = -1; s <= 1; s += 2) {
-    const int ex = cx + s * separacion;
-    // An angry ghost's eye loses its top to a brow slanting down towards
-    // the middle of the face.
-    const auto bajo_ceja = [&](int x, int y) {
-      const int hacia_centro = s < 0 ? (x - ex) : (ex - x);
-      return a.cara != CARA::FURIOSA || y - ojo_y >= -ry / 3 + hacia_centro * 3 / 4;
-    };
-    MASCARA ojo;
-    masc_elipse(ojo, ex, ojo_y, rx, ry, 1);
-    for (int y = ojo_y - ry - 1; y <= ojo_y + ry; ++y)
-      for (int x = ex - rx - 1; x <= ex + rx; ++x)
-        if (!bajo_ceja(x, y)) ojo.pon(x, y, 0);
-    for (int y = ojo_y - ry - 1; y <= ojo_y + ry; ++y)
-      for (int x = ex - rx - 1; x <= ex + rx; ++x)
-        if (ojo.en(x, y, 1)) {
-          const int v = luz_esfera(2 * (x - ex) + 1, 2 * (y - ojo_y) + 1, 2LL * std::max(rx, ry) + 2, 2200, 1200);
-          pon(l, x, y, tono(a.blanco, v, x, y));
-        }
-    // The pupil, pushed towards where the ghost looks.
-    const int pr = std::max(1, rx * 55 / 100);
-    const int px = ex + a.mira_x * (rx - pr) / 2;
-    int py = ojo_y + a.mira_y * (ry - pr) / 2;
-    if (a.cara == CARA::FURIOSA) py = ojo_y + (ry - pr) / 2 + 1;
-    MASCARA pupila;
-    masc_disco(pupila, px, py, pr, 1);
-    for (int y = py - pr - 1; y <= py + pr; ++y)
-      for (int x = px - pr - 1; x <= px + pr; ++x)
-        if (pupila.en(x, y, 1) && ojo.en(x, y, 1)) pon(l, x, y, a.pupila);
-    if (a.cara == CARA::FURIOSA) {
-      // The brow itself, a thick dark stroke along the cut.
-      for (int x = ex - rx - 1; x <= ex + rx + 1; ++x) {
-        const int hacia_centro = s < 0 ? (x - ex) : (ex - x);
-        const int yy = ojo_y - ry / 3 + hacia_centro * 3 / 4;
-        for (int g = -std::max(1, ry / 4); g <= 0; ++g) pon(l, x, yy + g - 1, a.color_contorno);
-      }
-    }
-  }
 }
 
 void coco(LIENZO& l, int cx, int cy, int r, RAMPA blanco) {

@@ -1,7 +1,8 @@
 // The canvas the pictures are painted on, and the painting helpers they
 // share: palette ramps, ordered dithering, raised shapes with outlines and
 // shadows, the game's figures, big lettering. Integer arithmetic only, so
-// every build paints the same bytes.
+// every build paints the same bytes. Used by the five pictures and by
+// cuadros.cpp, which runs them for the data tool.
 #pragma once
 
 #include <array>
@@ -91,11 +92,6 @@ void masc_rectangulo(MASCARA& m, int x0, int y0, int x1, int y1, int id);
 // Clears the mouth wedge of a disc: centre direction in degrees,
 // counter-clockwise from 3 o'clock, and the mouth's whole opening.
 void masc_boca(MASCARA& m, int cx, int cy, int r, int direccion, int abertura);
-// A ghost's body: a dome on top and a wavy skirt at the bottom. The shape
-// spans ancho x alto with its top centre at (cx, arriba); fase shifts the
-// skirt's waves (0-359).
-void masc_fantasma(MASCARA& m, int cx, int arriba, int ancho, int alto, int fase, int id);
-
 // Chamfer distance (3 per straight step, 4 per diagonal one) from each
 // pixel of shape id to the nearest pixel outside it; 0 outside.
 std::vector<int> distancia_dentro(const MASCARA& m, int id);
@@ -118,7 +114,10 @@ void resplandor(LIENZO& l, const MASCARA& m, int id, int radio, int fuerza16);
 // ---- Lettering ----------------------------------------------------------
 
 // Big letters from our own 5 x 7 grid font, each grid cell sx x sy
-// pixels, corners cut and diagonals joined so the strokes read smooth.
+// pixels: cells touching only at a corner are joined by a straight
+// diagonal stroke, free corners are cut, and every pixel is taken by how
+// much of it the letter covers (16 samples, at least half), so edges stay
+// clean at any size.
 // Letters are paso pixels apart beyond their own width. Upper-case
 // letters, digits, space and - & ! . : ' are drawn; others leave a gap.
 void masc_texto(MASCARA& m, int x, int y, const char* texto, int sx, int sy, int paso, int id);
@@ -167,22 +166,29 @@ struct LUZ {
 LUZ luz_desde(int grados, int elevacion);
 
 // The player's disc with its mouth open, lit, outlined.
-void comecocos(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RAMPA cuerpo, int color_contorno,
-               LUZ luz = {});
+void dibuja_disco(LIENZO& l, int cx, int cy, int r, int direccion, int abertura, RAMPA cuerpo, int color_contorno,
+                  LUZ luz = {});
 
-enum class CARA { NORMAL, ASUSTADA, FURIOSA };
+// The game's own ghosts, as zumbel2.dat holds them: 18 x 18 pixels of the
+// 16 standard colours, [row][column]; nine ghosts and the scared one last.
+constexpr int LADO_FANTASMA = 18;
+constexpr int NUM_FANTASMAS = 10;
+constexpr int FANTASMA_ASUSTADO = 9;
+using DIBUJO_FANTASMA = std::array<std::array<unsigned char, LADO_FANTASMA>, LADO_FANTASMA>;
+using FANTASMAS = std::array<DIBUJO_FANTASMA, NUM_FANTASMAS>;
 
-struct ESTILO_FANTASMA {
-  RAMPA cuerpo;
-  RAMPA blanco;         // eye whites (and the scared face's marks)
-  int pupila;           // colour of the pupils
-  int color_contorno;
-  CARA cara = CARA::NORMAL;
-  int mira_x = 0;       // where the pupils look: -2..2 each
-  int mira_y = 0;
-};
+// Fills the 16 entries from base with the game's 16 colours, each moved
+// mezcla/256 of the way towards tinte (0xRRGGBB), so the ghosts take on
+// the light of the scene they stand in.
+void colores_fantasma(LIENZO& l, int base, unsigned tinte, int mezcla);
 
-void fantasma(LIENZO& l, int cx, int arriba, int ancho, int alto, int fase, const ESTILO_FANTASMA& a);
+// A ghost enlarged escala times, every one of its pixels a clean square,
+// top-left corner at (x0, y0), its colours at base..base+15 (colores_fantasma),
+// outlined. Colour 0 is the background where it reaches the picture's
+// edge and black where the ghost encloses it (a mouth, a patch). espejo
+// turns it to look the other way.
+void dibuja_fantasma(LIENZO& l, const DIBUJO_FANTASMA& d, int x0, int y0, int escala, int base, int color_contorno,
+                     bool espejo = false);
 
 // A dot: a small lit ball.
 void coco(LIENZO& l, int cx, int cy, int r, RAMPA blanco);
@@ -192,10 +198,10 @@ void estrellas(LIENZO& l, unsigned semilla, int cuantas, RAMPA cielo, RAMPA bril
 
 // ---- The pictures -------------------------------------------------------
 
-void pinta_fin_del_juego(LIENZO& l);  // zumbel4
-void pinta_titulo(LIENZO& l);         // zumbel5
-void pinta_persecucion(LIENZO& l);    // zumbel6
-void pinta_supercoco(LIENZO& l);      // zumbel7
-void pinta_keldo(LIENZO& l);          // zumbel9
+void pinta_fin_del_juego(LIENZO& l, const FANTASMAS& f);  // zumbel4
+void pinta_titulo(LIENZO& l, const FANTASMAS& f);         // zumbel5
+void pinta_persecucion(LIENZO& l, const FANTASMAS& f);    // zumbel6
+void pinta_supercoco(LIENZO& l, const FANTASMAS& f);      // zumbel7
+void pinta_keldo(LIENZO& l, const FANTASMAS& f);          // zumbel9
 
 }  // namespace cuadros

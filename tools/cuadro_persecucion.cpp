@@ -1,6 +1,7 @@
 // zumbel6, the second intro picture: a piece of the maze seen from above
 // and behind, in depth, with blue brick walls and glowing edges; the disc
-// runs along a corridor eating dots with the four ghosts hard behind it.
+// runs along a corridor eating dots with four of the game's ghosts hard
+// behind it: the pink one, the witch, the pirate and the grinning one.
 #include "cuadro_lienzo.h"
 
 #include <algorithm>
@@ -50,8 +51,8 @@ constexpr int INCLINACION = 18;  // degrees below the horizontal
 constexpr int FOCAL = 210;       // pixels
 
 struct PALETA_PERSECUCION {
-  RAMPA muro, suelo, blanco, disco, rojo, rosa, cian, naranja, cielo;
-  int negro, pupila;
+  RAMPA muro, suelo, blanco, disco, cielo;
+  int negro, fantasmas;
 };
 
 PALETA_PERSECUCION prepara_paleta(LIENZO& l) {
@@ -61,15 +62,12 @@ PALETA_PERSECUCION prepara_paleta(LIENZO& l) {
   p.suelo = rampa(l, 49, 16, {0x000000, 0x06040e, 0x100c24, 0x1e1a40, 0x302c5c});
   p.blanco = rampa(l, 65, 16, {0x303040, 0x9090b0, 0xe0e0f0, 0xffffff});
   p.disco = rampa(l, 81, 16, {0x502800, 0xb07000, 0xf0c000, 0xffe830, 0xfff8a0, 0xffffff});
-  p.rojo = rampa(l, 97, 12, {0x300008, 0x900018, 0xf02828, 0xff8070, 0xffe0d0});
-  p.rosa = rampa(l, 109, 12, {0x38082c, 0xa03078, 0xf878c0, 0xffb8e0, 0xfff0fa});
-  p.cian = rampa(l, 121, 12, {0x00283a, 0x00809c, 0x30e0f0, 0x98fcff, 0xf0ffff});
-  p.naranja = rampa(l, 133, 12, {0x381200, 0xa85000, 0xf89830, 0xffc880, 0xfff0d8});
+  // The ghosts under the maze's blue night light.
+  p.fantasmas = 97;
+  colores_fantasma(l, p.fantasmas, 0x2030a0, 36);
   p.cielo = rampa(l, 145, 16, {0x000000, 0x08041c, 0x1c0c3c, 0x40185c});
   p.negro = 161;
   pon_color(l, p.negro, 0x04020c);
-  p.pupila = 162;
-  pon_color(l, p.pupila, 0x1830d0);
   return p;
 }
 
@@ -228,47 +226,54 @@ int brillo_tapa(const IMPACTO& h) {
   return v;
 }
 
+// The night haze the far maze fades into: the sky's colour at the
+// horizon, thinning towards the ground nearer us, so the maze melts into
+// the sky with no dark band between them. alto is the ray's slope.
+int bruma(const PALETA_PERSECUCION& p, long long alto, int sx, int sy) {
+  const long long v = alto >= 0 ? 4096 - std::min<long long>(4096, alto * 3) : 4000 - std::min<long long>(2600, -alto * 3);
+  return tono(p.cielo, static_cast<int>(v), sx, sy);
+}
+
 void pinta_escena(LIENZO& l, const PALETA_PERSECUCION& p, std::vector<int>& prof) {
   for (int sy = 0; sy < ALTO_PANTALLA; ++sy)
     for (int sx = 0; sx < ANCHO_PANTALLA; ++sx) {
       const IMPACTO h = traza(sx, sy);
       prof[static_cast<std::size_t>(sy) * ANCHO_PANTALLA + static_cast<std::size_t>(sx)] = h.prof;
       const int f = niebla(h.prof);
-      int color = 0;
+      const RAYO r = rayo(sx, sy);
+      const int lejano = bruma(p, r.dz * 4096 / r.dy, sx, sy);
+      // Far surfaces dim a little and give way to the haze, pixel by
+      // pixel in an ordered pattern, as the fog thickens.
+      const auto en_niebla = [&](RAMPA rampa, int v) {
+        if (f < 2048 && f / 128 <= bayer(sx, sy)) return lejano;
+        return tono(rampa, v * (1024 + f * 3 / 4) / 4096, sx, sy);
+      };
+      int color = lejano;  // the sky, and the open plain beyond the maze
       switch (h.que) {
-        case SUPERFICIE::NADA: {
-          // Above the horizon the night sky, lighter low down; below it
-          // the dark beyond the maze.
-          const RAYO r = rayo(sx, sy);
-          const long long alto = r.dz * 4096 / r.dy;  // slope of the ray
-          if (r.dz >= 0)
-            color = tono(p.cielo, static_cast<int>(4096 - std::min<long long>(4096, alto * 3)), sx, sy);
-          else  // a low mist over the far dark, lit by the sky
-            color = tono(p.cielo, static_cast<int>(3600 - std::min<long long>(3600, -alto * 14)), sx, sy);
+        case SUPERFICIE::NADA:
           break;
-        }
         case SUPERFICIE::SUELO: {
           // Dark tiles with faint seams on the cell borders.
           const int u = resto(h.x, CELDA_U);
           const int w = resto(h.y, CELDA_U);
           int v = 2600;
           if (u < 8 || w < 8 || u > CELDA_U - 9 || w > CELDA_U - 9) v = 1400;
-          color = tono(p.suelo, v * f / 4096, sx, sy);
+          color = en_niebla(p.suelo, v);
           break;
         }
         case SUPERFICIE::TAPA:
-          color = tono(p.muro, brillo_tapa(h) * f / 4096, sx, sy);
+          color = en_niebla(p.muro, brillo_tapa(h));
           break;
         case SUPERFICIE::LADO_Y: {
           // Faces towards us (the ray stepped away from us).
           const int base = h.paso > 0 ? 2500 : 1300;
-          color = tono(p.muro, ladrillo(h.x, h.z, base) * f / 4096, sx, sy);
+          color = en_niebla(p.muro, ladrillo(h.x, h.z, base));
           break;
         }
         case SUPERFICIE::LADO_X: {
           // The light comes from the left: faces turned left are brighter.
           const int base = h.paso > 0 ? 2100 : 1500;
-          color = tono(p.muro, ladrillo(h.y, h.z, base) * f / 4096, sx, sy);
+          color = en_niebla(p.muro, ladrillo(h.y, h.z, base));
           break;
         }
       }
@@ -300,7 +305,7 @@ struct FIGURA {
   int mira_x = 0, mira_y = 0;  // where a ghost looks
 };
 
-void pinta_figuras(LIENZO& l, const PALETA_PERSECUCION& p, std::vector<int>& prof) {
+void pinta_figuras(LIENZO& l, const PALETA_PERSECUCION& p, std::vector<int>& prof, const FANTASMAS& fantasmas) {
   std::vector<FIGURA> figuras;
   const auto centro = [](int c) { return static_cast<long long>(c) * CELDA_U + CELDA_U / 2; };
   for (int y = 0; y < LARGO_LAB; ++y)
@@ -311,15 +316,15 @@ void pinta_figuras(LIENZO& l, const PALETA_PERSECUCION& p, std::vector<int>& pro
   // Down the long middle corridor: the disc in front, coming our way,
   // the ghosts strung out behind it. The dots behind it are eaten.
   figuras.push_back({2, centro(8), centro(3) - 40, 0});
-  figuras.push_back({3, centro(8) + 20, centro(5) - 40, 0, 0, 2});
+  figuras.push_back({3, centro(8) - 30, centro(5) - 40, 0, 0, 2});
   figuras.push_back({4, centro(6) + 60, centro(4), 0, 2, 1});
   figuras.push_back({5, centro(11) - 30, centro(4), 0, -2, 1});
-  figuras.push_back({6, centro(8) - 20, centro(7), 0, 1, 2});
+  figuras.push_back({6, centro(8), centro(12), 0, 1, 2});
   for (FIGURA& f : figuras) f.prof = proyecta(f.wx, f.wy, 0).prof;
   std::stable_sort(figuras.begin(), figuras.end(), [](const FIGURA& a, const FIGURA& b) { return a.prof > b.prof; });
 
   l.profundidad = &prof;
-  const RAMPA colores[4] = {p.rojo, p.rosa, p.cian, p.naranja};
+  const int cuales[4] = {1, 4, 6, 8};
   for (const FIGURA& f : figuras) {
     l.prof_actual = f.prof;
     const int fog = niebla(f.prof);
@@ -339,36 +344,32 @@ void pinta_figuras(LIENZO& l, const PALETA_PERSECUCION& p, std::vector<int>& pro
     if (f.tipo == 2) {
       const PROYECCION c = proyecta(f.wx, f.wy, 105);
       const PROYECCION borde = proyecta(f.wx + 105, f.wy, 105);
-      comecocos(l, c.x, c.y, borde.x - c.x, 250, 80, p.disco, p.negro);
+      dibuja_disco(l, c.x, c.y, borde.x - c.x, 250, 80, p.disco, p.negro);
       continue;
     }
-    const int g = f.tipo - 3;
+    // A ghost at the whole number of times its size nearest to how big
+    // it would stand there, so its pixels stay square.
     const PROYECCION pie = proyecta(f.wx, f.wy, 0);
-    const PROYECCION cabeza = proyecta(f.wx, f.wy, 215);
-    const PROYECCION lado = proyecta(f.wx + 100, f.wy, 0);
-    ESTILO_FANTASMA a;
-    a.cuerpo = colores[g];
-    a.blanco = p.blanco;
-    a.pupila = p.pupila;
-    a.color_contorno = p.negro;
-    a.mira_x = f.mira_x;
-    a.mira_y = f.mira_y;
+    const PROYECCION lado = proyecta(f.wx + 140, f.wy, 0);
     const int ancho = 2 * (lado.x - pie.x);
-    fantasma(l, pie.x, cabeza.y, ancho, pie.y - cabeza.y, g * 70, a);
+    const int escala = std::max(1, (ancho + LADO_FANTASMA / 2) / LADO_FANTASMA);
+    const int lado_px = LADO_FANTASMA * escala;
+    dibuja_fantasma(l, fantasmas[static_cast<std::size_t>(cuales[f.tipo - 3])], pie.x - lado_px / 2, pie.y - lado_px,
+                    escala, p.fantasmas, p.negro, f.mira_x < 0);
   }
   l.profundidad = nullptr;
 }
 
 }  // namespace
 
-void pinta_persecucion(LIENZO& l) {
+void pinta_persecucion(LIENZO& l, const FANTASMAS& f) {
   const PALETA_PERSECUCION p = prepara_paleta(l);
   std::vector<int> prof(TOTAL_PIXELES, 1 << 30);
   pinta_escena(l, p, prof);
   // Stars only above the horizon, not in the mist below it.
   const int horizonte = 100 - FOCAL * seno(INCLINACION) / coseno(INCLINACION);
   estrellas(l, 0x600dbeefu, 120, p.cielo, p.blanco, horizonte - 1);
-  pinta_figuras(l, p, prof);
+  pinta_figuras(l, p, prof, f);
 }
 
 }  // namespace cuadros

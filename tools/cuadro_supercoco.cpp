@@ -1,6 +1,6 @@
 // zumbel7, the third intro picture: the disc about to swallow a power dot
-// whose glare lights up the maze around it, and the four ghosts, turned
-// blue with fright, fleeing.
+// whose glare lights up the maze around it, and four ghosts, already the
+// game's scared ghost, fleeing.
 #include "cuadro_lienzo.h"
 
 #include <algorithm>
@@ -32,8 +32,8 @@ constexpr const char* PLANO[FILAS] = {
 constexpr int COCO_X = 168, COCO_Y = 96;  // the power dot, in a corridor
 
 struct PALETA_SUPERCOCO {
-  RAMPA suelo, muro, disco, asustado, blanco, rayo;
-  int negro;
+  RAMPA suelo, muro, disco, blanco, rayo;
+  int negro, fantasmas;
 };
 
 PALETA_SUPERCOCO prepara_paleta(LIENZO& l) {
@@ -42,11 +42,13 @@ PALETA_SUPERCOCO prepara_paleta(LIENZO& l) {
   p.suelo = rampa(l, 1, 48, {0x000000, 0x02061c, 0x061442, 0x0c2c7c, 0x1a54b8, 0x4c94e8, 0xa8dcff, 0xffffff});
   p.muro = rampa(l, 49, 32, {0x04081c, 0x0a1848, 0x163088, 0x2a5cc8, 0x5c9cf4, 0xb0e0ff, 0xffffff});
   p.disco = rampa(l, 81, 16, {0x482400, 0xa86800, 0xecb800, 0xffe428, 0xfff6a0, 0xffffff});
-  p.asustado = rampa(l, 97, 12, {0x000628, 0x0a1a88, 0x2040e8, 0x6080ff, 0xb8c8ff});
   p.blanco = rampa(l, 109, 16, {0x404860, 0xa0a8c8, 0xf0f0ff, 0xffffff});
   p.rayo = rampa(l, 125, 16, {0x6080c0, 0xa0d0ff, 0xe8fff8, 0xffffff});
   p.negro = 141;
   pon_color(l, p.negro, 0x000008);
+  // The ghosts caught in the dot's blue-white glare.
+  p.fantasmas = 142;
+  colores_fantasma(l, p.fantasmas, 0xa0c8ff, 32);
   return p;
 }
 
@@ -82,8 +84,8 @@ void pinta_laberinto(LIENZO& l, const PALETA_SUPERCOCO& p) {
   for (int y = 0; y < ALTO_PANTALLA; ++y)
     for (int x = 0; x < ANCHO_PANTALLA; ++x)
       if (muro_en(x - x0, y - y0)) m.pon(x, y, 1);
-  // Each wall block is outlined by a glowing tube just inside its edge,
-  // as the arcade mazes are drawn; the block's middle stays dark.
+  // Each wall block is outlined by a glowing tube just inside its edge;
+  // the block's middle stays dark.
   MASCARA tubos;
   const std::vector<int> dentro = distancia_dentro(m, 1);
   for (int i = 0; i < TOTAL_PIXELES; ++i) {
@@ -139,21 +141,12 @@ void estelas(LIENZO& l, const PALETA_SUPERCOCO& p, int x_cola, int y_arriba, int
   }
 }
 
-void pinta_fantasmas(LIENZO& l, const PALETA_SUPERCOCO& p) {
-  struct SITIO {
-    int cx, arriba, ancho, fase;
-  };
-  const SITIO sitios[4] = {{232, 30, 34, 20}, {286, 76, 42, 80}, {240, 124, 36, 140}, {298, 142, 28, 200}};
-  for (const SITIO& s : sitios) {
-    const int alto = s.ancho * 21 / 20;
-    estelas(l, p, s.cx - s.ancho / 2, s.arriba, alto, 0xf1ee0000u + static_cast<unsigned>(s.cx));
-    ESTILO_FANTASMA a;
-    a.cuerpo = p.asustado;
-    a.blanco = p.blanco;
-    a.pupila = p.negro;
-    a.color_contorno = p.negro;
-    a.cara = CARA::ASUSTADA;
-    fantasma(l, s.cx, s.arriba, s.ancho, alto, s.fase, a);
+void pinta_fantasmas(LIENZO& l, const PALETA_SUPERCOCO& p, const FANTASMAS& f) {
+  constexpr int ESCALA = 2, LADO = LADO_FANTASMA * ESCALA;
+  const int sitios[4][2] = {{232, 30}, {286, 74}, {240, 122}, {296, 148}};  // centre, top
+  for (const auto& s : sitios) {
+    estelas(l, p, s[0] - LADO / 2, s[1], LADO, 0xf1ee0000u + static_cast<unsigned>(s[0]));
+    dibuja_fantasma(l, f[FANTASMA_ASUSTADO], s[0] - LADO / 2, s[1], ESCALA, p.fantasmas, p.negro);
   }
 }
 
@@ -185,13 +178,13 @@ void pinta_coco(LIENZO& l, const PALETA_SUPERCOCO& p) {
 
 }  // namespace
 
-void pinta_supercoco(LIENZO& l) {
+void pinta_supercoco(LIENZO& l, const FANTASMAS& f) {
   const PALETA_SUPERCOCO p = prepara_paleta(l);
   pinta_laberinto(l, p);
   pinta_cocos(l, p);
-  pinta_fantasmas(l, p);
+  pinta_fantasmas(l, p, f);
   // The disc, lit hard from the right by the dot in front of its mouth.
-  comecocos(l, 96, COCO_Y, 46, 0, 84, p.disco, p.negro, luz_desde(10, 35));
+  dibuja_disco(l, 96, COCO_Y, 46, 0, 84, p.disco, p.negro, luz_desde(10, 35));
   pinta_coco(l, p);
 }
 

@@ -1,5 +1,6 @@
 // zumbel5, the first intro picture: the title in gold over a sunset, the
-// disc running over a glowing floor with the four ghosts behind it.
+// disc running over a glowing floor with four of the game's ghosts behind
+// it: the red one, the cyclops, the horned one and the crowned one.
 #include "cuadro_lienzo.h"
 
 namespace cuadros {
@@ -9,8 +10,8 @@ namespace {
 constexpr int HORIZONTE = 130;
 
 struct PALETA_TITULO {
-  RAMPA cielo, oro, disco, rojo, rosa, cian, naranja, blanco, suelo, rejilla, perfil, sol;
-  int negro, pupila;
+  RAMPA cielo, oro, disco, blanco, suelo, rejilla, perfil, sol;
+  int negro, fantasmas;
 };
 
 PALETA_TITULO prepara_paleta(LIENZO& l) {
@@ -19,18 +20,15 @@ PALETA_TITULO prepara_paleta(LIENZO& l) {
   p.cielo = rampa(l, 1, 63, {0x04021a, 0x160a42, 0x3c126c, 0x80207c, 0xc83c6c, 0xf4704c, 0xffb050, 0xffe8a0});
   p.oro = rampa(l, 64, 32, {0x200800, 0x5c2800, 0xa05808, 0xd89020, 0xf8c840, 0xfff090, 0xffffff});
   p.disco = rampa(l, 96, 16, {0x502800, 0xb07000, 0xf0c000, 0xffe830, 0xfff8a0, 0xffffff});
-  p.rojo = rampa(l, 112, 12, {0x300008, 0x900018, 0xf02828, 0xff8070, 0xffe0d0});
-  p.rosa = rampa(l, 124, 12, {0x38082c, 0xa03078, 0xf878c0, 0xffb8e0, 0xfff0fa});
-  p.cian = rampa(l, 136, 12, {0x00283a, 0x00809c, 0x30e0f0, 0x98fcff, 0xf0ffff});
-  p.naranja = rampa(l, 148, 12, {0x381200, 0xa85000, 0xf89830, 0xffc880, 0xfff0d8});
+  // The ghosts in the warm light of the sunset.
+  p.fantasmas = 112;
+  colores_fantasma(l, p.fantasmas, 0xff9060, 28);
   p.blanco = rampa(l, 160, 16, {0x282838, 0x7878a0, 0xc8c8e0, 0xffffff});
   p.suelo = rampa(l, 176, 16, {0x06020e, 0x120624, 0x2a0c40, 0x5a1a58});
   p.rejilla = rampa(l, 192, 32, {0x3a0e4c, 0x8a1c8c, 0xe040c0, 0xff90e8, 0xffffff});
   p.perfil = rampa(l, 224, 8, {0x0c0418, 0x2a1040, 0x602a60});
   p.negro = 232;
   pon_color(l, p.negro, 0x0a0010);
-  p.pupila = 233;
-  pon_color(l, p.pupila, 0x1830d0);
   p.sol = rampa(l, 240, 16, {0xff3068, 0xff7050, 0xffb040, 0xffe860, 0xfffff0});
   return p;
 }
@@ -154,29 +152,23 @@ void sombra_en_suelo(LIENZO& l, int cx, int cy, int rx, int ry) {
   sombra(l, m, 1, 0, 0, -8 * 16);
 }
 
-void pinta_figuras(LIENZO& l, const PALETA_TITULO& p) {
+void pinta_figuras(LIENZO& l, const PALETA_TITULO& p, const FANTASMAS& f) {
   const int suelo_y = 178;
-  const RAMPA colores[4] = {p.rojo, p.rosa, p.cian, p.naranja};
+  constexpr int ESCALA = 2, LADO = LADO_FANTASMA * ESCALA;
+  const int cuales[4] = {0, 2, 3, 7};
   const int xs[4] = {36, 80, 124, 168};
-  for (int i = 0; i < 4; ++i) sombra_en_suelo(l, xs[i], suelo_y + 1, 16, 4);
+  for (int i = 0; i < 4; ++i) sombra_en_suelo(l, xs[i], suelo_y + 1, 17, 4);
   sombra_en_suelo(l, 232, suelo_y + 1, 24, 5);
-  for (int i = 0; i < 4; ++i) {
-    ESTILO_FANTASMA a;
-    a.cuerpo = colores[i];
-    a.blanco = p.blanco;
-    a.pupila = p.pupila;
-    a.color_contorno = p.negro;
-    a.mira_x = 2;
-    a.mira_y = 0;
-    fantasma(l, xs[i], suelo_y - 36 - (i % 2) * 3, 32, 35, i * 50, a);
-  }
-  comecocos(l, 232, suelo_y - 24, 24, 0, 70, p.disco, p.negro);
+  for (int i = 0; i < 4; ++i)
+    dibuja_fantasma(l, f[static_cast<std::size_t>(cuales[i])], xs[i] - LADO / 2, suelo_y - LADO - 2 - (i % 2) * 3,
+                    ESCALA, p.fantasmas, p.negro);
+  dibuja_disco(l, 232, suelo_y - 24, 24, 0, 70, p.disco, p.negro);
   for (int i = 0; i < 3; ++i) coco(l, 274 + i * 18, suelo_y - 24, 3, p.blanco);
 }
 
 }  // namespace
 
-void pinta_titulo(LIENZO& l) {
+void pinta_titulo(LIENZO& l, const FANTASMAS& f) {
   const PALETA_TITULO p = prepara_paleta(l);
   pinta_cielo(l, p);
   estrellas(l, 0x51a75u, 260, p.cielo, p.blanco, 90);
@@ -184,7 +176,7 @@ void pinta_titulo(LIENZO& l) {
   pinta_perfil(l, p);
   pinta_suelo(l, p);
   pinta_letras(l, p);
-  pinta_figuras(l, p);
+  pinta_figuras(l, p, f);
 }
 
 }  // namespace cuadros

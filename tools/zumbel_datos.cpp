@@ -36,7 +36,7 @@ void haz_datos(const std::string& fuentes, const std::string& salida) {
   const datos::BYTES final = datos::final_dat(datos::lee_final(fuentes), fuentes + "/final.txt");
   datos::BYTES cuadros[10];
   for (int n : CUADROS) {
-    cuadros[n] = cuadro_pcx(n);
+    cuadros[n] = cuadro_pcx(n, fantasmas);
     if (cuadros[n].empty()) datos::falla(zumbel(salida, n), 0, "el cuadro no se pudo componer");
   }
 
@@ -90,9 +90,10 @@ void haz_vistas(const std::string& fuentes, const std::string& salida) {
       datos::falla(fichero, 0, "no se puede escribir");
   }
   vista_fantasmas(fantasmas, salida + "/fantasmas.png");
+  const datos::BYTES zumbel2 = datos::registros_dat(fantasmas);
   for (int n : CUADROS) {
     const std::string fichero = salida + "/cuadro" + std::to_string(n) + ".png";
-    if (!vista_cuadro_png(n, fichero)) datos::falla(fichero, 0, "no se puede escribir");
+    if (!vista_cuadro_png(n, zumbel2, fichero)) datos::falla(fichero, 0, "no se puede escribir");
   }
 }
 

@@ -1,6 +1,7 @@
 // The five pictures as the game will load them from data/: accepted by
 // its reader, filling the screen exactly, real pictures with many colours,
-// the same bytes as the committed files, and their PNG previews.
+// the same bytes as the committed files, and their PNG previews. They are
+// painted with the ghosts of data/zumbel2.dat.
 #include "cuadros.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,19 @@ Bytes lee_fichero(const std::string& nombre) {
 
 int campo16(const Bytes& f, std::size_t pos) { return f[pos] | (f[pos + 1] << 8); }
 
+const Bytes& fantasmas() {
+  static const Bytes f = lee_fichero(std::string(ZUMBEL_FUENTE) + "/data/zumbel2.dat");
+  return f;
+}
+
+Bytes cuadro(int n) { return cuadro_pcx(n, fantasmas()); }
+
 }  // namespace
 
 TEST(Cuadros, ElCargadorDelJuegoAceptaCadaCuadroYLlenaLaPantallaJusta) {
   for (int n : CUADROS) {
     SCOPED_TRACE("zumbel" + std::to_string(n));
-    const Bytes f = cuadro_pcx(n);
+    const Bytes f = cuadro(n);
     ASSERT_GT(f.size(), 128 + PALETA + 1);
     EXPECT_EQ(f[0], 10);
     EXPECT_NE(f[2], 0);
@@ -61,7 +69,7 @@ TEST(Cuadros, NingunaRachaPasaDeUnaFilaALaSiguiente) {
   // carry a run over.
   for (int n : CUADROS) {
     SCOPED_TRACE("zumbel" + std::to_string(n));
-    const Bytes f = cuadro_pcx(n);
+    const Bytes f = cuadro(n);
     const std::size_t fin = f.size() - PALETA - 1;
     int x = 0, filas = 0;
     for (std::size_t pos = 128; pos < fin;) {
@@ -89,7 +97,7 @@ TEST(Cuadros, SonCuadrosDeVerdadConMuchosColores) {
   std::vector<std::array<unsigned char, 320 * 200>> pantallas;
   for (int n : CUADROS) {
     SCOPED_TRACE("zumbel" + std::to_string(n));
-    const cuadros::PCX_LEIDO r = cuadros::lee_pcx(cuadro_pcx(n));
+    const cuadros::PCX_LEIDO r = cuadros::lee_pcx(cuadro(n));
     ASSERT_TRUE(r.aceptado);
     std::set<int> indices;
     std::set<int> colores;
@@ -122,12 +130,38 @@ TEST(Cuadros, SonCuadrosDeVerdadConMuchosColores) {
 TEST(Cuadros, LosFicherosDeDataSonLosQueSalenDelCodigo) {
   for (int n : CUADROS) {
     SCOPED_TRACE("zumbel" + std::to_string(n));
-    const Bytes hecho = cuadro_pcx(n);
-    EXPECT_EQ(hecho, cuadro_pcx(n)) << "two runs differ";
+    const Bytes hecho = cuadro(n);
+    EXPECT_EQ(hecho, cuadro(n)) << "two runs differ";
     const Bytes guardado = lee_fichero(std::string(ZUMBEL_FUENTE) + "/data/zumbel" + std::to_string(n) + ".dat");
     EXPECT_TRUE(guardado == hecho) << "data/zumbel" << n
                                    << ".dat is not what the code paints: run `zumbel_datos datos data data`";
   }
+}
+
+TEST(Cuadros, SinUnFicheroDeFantasmasSanoNoHayCuadro) {
+  ASSERT_EQ(fantasmas().size(), 10u * 18 * 18 * 2) << "data/zumbel2.dat";
+  Bytes corto = fantasmas();
+  corto.pop_back();
+  Bytes largo = fantasmas();
+  largo.push_back(0);
+  Bytes color_16 = fantasmas();
+  color_16[2 * (3 * 324 + 18 * 9 + 9)] = 16;  // the middle of the fourth ghost
+  Bytes negativo = fantasmas();
+  negativo[2 * 5 + 1] = 0xFF;
+  const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "pruebas_cuadros_sin_fantasmas";
+  std::filesystem::remove_all(carpeta);
+  std::filesystem::create_directories(carpeta);
+  const std::filesystem::path png = carpeta / "cuadro.png";
+  for (const Bytes* malo : {&corto, &largo, &color_16, &negativo}) {
+    for (int n : CUADROS) {
+      SCOPED_TRACE("zumbel" + std::to_string(n));
+      EXPECT_TRUE(cuadro_pcx(n, *malo).empty());
+      EXPECT_FALSE(vista_cuadro_png(n, *malo, png.string()));
+      EXPECT_FALSE(std::filesystem::exists(png));
+    }
+  }
+  EXPECT_TRUE(cuadro_pcx(5, {}).empty());
+  std::filesystem::remove_all(carpeta);
 }
 
 TEST(Cuadros, OtrosNumerosNoSonCuadros) {
@@ -136,9 +170,9 @@ TEST(Cuadros, OtrosNumerosNoSonCuadros) {
   std::filesystem::create_directories(carpeta);
   for (int n : {-1, 0, 1, 2, 3, 8, 10, 1 << 30, INT_MIN, INT_MAX}) {
     SCOPED_TRACE(n);
-    EXPECT_TRUE(cuadro_pcx(n).empty());
+    EXPECT_TRUE(cuadro(n).empty());
     const std::filesystem::path png = carpeta / "nada.png";
-    EXPECT_FALSE(vista_cuadro_png(n, png.string()));
+    EXPECT_FALSE(vista_cuadro_png(n, fantasmas(), png.string()));
     EXPECT_FALSE(std::filesystem::exists(png));
   }
   std::filesystem::remove_all(carpeta);
@@ -151,12 +185,12 @@ TEST(Cuadros, LaVistaPngEnsenaLoQueVeElJugador) {
   for (int n : CUADROS) {
     SCOPED_TRACE("zumbel" + std::to_string(n));
     const std::string nombre = (carpeta / ("cuadro" + std::to_string(n) + ".png")).string();
-    ASSERT_TRUE(vista_cuadro_png(n, nombre));
+    ASSERT_TRUE(vista_cuadro_png(n, fantasmas(), nombre));
     const PNG_LEIDO png = lee_png(nombre);
     ASSERT_TRUE(png.bien());
     ASSERT_EQ(png.ancho, 320);
     ASSERT_EQ(png.alto, 200);
-    const cuadros::PCX_LEIDO r = cuadros::lee_pcx(cuadro_pcx(n));
+    const cuadros::PCX_LEIDO r = cuadros::lee_pcx(cuadro(n));
     for (std::size_t i = 0; i < r.pantalla.size(); ++i) {
       const cuadros::COLOR_VGA c = r.paleta[r.pantalla[i]];
       // The VGA's six bits shown as eight: 0 black, 63 full.
@@ -166,6 +200,6 @@ TEST(Cuadros, LaVistaPngEnsenaLoQueVeElJugador) {
       ASSERT_EQ(png.rgb[3 * i + 2], ocho(c.b)) << "pixel " << i % 320 << "," << i / 320;
     }
   }
-  EXPECT_FALSE(vista_cuadro_png(5, (carpeta / "no_existe" / "cuadro5.png").string()));
+  EXPECT_FALSE(vista_cuadro_png(5, fantasmas(), (carpeta / "no_existe" / "cuadro5.png").string()));
   std::filesystem::remove_all(carpeta);
 }
