@@ -51,6 +51,14 @@ inline Puntos de_color(int color, int x1 = 0, int y1 = 0, int x2 = ANCHO - 1, in
   return de_color(copia_pantalla(), color, x1, y1, x2, y2);
 }
 
+// The whole screen black, as a cleared screen is.
+inline bool pantalla_negra() {
+  for (int y = 0; y < ALTO; ++y)
+    for (int x = 0; x < ANCHO; ++x)
+      if (pc::prueba::pixel16(x, y) != 0) return false;
+  return true;
+}
+
 // Pixels that differ between two copies.
 inline Puntos cambios(const Copia& a, const Copia& b) {
   Puntos s;

@@ -24,13 +24,6 @@ TEST(TablaClaves, NineteenDistinctFiveLetterLowercaseCodes) {
   EXPECT_EQ(vistas.size(), 19u);
 }
 
-bool pantalla_negra() {
-  for (int y = 0; y < ALTO; ++y)
-    for (int x = 0; x < ANCHO; ++x)
-      if (pc::prueba::pixel16(x, y) != 0) return false;
-  return true;
-}
-
 // Keys as the player types them: ordinary bytes, and 0 followed by a scan
 // code for an extended key.
 void pulsa(const std::vector<int>& codigos) {
