@@ -1,0 +1,154 @@
+// What the picture, intro, attract-run and ending tests share: a machine
+// started fresh in a temporary folder of its own, small PCX files made to
+// measure, and what the screen held at every wait.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/plataforma.h"
+#include "platform/sin_pantalla.h"
+#include "shell/globales.h"
+#include "tipos.h"
+
+namespace apoyo {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+constexpr std::size_t CABECERA = 128;
+constexpr std::size_t PALETA = 768;
+
+inline void escribe(const std::string& nombre, const Bytes& b) {
+  std::ofstream f(nombre, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+inline Bytes lee(const fs::path& nombre) {
+  std::ifstream f(nombre, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A picture file's fields, as a paint program might leave them.
+struct PCX {
+  int fabricante = 10, codificado = 1, bpp = 8;
+  int xm = 0, ym = 0, xM = 319, yM = 199;
+  int marca = 12;
+  Bytes datos;
+  Bytes paleta = Bytes(PALETA, 0);
+};
+
+inline Bytes bytes_pcx(const PCX& c) {
+  Bytes f(CABECERA, 0);
+  f[0] = static_cast<unsigned char>(c.fabricante);
+  f[1] = 5;
+  f[2] = static_cast<unsigned char>(c.codificado);
+  f[3] = static_cast<unsigned char>(c.bpp);
+  const int campos[4] = {c.xm, c.ym, c.xM, c.yM};
+  for (std::size_t i = 0; i < 4; ++i) {
+    f[4 + 2 * i] = static_cast<unsigned char>(campos[i] & 0xFF);
+    f[5 + 2 * i] = static_cast<unsigned char>((campos[i] >> 8) & 0xFF);
+  }
+  f.insert(f.end(), c.datos.begin(), c.datos.end());
+  f.push_back(static_cast<unsigned char>(c.marca));
+  f.insert(f.end(), c.paleta.begin(), c.paleta.end());
+  return f;
+}
+
+// A palette whose entry i is (i mod 64, i / 4, 63 - i mod 64), as stored
+// in a file: eight bits a component.
+inline Bytes paleta_de_prueba() {
+  Bytes p(PALETA);
+  for (std::size_t i = 0; i < 256; ++i) {
+    p[3 * i] = static_cast<unsigned char>((i % 64) * 4);
+    p[3 * i + 1] = static_cast<unsigned char>((i / 4) * 4);
+    p[3 * i + 2] = static_cast<unsigned char>((63 - i % 64) * 4);
+  }
+  return p;
+}
+
+// The 320 x 200 screen as it stands.
+inline std::vector<int> pantalla256() {
+  std::vector<int> p(320 * 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) p[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)] = pc::prueba::pixel256(x, y);
+  return p;
+}
+
+// What the player saw at the start of one wait.
+struct ESPERA {
+  std::int64_t inicio_us;
+  std::int64_t ns;
+  int modo;
+  std::vector<int> pantalla;  // the screen of the mode in force
+  int dac[256][3];
+};
+
+// Set by a test to choose what each wait keeps; all of it by default.
+inline bool& guarda_pantalla() {
+  static bool si = true;
+  return si;
+}
+
+inline std::vector<ESPERA>& esperas() {
+  static std::vector<ESPERA> e;
+  return e;
+}
+
+inline void al_esperar(std::int64_t ns) {
+  ESPERA e;
+  e.inicio_us = pc::prueba::reloj_us();
+  e.ns = ns;
+  e.modo = pc::prueba::modo();
+  if (guarda_pantalla()) {
+    if (e.modo == 0x13) {
+      e.pantalla = pantalla256();
+    } else if (e.modo == 0x12) {
+      e.pantalla.resize(640 * 480);
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) e.pantalla[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)] = pc::prueba::pixel16(x, y);
+    }
+  }
+  for (int i = 0; i < 256; ++i) pc::prueba::dac(i, e.dac[i][0], e.dac[i][1], e.dac[i][2]);
+  esperas().push_back(std::move(e));
+}
+
+// A machine just started, timing off, in a folder of its own, recording
+// every wait.
+class Espectaculo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    carpeta = fs::temp_directory_path() / ("zumbel-espectaculo-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(carpeta);
+    fs::create_directories(carpeta);
+    anterior = fs::current_path();
+    fs::current_path(carpeta);
+    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
+    zumbel::retraso = 0;
+    zumbel::retraso_base = 0;
+    zumbel::DELAY_LOGICO = zumbel::FALSO;
+    esperas().clear();
+    guarda_pantalla() = true;
+    pc::prueba::al_esperar(al_esperar);
+  }
+  void TearDown() override {
+    pc::prueba::al_esperar(nullptr);
+    esperas().clear();
+    fs::current_path(anterior);
+    fs::remove_all(carpeta);
+  }
+  // One of the game's own data files, copied in.
+  void copia_dato(const std::string& nombre) {
+    fs::copy_file(fs::path(ZUMBEL_FUENTE) / "data" / nombre, carpeta / nombre, fs::copy_options::overwrite_existing);
+  }
+  fs::path carpeta, anterior;
+};
+
+}  // namespace apoyo
