@@ -2,8 +2,9 @@
 # Installs what building and testing need on Debian 12, when it is missing.
 set -euo pipefail
 
-paquetes=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          xvfb xauth x11-utils xdotool imagemagick)
+# clang: the second compiler of the test command; its runtime for the fuzzer.
+paquetes=(g++ clang libclang-rt-14-dev cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+          binutils xvfb xauth x11-utils xdotool imagemagick)
 faltan=()
 for p in "${paquetes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the plain build, the sanitizer
-# build (AddressSanitizer and UndefinedBehaviorSanitizer), and the tests
-# that open a real window, under a virtual X server.
+# Builds everything and runs every test, warnings as errors: the plain GCC
+# build, the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer)
+# with the window's tests under a virtual X server, the window's tests in the
+# plain build, and the whole tree built with clang in Release and its tests.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$raiz/tools/preparar.sh"
 nucleos="$(nproc)"
+pantalla=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 compila() {  # folder, extra cmake options...
   local obra="$1"; shift
-  cmake -S "$raiz" -B "$obra" "$@" >/dev/null
+  cmake -S "$raiz" -B "$obra" -DZUMBEL_WERROR=ON "$@" >/dev/null
   cmake --build "$obra" -j"$nucleos"
 }
 
@@ -18,13 +20,29 @@ prueba() {  # folder, ctest options...
   (cd "$obra" && ctest --output-on-failure -j"$nucleos" "$@")
 }
 
-echo "== plain build"
+# The window's tests share one X server and look at its screen: one at a time.
+prueba_ventana() {  # folder
+  "${pantalla[@]}" bash -c "cd '$1' && ctest --output-on-failure -L ventana"
+}
+
+echo "== plain build (GCC)"
 compila "$raiz/build/pruebas" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 prueba "$raiz/build/pruebas" -LE ventana
 
 echo "== sanitizer build"
 compila "$raiz/build/sanitizado" -DCMAKE_BUILD_TYPE=Debug -DZUMBEL_SANITIZE=ON -DZUMBEL_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 prueba "$raiz/build/sanitizado" -LE ventana
+export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
+export UBSAN_OPTIONS=print_stacktrace=1
+# Only leaks inside third-party libraries are suppressed; see the file.
+export LSAN_OPTIONS="suppressions=$raiz/tools/lsan_terceros.supp:print_suppressions=0"
+prueba "$raiz/build/sanitizado" -LE ventana
+echo "== real window, sanitizer build"
+prueba_ventana "$raiz/build/sanitizado"
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
-echo "== real window"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "cd '$raiz/build/pruebas' && ctest --output-on-failure -L ventana"
+echo "== real window, plain build"
+prueba_ventana "$raiz/build/pruebas"
+
+echo "== clang, Release"
+compila "$raiz/build/clang" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++
+prueba "$raiz/build/clang" -LE ventana
