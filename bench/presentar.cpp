@@ -3,7 +3,9 @@
 // window and presenting. Run under an X server (xvfb-run) for the real
 // window; with no display SDL's offscreen driver stands in.
 // Goal: under 0.5 ms of CPU per frame in 640 x 480. Componer alone is the
-// part that does not depend on the graphics driver.
+// part that does not depend on the graphics driver. Fundido is a whole
+// palette fade in mode 13h as the pictures do it, the window presenting
+// on its own: the share of a core it takes (goal under 30 %).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -13,6 +15,7 @@
 #include "platform/consola.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
+#include "platform/reloj.h"
 #include "platform/video.h"
 #include "platform/ventana_prueba.h"
 
@@ -80,13 +83,45 @@ BENCHMARK(Presentar)
 void Componer(benchmark::State& estado) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   dibuja(static_cast<int>(estado.range(0)));
-  pc::prueba::IMAGEN imagen;
+  pc::interno::IMAGEN imagen;
   for (auto _ : estado) {
     pc::interno::componer(imagen);
     benchmark::DoNotOptimize(imagen.rgb.data());
   }
 }
 BENCHMARK(Componer)->ArgName("modo")->Arg(pc::MODO_VGA16)->Arg(pc::MODO_VGA256)->Arg(pc::MODO_TEXTO)->Unit(benchmark::kMicrosecond);
+
+// A picture faded out and in again through the colour registers: 64
+// steps each way, each step all 256 entries loaded 16 times over (the
+// pictures' fades load the palette about a thousand times in 0.8 s).
+void Fundido(benchmark::State& estado) {
+  prepara_pantalla();
+  pc::arrancar(pc::SALIDA::VENTANA);
+  dibuja(pc::MODO_VGA256);
+  pc::delay(100);
+  if (!pc::interno::prueba_ventana::ventana()) {
+    estado.SkipWithError("no window could be opened");
+    pc::parar();
+    return;
+  }
+  double cpu0 = cpu_ms(CLOCK_PROCESS_CPUTIME_ID), real0 = cpu_ms(CLOCK_MONOTONIC);
+  for (auto _ : estado) {
+    for (int paso = 0; paso < 128; ++paso) {
+      int nivel = paso < 64 ? 63 - paso : paso - 64;
+      for (int vez = 0; vez < 16; ++vez) {
+        pc::outportb(pc::PUERTO_DAC_ESCRIBIR, 0);
+        for (int i = 0; i < 256; ++i) {
+          pc::outportb(pc::PUERTO_DAC_DATOS, static_cast<unsigned char>((i & 63) * nivel / 63));
+          pc::outportb(pc::PUERTO_DAC_DATOS, static_cast<unsigned char>(((i >> 2) & 63) * nivel / 63));
+          pc::outportb(pc::PUERTO_DAC_DATOS, static_cast<unsigned char>((63 - (i & 63)) * nivel / 63));
+        }
+      }
+    }
+  }
+  estado.counters["cpu_pct"] = 100.0 * (cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / (cpu_ms(CLOCK_MONOTONIC) - real0);
+  pc::parar();
+}
+BENCHMARK(Fundido)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,9 +5,18 @@
 // piled up it is slept off, and that is when events are taken and frames
 // presented, so a busy poll sleeps. Waits sleep to the deadline with the
 // kernel's absolute timer and a few microseconds of spinning at the end.
-// Frames are presented at the mode's refresh rate whenever the program
-// waits, polls or draws, never when a wait has no time left for one, and
-// not at all while the screen shows what it already showed.
+// Frames are presented at the mode's refresh rate (or the display's, when
+// that is slower) whenever the program waits, polls or draws, never when a
+// wait has no time left for one, and not at all while the screen shows
+// what it already showed.
+//
+// A program polling port 3DAh times its work by the beam, so while it does
+// the machine's clock is its own: it moves only by the period time charged
+// (a poll is charged up to the transition it waits for) and the real clock
+// is kept in step by sleeping. Time the machine loses to a present or a
+// late wake-up is not a leap of the beam but a lag, made up by sleeping
+// less afterwards. Frames are then presented in the vertical blanking
+// only, where the picture of the frame just scanned is whole.
 #include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -46,6 +55,8 @@ constexpr std::int64_t HOLGURA_PRESENTAR_NS = 200000;
 constexpr std::int64_t ULTIMO_TRAMO_NS = 1000000;
 constexpr std::int64_t GIRO_MINIMO_NS = 1000, GIRO_MAXIMO_NS = 200000;
 constexpr std::int64_t SIN_LIMITE = INT64_MAX / 4;
+constexpr std::int64_t SONDEO_CUADROS = 2;           // the beam is followed this many frames after a poll
+constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;  // a lag beyond this is forgiven, not made up
 
 void duerme_hasta_ns(std::int64_t absoluto) {
   timespec t{static_cast<time_t>(absoluto / 1000000000), static_cast<long>(absoluto % 1000000000)};
@@ -72,7 +83,7 @@ class Ventana final : public BACKEND {
     video_ = false;
   }
 
-  std::int64_t ahora_ns() override { return reloj_ns() - inicio_ + deuda_; }
+  std::int64_t ahora_ns() override { return base() + deuda_; }
 
   void cobra_ns(std::int64_t ns) override {
     deuda_ += ns;
@@ -80,6 +91,7 @@ class Ventana final : public BACKEND {
   }
 
   void espera_ns(std::int64_t ns) override {
+    sal_del_haz();
     visto_igual_ = false;
     if (ns < 0) ns = 0;
     std::int64_t fin = tiempo() + deuda_ + ns;
@@ -89,6 +101,7 @@ class Ventana final : public BACKEND {
   }
 
   void espera_tecla() override {
+    sal_del_haz();
     visto_igual_ = false;
     if (deuda_ > 0) {
       std::int64_t fin = tiempo() + deuda_;
@@ -117,7 +130,7 @@ class Ventana final : public BACKEND {
       altavoz_.prepara();
       inicio_ += reloj_ns() - t0;
     }
-    altavoz_.tono(hercios, reloj_ns() + deuda_);
+    altavoz_.tono(hercios, inicio_ + ahora_ns());
   }
 
   void raton_mueve(int x, int y) override { monitor_.mueve_puntero(x, y); }
@@ -135,19 +148,101 @@ class Ventana final : public BACKEND {
   }
 
  private:
-  // The machine's time with the debt paid.
+  // The real clock on the machine's scale: where the machine's time with
+  // the debt paid stands, but while the beam is followed.
   std::int64_t tiempo() const { return reloj_ns() - inicio_; }
+  // The machine's time with the debt paid.
+  std::int64_t base() const { return haz_ ? virtual_ : tiempo(); }
 
   static std::int64_t periodo_ns() {
     const MAQUINA& m = maquina();
     std::int64_t p = m.linea_ns * m.lineas_total;
     return p > 0 ? p : 14268000;
   }
+  // Frames are presented at the beam's rate or the display's, the slower.
+  std::int64_t periodo_presentar_ns() const { return std::max(periodo_ns(), monitor_.periodo_pantalla_ns()); }
+
+  // Has the program read port 3DAh lately?
+  static bool sondeando(std::int64_t t) {
+    std::int64_t ultimo = ultimo_sondeo_haz_ns();
+    return ultimo >= 0 && t - ultimo < SONDEO_CUADROS * periodo_ns();
+  }
+
+  // The machine's clock becomes its own from its present time on.
+  void entra_en_haz() {
+    virtual_ = tiempo();
+    haz_ = true;
+  }
+
+  // Back to the real clock with no leap: a lag is forgiven, a lead is
+  // owed as debt.
+  void sal_del_haz() {
+    if (!haz_) return;
+    haz_ = false;
+    std::int64_t r = tiempo();
+    if (r > virtual_) inicio_ += r - virtual_;
+    else deuda_ += virtual_ - r;
+    umbral_ = UMBRAL_NS;
+  }
+
+  // Machine time from t to just after the next vertical retrace begins.
+  static std::int64_t hasta_retrazado(std::int64_t t) {
+    const MAQUINA& m = maquina();
+    std::int64_t cuadro = m.linea_ns * m.lineas_total;
+    if (cuadro <= 0) return UMBRAL_NS;
+    std::int64_t rel = t - m.haz_inicio_ns;
+    std::int64_t dentro = rel > 0 ? rel % cuadro : 0;
+    std::int64_t retrazado = m.retrazado_desde * m.linea_ns + 1;
+    return dentro < retrazado ? retrazado - dentro : cuadro - dentro + retrazado;
+  }
+
+  // The debt passed the threshold while the beam is followed: the debt
+  // moves the machine's clock, a frame is presented if the vertical
+  // retrace has begun, and the real clock is slept up to the machine's.
+  // The threshold is set to fall just after the retrace begins, so that a
+  // program waiting for it sees it on time and the present's cost falls on
+  // the lines after, where it is made up.
+  void servicio_haz() {
+    virtual_ += deuda_;
+    deuda_ = 0;
+    umbral_ = UMBRAL_NS;
+    if (!atiende_eventos()) return;
+    if (!haz_) return;  // the close action waited or stopped the machine
+    const std::int64_t t = virtual_;
+    if (!sondeando(t)) {
+      sal_del_haz();
+      return;
+    }
+    const MAQUINA& m = maquina();
+    const std::int64_t cuadro = (t - m.haz_inicio_ns) / std::max<std::int64_t>(1, periodo_ns());
+    if (linea_haz(t) >= m.retrazado_desde && cuadro != ultimo_cuadro_presentado_ &&
+        reloj_ns() - ultimo_presentado_ >= periodo_presentar_ns() - periodo_ns() / 4) {
+      bool quiere = monitor_.abierto() ? monitor_.cambiado(false)
+                                       : !monitor_.fallido() && (abre_ya_ || monitor_.hay_algo_dibujado());
+      if (quiere && (monitor_.abierto() || abre_monitor())) {
+        ultimo_presentado_ = reloj_ns();
+        ultimo_cuadro_presentado_ = cuadro;
+        monitor_.presenta();
+      }
+    }
+    std::int64_t r = tiempo();
+    if (r < t) {
+      if (!espera_hasta(t)) return;
+    } else if (r - t > RETRASO_MAXIMO_NS) {
+      inicio_ += r - t;
+    }
+    umbral_ = std::clamp<std::int64_t>(hasta_retrazado(t), 1, UMBRAL_NS);
+  }
 
   // The debt passed the threshold: present if a frame is due, then sleep
   // what is left of the debt.
   void servicio() {
     visto_igual_ = false;
+    if (!haz_ && sondeando(tiempo() + deuda_)) entra_en_haz();
+    if (haz_) {
+      servicio_haz();
+      return;
+    }
     std::int64_t t = tiempo();
     if (t >= proxima_ && quiere_presentar(t) && deuda_ < coste_presentar_ns_ && umbral_ < UMBRAL_MAXIMO_NS) {
       // Let the debt grow until it pays for the frame.
@@ -167,7 +262,7 @@ class Ventana final : public BACKEND {
     bool quiere = monitor_.abierto() ? monitor_.cambiado(visto_igual_)
                                      : !monitor_.fallido() && (abre_ya_ || monitor_.hay_algo_dibujado());
     if (!quiere) {
-      proxima_ = t + periodo_ns();
+      proxima_ = t + periodo_presentar_ns();
       visto_igual_ = monitor_.abierto();
     }
     return quiere;
@@ -187,6 +282,7 @@ class Ventana final : public BACKEND {
   // Presents if a frame is due, there is something new to show and the
   // frame fits in `margen`.
   void intenta_presentar(std::int64_t margen) {
+    if (haz_) return;  // only in the vertical blanking, by servicio_haz
     std::int64_t t = tiempo();
     if (t < proxima_ || !quiere_presentar(t)) return;
     if (!monitor_.abierto() && !abre_monitor()) return;
@@ -196,8 +292,8 @@ class Ventana final : public BACKEND {
     std::int64_t coste = reloj_ns() - t0;
     coste_presentar_ns_ = coste > coste_presentar_ns_ ? (coste_presentar_ns_ + coste) / 2
                                                       : (coste_presentar_ns_ * 7 + coste) / 8;
-    proxima_ += periodo_ns();
-    if (proxima_ <= t) proxima_ = t + periodo_ns();
+    proxima_ += periodo_presentar_ns();
+    if (proxima_ <= t) proxima_ = t + periodo_presentar_ns();
   }
 
   // Sleeps to the machine time `fin`, taking events and presenting frames
@@ -243,7 +339,7 @@ class Ventana final : public BACKEND {
       SDL_Event e;
       while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) maneja(e);
     }
-    teclado_.repite(tiempo());
+    teclado_.repite(base());
     if (senal_de_cierre()) cierre_pedido_ = true;
     if (!cierre_pedido_) return true;
     cierre_pedido_ = false;
@@ -279,7 +375,7 @@ class Ventana final : public BACKEND {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
       case SDL_TEXTINPUT:
-        switch (teclado_.maneja(e, tiempo())) {
+        switch (teclado_.maneja(e, base())) {
           case Atajo::PANTALLA_COMPLETA: monitor_.alterna_pantalla_completa(); break;
           case Atajo::CAPTURA: captura(); break;
           case Atajo::NINGUNO: break;
@@ -323,6 +419,9 @@ class Ventana final : public BACKEND {
   std::int64_t inicio_;
   std::int64_t deuda_ = 0, umbral_ = UMBRAL_NS;
   std::int64_t proxima_ = 0;  // machine time the next frame is due
+  bool haz_ = false;          // the beam is followed: the machine's clock is its own
+  std::int64_t virtual_ = 0;  // ... and stands here, debt paid
+  std::int64_t ultimo_presentado_ = 0, ultimo_cuadro_presentado_ = -1;  // real clock; beam frame
   std::int64_t coste_presentar_ns_ = 2000000, giro_ns_ = 20000;
   std::int64_t ultimos_eventos_ = 0;  // monotonic clock of the last look at the event queue
   bool abre_ya_ = false;

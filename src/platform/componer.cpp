@@ -21,81 +21,99 @@ std::uint32_t a_rgb8(RGB c) {
   return (ocho(c.r) << 16) | (ocho(c.g) << 8) | ocho(c.b);
 }
 
-// Registers for each scan line: lines the beam has passed in the frame in
-// progress show that frame's colours, the lines below it the last frame's.
-class PaletaPorLinea {
- public:
-  explicit PaletaPorLinea(std::int64_t t) {
-    avanza_haz(t);
-    const MAQUINA& m = maquina();
-    linea_actual_ = linea_haz(t);
-    std::memcpy(actual_, m.cuadro_actual.inicio, sizeof actual_);
-    std::memcpy(anterior_, m.cuadro_anterior.numero >= 0 ? m.cuadro_anterior.inicio : m.cuadro_actual.inicio,
-                sizeof anterior_);
-  }
+// One frame's registers walked down the scan lines: the 256 entries ready
+// converted, each converted again only when a change reaches it.
+struct REGISTROS {
+  const CUADRO_HAZ* cuadro = nullptr;  // nullptr: no change in this frame
+  int siguiente = 0;
+  std::uint32_t listo[256];
 
-  // Called for lines 0, 1, 2 ... in order; returns the registers in force.
-  const RGB* en(int linea) {
-    const MAQUINA& m = maquina();
-    aplica(m.cuadro_actual, actual_, i_actual_, linea);
-    if (m.cuadro_anterior.numero >= 0) aplica(m.cuadro_anterior, anterior_, i_anterior_, linea);
-    return linea < linea_actual_ ? actual_ : anterior_;
+  void empieza(const CUADRO_HAZ* c, const RGB* inicio) {
+    cuadro = c;
+    siguiente = 0;
+    for (int i = 0; i < 256; ++i) listo[i] = a_rgb8(inicio[i]);
   }
-
- private:
-  static void aplica(const CUADRO_HAZ& c, RGB* p, int& i, int linea) {
-    while (i < c.cambios && c.cambio[i].linea <= linea) {
-      p[c.cambio[i].indice] = c.cambio[i].color;
-      ++i;
+  // Applies the changes shown from line `linea` on; true when any did.
+  bool hasta(int linea) {
+    if (!cuadro) return false;
+    const int antes = siguiente;
+    while (siguiente < cuadro->cambios && cuadro->cambio[siguiente].linea <= linea) {
+      const CAMBIO_DAC& c = cuadro->cambio[siguiente++];
+      listo[c.indice] = a_rgb8(c.color);
     }
+    return siguiente != antes;
   }
-  int linea_actual_;
-  RGB actual_[256], anterior_[256];
-  int i_actual_ = 0, i_anterior_ = 0;
 };
 
-void compone_vga16(prueba::IMAGEN& im, PaletaPorLinea& paleta) {
+// Registers for each scan line: lines the beam has passed in the frame in
+// progress show that frame's colours, the lines below it the last frame's.
+struct PALETA_POR_LINEA {
+  int linea_actual;
+  REGISTROS actual, anterior;
+
+  explicit PALETA_POR_LINEA(std::int64_t t) {
+    const MAQUINA& m = maquina();
+    const CUADRO_HAZ *c_actual, *c_anterior;
+    cuadros_haz(t, c_actual, c_anterior);
+    linea_actual = linea_haz(t);
+    actual.empieza(c_actual, c_actual ? c_actual->inicio : m.dac);
+    if (c_anterior && c_anterior->numero < 0) anterior.empieza(nullptr, c_actual ? c_actual->inicio : m.dac);
+    else anterior.empieza(c_anterior, c_anterior ? c_anterior->inicio : m.dac);
+  }
+
+  // Called for lines 0, 1, 2 ... in order: the 256 entries in force, and
+  // whether they differ from those of the line before.
+  const std::uint32_t* en(int linea, bool& cambio) {
+    bool a = actual.hasta(linea), b = anterior.hasta(linea);
+    const bool de_actual = linea < linea_actual;
+    cambio = linea == 0 || linea == linea_actual || (de_actual ? a : b);
+    return de_actual ? actual.listo : anterior.listo;
+  }
+};
+
+// The 16 colours of the planar and text modes through the attribute controller.
+void tabla16(const std::uint32_t* listo, std::uint32_t* tabla) {
+  for (int i = 0; i < 16; ++i) tabla[i] = listo[DAC_DE_ATRIBUTO[i]];
+}
+
+void compone_vga16(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta) {
   const MAQUINA& m = maquina();
-  im.ancho = ANCHO16;
-  im.alto = ALTO16;
-  im.rgb.resize(static_cast<std::size_t>(ANCHO16) * ALTO16);
   std::uint32_t tabla[16];
   for (int y = 0; y < ALTO16; ++y) {
-    const RGB* p = paleta.en(y);
-    for (int i = 0; i < 16; ++i) tabla[i] = a_rgb8(p[DAC_DE_ATRIBUTO[i]]);
-    std::uint32_t* destino = &im.rgb[static_cast<std::size_t>(y) * ANCHO16];
-    for (int x = 0; x < ANCHO16; ++x) destino[x] = tabla[m.vga16[y][x] & 15];
+    bool cambio;
+    const std::uint32_t* listo = paleta.en(y, cambio);
+    if (cambio) tabla16(listo, tabla);
+    std::uint32_t* destino = pixeles + static_cast<std::ptrdiff_t>(y) * paso;
+    const std::uint8_t* origen = m.vga16[y];
+    for (int x = 0; x < ANCHO16; ++x) destino[x] = tabla[origen[x] & 15];
   }
 }
 
-void compone_vga256(prueba::IMAGEN& im, PaletaPorLinea& paleta) {
+void compone_vga256(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta) {
   const MAQUINA& m = maquina();
-  im.ancho = ANCHO256;
-  im.alto = ALTO256;
-  im.rgb.resize(static_cast<std::size_t>(ANCHO256) * ALTO256);
+  bool cambio;
   for (int y = 0; y < ALTO256; ++y) {
-    paleta.en(2 * y);
-    const RGB* p = paleta.en(2 * y + 1);  // each row is scanned twice; show the second
-    std::uint32_t* destino = &im.rgb[static_cast<std::size_t>(y) * ANCHO256];
-    for (int x = 0; x < ANCHO256; ++x) destino[x] = a_rgb8(p[m.memoria13[y * ANCHO256 + x]]);
+    paleta.en(2 * y, cambio);
+    const std::uint32_t* listo = paleta.en(2 * y + 1, cambio);  // each row is scanned twice; show the second
+    std::uint32_t* destino = pixeles + static_cast<std::ptrdiff_t>(y) * paso;
+    const std::uint8_t* origen = &m.memoria13[y * ANCHO256];
+    for (int x = 0; x < ANCHO256; ++x) destino[x] = listo[origen[x]];
   }
 }
 
 // 9 x 16 character cells: each font row is drawn twice, and the line
 // drawing characters C0h-DFh repeat their eighth column in the ninth.
-void compone_texto(prueba::IMAGEN& im, PaletaPorLinea& paleta, std::int64_t t) {
+void compone_texto(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta, std::int64_t t) {
   const MAQUINA& m = maquina();
-  im.ancho = ANCHO_TEXTO;
-  im.alto = ALTO_TEXTO;
-  im.rgb.resize(static_cast<std::size_t>(ANCHO_TEXTO) * ALTO_TEXTO);
   const std::int64_t cuadro_ns = m.linea_ns * m.lineas_total;
   const bool parpadeo_visible = (t / (cuadro_ns * 8)) % 2 == 0;
+  std::uint32_t tabla[16];
   for (int y = 0; y < ALTO_TEXTO; ++y) {
-    const RGB* p = paleta.en(y);
-    std::uint32_t tabla[16];
-    for (int i = 0; i < 16; ++i) tabla[i] = a_rgb8(p[DAC_DE_ATRIBUTO[i]]);
+    bool cambio;
+    const std::uint32_t* listo = paleta.en(y, cambio);
+    if (cambio) tabla16(listo, tabla);
     const int fila = y / 16, linea_celda = y % 16;
-    std::uint32_t* destino = &im.rgb[static_cast<std::size_t>(y) * ANCHO_TEXTO];
+    std::uint32_t* destino = pixeles + static_cast<std::ptrdiff_t>(y) * paso;
     for (int columna = 0; columna < COLUMNAS; ++columna) {
       const auto& celda = m.texto[fila][columna];
       std::uint8_t bits = FUENTE8X8[celda.caracter][linea_celda / 2];
@@ -104,25 +122,40 @@ void compone_texto(prueba::IMAGEN& im, PaletaPorLinea& paleta, std::int64_t t) {
       if (cursor) bits = 0xFF;
       bool novena = (celda.caracter >= 0xC0 && celda.caracter <= 0xDF) ? (bits & 1) : false;
       std::uint32_t frente = tabla[celda.atributo & 15], fondo = tabla[(celda.atributo >> 4) & 7];
-      for (int x = 0; x < 8; ++x) destino[columna * 9 + x] = (bits & (0x80 >> x)) ? frente : fondo;
-      destino[columna * 9 + 8] = (novena || cursor) ? frente : fondo;
+      std::uint32_t* celda_destino = destino + columna * 9;
+      for (int x = 0; x < 8; ++x) celda_destino[x] = (bits & (0x80 >> x)) ? frente : fondo;
+      celda_destino[8] = (novena || cursor) ? frente : fondo;
     }
   }
 }
 
 }  // namespace
 
-void componer(prueba::IMAGEN& im) {
-  std::int64_t t = ahora_ns();
-  PaletaPorLinea paleta(t);
+void tamano_imagen(int& ancho, int& alto) {
   switch (maquina().modo) {
-    case MODO_VGA16: compone_vga16(im, paleta); break;
-    case MODO_VGA256: compone_vga256(im, paleta); break;
-    default: compone_texto(im, paleta, t); break;
+    case MODO_VGA16: ancho = ANCHO16, alto = ALTO16; break;
+    case MODO_VGA256: ancho = ANCHO256, alto = ALTO256; break;
+    default: ancho = ANCHO_TEXTO, alto = ALTO_TEXTO; break;
   }
 }
 
-bool escribe_png(const prueba::IMAGEN& im, const char* fichero) {
+void componer_en(std::uint32_t* pixeles, int paso) {
+  std::int64_t t = ahora_ns();
+  PALETA_POR_LINEA paleta(t);
+  switch (maquina().modo) {
+    case MODO_VGA16: compone_vga16(pixeles, paso, paleta); break;
+    case MODO_VGA256: compone_vga256(pixeles, paso, paleta); break;
+    default: compone_texto(pixeles, paso, paleta, t); break;
+  }
+}
+
+void componer(IMAGEN& im) {
+  tamano_imagen(im.ancho, im.alto);
+  im.rgb.resize(static_cast<std::size_t>(im.ancho) * im.alto);
+  componer_en(im.rgb.data(), im.ancho);
+}
+
+bool escribe_png(const IMAGEN& im, const char* fichero) {
   std::FILE* f = std::fopen(fichero, "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -161,7 +194,7 @@ bool escribe_png(const prueba::IMAGEN& im, const char* fichero) {
 namespace pc {
 
 bool captura_png(const char* fichero) {
-  prueba::IMAGEN im;
+  interno::IMAGEN im;
   interno::componer(im);
   return interno::escribe_png(im, fichero);
 }

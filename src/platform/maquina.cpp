@@ -60,9 +60,14 @@ void carga_paleta_estandar(RGB* p) {
   for (int i = 248; i < 256; ++i) p[i] = {0, 0, 0};
 }
 
+// The last read of port 3DAh: when it ended and the bits it saw.
+std::int64_t sondeo_fin_ns = -1, sondeo_ultimo_ns = -1;
+std::uint8_t sondeo_bits = 0;
+
 void reinicia_cuadros(std::int64_t t) {
   MAQUINA& m = la_maquina;
   m.haz_inicio_ns = t;
+  sondeo_fin_ns = sondeo_ultimo_ns = -1;
   for (CUADRO_HAZ* c : {&m.cuadro_actual, &m.cuadro_anterior}) {
     c->numero = c == &m.cuadro_actual ? 0 : -1;
     std::memcpy(c->inicio, m.dac, sizeof m.dac);
@@ -149,15 +154,29 @@ void pon_modo(int modo) {
   el_backend->modo_cambiado();
 }
 
-int linea_haz(std::int64_t t) {
+namespace {
+
+// Time into the frame in progress; a moment before the beam started counts
+// as the start of its first frame.
+std::int64_t dentro_cuadro(std::int64_t t) {
   const MAQUINA& m = la_maquina;
-  std::int64_t dentro = (t - m.haz_inicio_ns) % (m.linea_ns * m.lineas_total);
-  return static_cast<int>(dentro / m.linea_ns);
+  std::int64_t rel = t - m.haz_inicio_ns;
+  return rel > 0 ? rel % (m.linea_ns * m.lineas_total) : 0;
 }
+
+std::int64_t numero_cuadro(std::int64_t t) {
+  const MAQUINA& m = la_maquina;
+  std::int64_t rel = t - m.haz_inicio_ns;
+  return rel > 0 ? rel / (m.linea_ns * m.lineas_total) : 0;
+}
+
+}  // namespace
+
+int linea_haz(std::int64_t t) { return static_cast<int>(dentro_cuadro(t) / la_maquina.linea_ns); }
 
 std::uint8_t estado_haz(std::int64_t t) {
   const MAQUINA& m = la_maquina;
-  std::int64_t dentro = (t - m.haz_inicio_ns) % (m.linea_ns * m.lineas_total);
+  std::int64_t dentro = dentro_cuadro(t);
   int linea = static_cast<int>(dentro / m.linea_ns);
   std::int64_t en_linea = dentro % m.linea_ns;
   std::uint8_t bits = 0;
@@ -166,12 +185,55 @@ std::uint8_t estado_haz(std::int64_t t) {
   return bits;
 }
 
+std::int64_t proximo_cambio_haz(std::int64_t t) {
+  const MAQUINA& m = la_maquina;
+  const std::uint8_t bits = estado_haz(t);
+  const std::int64_t en_linea = dentro_cuadro(t) % m.linea_ns;
+  std::int64_t linea = t - en_linea;  // where the current line began
+  // The bits only change where a line's visible part ends or a line ends.
+  for (int i = 0; i <= m.lineas_total; ++i, linea += m.linea_ns)
+    for (std::int64_t c : {linea + m.visible_ns, linea + m.linea_ns})
+      if (c > t && estado_haz(c) != bits) return c;
+  return t;
+}
+
+std::uint8_t lee_estado_haz() {
+  std::int64_t t = ahora_ns();
+  std::uint8_t bits = estado_haz(t);
+  // Read again at once, with nothing but the read charged in between, and
+  // found as it was: the program polls, so it is charged up to the moment
+  // its next read sees the bits change.
+  std::int64_t resto = 0;
+  if (sondeo_fin_ns >= 0 && t - sondeo_fin_ns <= NS_PUERTO + NS_PUERTO / 2 && bits == sondeo_bits)
+    resto = proximo_cambio_haz(t) - t - NS_PUERTO;
+  sondeo_bits = bits;
+  sondeo_ultimo_ns = t;
+  if (resto > 0) cobra(resto);
+  sondeo_fin_ns = ahora_ns();
+  return bits;
+}
+
+std::int64_t ultimo_sondeo_haz_ns() { return sondeo_ultimo_ns; }
+
+void cuadros_haz(std::int64_t t, const CUADRO_HAZ*& actual, const CUADRO_HAZ*& anterior) {
+  const MAQUINA& m = la_maquina;
+  std::int64_t numero = numero_cuadro(t);
+  actual = numero <= m.cuadro_actual.numero ? &m.cuadro_actual : nullptr;
+  anterior = actual ? &m.cuadro_anterior : (numero == m.cuadro_actual.numero + 1 ? &m.cuadro_actual : nullptr);
+}
+
 void avanza_haz(std::int64_t t) {
   MAQUINA& m = la_maquina;
-  std::int64_t numero = (t - m.haz_inicio_ns) / (m.linea_ns * m.lineas_total);
+  std::int64_t numero = numero_cuadro(t);
   if (numero <= m.cuadro_actual.numero) return;
   if (numero == m.cuadro_actual.numero + 1) {
-    m.cuadro_anterior = m.cuadro_actual;
+    // Only the changes made are worth copying.
+    CUADRO_HAZ& a = m.cuadro_anterior;
+    const CUADRO_HAZ& c = m.cuadro_actual;
+    a.numero = c.numero;
+    std::memcpy(a.inicio, c.inicio, sizeof a.inicio);
+    a.cambios = c.cambios;
+    std::memcpy(a.cambio, c.cambio, sizeof c.cambio[0] * static_cast<std::size_t>(c.cambios));
   } else {
     // Whole frames went by unchanged: the last one showed the registers as
     // they stand now.
@@ -314,7 +376,7 @@ unsigned char inportb(unsigned puerto) {
       return v;
     }
     case PUERTO_ESTADO:
-      return estado_haz(ahora_ns());
+      return lee_estado_haz();
     default:
       return 0xFF;
   }

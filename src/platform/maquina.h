@@ -93,8 +93,22 @@ void pon_modo(int modo);
 // The beam at a moment: scan line and bits 3 and 0 of port 3DAh.
 int linea_haz(std::int64_t t);
 std::uint8_t estado_haz(std::int64_t t);
-// Brings the frame records up to the moment t.
+// Brings the frame records up to the moment t. Only a colour change calls
+// it: reading the picture (componer, the window) looks through cuadros_haz.
 void avanza_haz(std::int64_t t);
+// The records as avanza_haz(t) would leave them, read only: the frame in
+// progress at t and the one before it. nullptr is a frame in which nothing
+// changed: it shows the registers as they stand (maquina().dac).
+void cuadros_haz(std::int64_t t, const CUADRO_HAZ*& actual, const CUADRO_HAZ*& anterior);
+// The first moment after t at which the bits of port 3DAh change.
+std::int64_t proximo_cambio_haz(std::int64_t t);
+// A read of port 3DAh (inportb). A program polling it is charged up to the
+// next change of the bits at once, so that the machine sleeps to the
+// transition the program waits for instead of spinning through it.
+std::uint8_t lee_estado_haz();
+// The machine time of the last read of port 3DAh, -1 since a mode switch:
+// the window keeps the beam steady while a program polls it.
+std::int64_t ultimo_sondeo_haz_ns();
 
 // Input arriving from a backend or a test script.
 void mete_tecla(std::uint8_t ascii, std::uint8_t scan);

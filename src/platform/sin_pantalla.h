@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "componer.h"
+
 namespace pc::prueba {
 
 // Clock. The virtual clock starts at 0 when the machine is started and
@@ -69,10 +71,7 @@ void dac(int indice, int& r, int& g, int& b);
 // Colour register 0 as the last completed frame showed it on a scan line.
 void color0_en_linea(int linea, int& r, int& g, int& b);
 // The current screen as the monitor shows it: RGB, 8 bits a component.
-struct IMAGEN {
-  int ancho = 0, alto = 0;
-  std::vector<std::uint32_t> rgb;  // 0x00RRGGBB, row by row
-};
+using IMAGEN = interno::IMAGEN;  // ancho, alto, rgb: 0x00RRGGBB row by row
 IMAGEN imagen();
 
 // Everything written through the console, in order, as the process's

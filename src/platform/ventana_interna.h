@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "sin_pantalla.h"
-
 namespace pc::interno::ventana {
 
 // Monotonic clock, nanoseconds.
@@ -43,6 +41,8 @@ class Monitor {
   bool cambiado(bool memoria_intacta = false);
   // Composes the current screen and shows it.
   void presenta();
+  // Time between two refreshes of the display the window is on.
+  std::int64_t periodo_pantalla_ns() const { return periodo_pantalla_ns_; }
   // Nothing but the program can change what shows (no blinking cursor),
   // and the last presentation showed a settled screen.
   bool quieto() const;
@@ -60,6 +60,7 @@ class Monitor {
  private:
   bool estable() const;
   void recuerda_estado();
+  bool crea_pintor();
 
   SDL_Window* ventana_ = nullptr;
   SDL_Renderer* pintor_ = nullptr;
@@ -67,7 +68,7 @@ class Monitor {
   int textura_ancho_ = 0, textura_alto_ = 0;
   bool fallido_ = false;
   bool dibujado_ = false;
-  prueba::IMAGEN imagen_;
+  std::int64_t periodo_pantalla_ns_ = 16666667;
 
   // What the last presentation showed, to skip presenting it again.
   bool hay_ultimo_ = false;

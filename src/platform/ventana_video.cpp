@@ -1,6 +1,12 @@
 // The monitor: a resizable window titled "ZUM-BEL" showing the current
 // mode at the shape a 4:3 monitor gave it, black bars around it when the
 // window has another shape.
+//
+// Where OpenGL is only a software rasteriser (a virtual X server, a machine
+// with no GPU driver) SDL's own software renderer draws instead, straight
+// into the window's shared-memory image: a GL rasteriser stretching and
+// swapping the whole window costs several milliseconds and several cores
+// per frame.
 #include <cstring>
 
 #include "componer.h"
@@ -49,20 +55,54 @@ bool Monitor::abre() {
   }
   ventana_ = SDL_CreateWindow("ZUM-BEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ANCHO16 * veces,
                               ALTO16 * veces, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (ventana_) {
-    // No vsync: waiting for the retrace would stall the program.
-    pintor_ = SDL_CreateRenderer(ventana_, -1, SDL_RENDERER_ACCELERATED);
-    if (!pintor_) pintor_ = SDL_CreateRenderer(ventana_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!pintor_) {
+  if (!ventana_ || !crea_pintor()) {
     cierra();
     fallido_ = true;
     return false;
   }
+  SDL_DisplayMode modo;
+  if (SDL_GetWindowDisplayMode(ventana_, &modo) == 0 && modo.refresh_rate > 0)
+    periodo_pantalla_ns_ = 1000000000LL / modo.refresh_rate;
   SDL_SetWindowMinimumSize(ventana_, ANCHO256, ALTO256);
   puntero_visible(maquina().raton_contador == 0);
   SDL_StartTextInput();
   return true;
+}
+
+namespace {
+
+// The GL behind an accelerated renderer rasterises on the CPU.
+bool gl_por_programa(SDL_Renderer* pintor) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(pintor, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using LEE_CADENA = const unsigned char* (*)(unsigned);
+  auto lee = reinterpret_cast<LEE_CADENA>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* nombre = lee ? lee(0x1F01) : nullptr;  // GL_RENDERER
+  if (!nombre) return false;
+  const char* n = reinterpret_cast<const char*>(nombre);
+  return std::strstr(n, "llvmpipe") || std::strstr(n, "softpipe") || std::strstr(n, "Software Rasterizer") ||
+         std::strstr(n, "SWR") || std::strstr(n, "swrast");
+}
+
+}  // namespace
+
+bool Monitor::crea_pintor() {
+  // No vsync: waiting for the retrace would stall the program.
+  pintor_ = SDL_CreateRenderer(ventana_, -1, SDL_RENDERER_ACCELERATED);
+  if (pintor_ && gl_por_programa(pintor_)) {
+    SDL_DestroyRenderer(pintor_);
+    pintor_ = nullptr;
+    // A window once given to GL keeps its visual: start again with a plain one.
+    int x, y, w, h;
+    SDL_GetWindowPosition(ventana_, &x, &y);
+    SDL_GetWindowSize(ventana_, &w, &h);
+    SDL_DestroyWindow(ventana_);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ventana_ = SDL_CreateWindow("ZUM-BEL", x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!ventana_) return false;
+  }
+  if (!pintor_) pintor_ = SDL_CreateRenderer(ventana_, -1, SDL_RENDERER_SOFTWARE);
+  return pintor_ != nullptr;
 }
 
 void Monitor::cierra() {
@@ -94,15 +134,17 @@ bool Monitor::hay_algo_dibujado() {
 // register changed in this frame or the last.
 bool Monitor::estable() const {
   const MAQUINA& m = maquina();
-  return m.cuadro_actual.cambios == 0 && m.cuadro_anterior.cambios == 0 &&
-         std::memcmp(m.cuadro_actual.inicio, m.dac, sizeof m.dac) == 0 &&
-         (m.cuadro_anterior.numero < 0 || std::memcmp(m.cuadro_anterior.inicio, m.dac, sizeof m.dac) == 0);
+  const CUADRO_HAZ *actual, *anterior;
+  cuadros_haz(ahora_ns(), actual, anterior);
+  auto quieto = [&m](const CUADRO_HAZ* c) {
+    return !c || c->numero < 0 || (c->cambios == 0 && std::memcmp(c->inicio, m.dac, sizeof m.dac) == 0);
+  };
+  return quieto(actual) && quieto(anterior);
 }
 
 bool Monitor::cambiado(bool memoria_intacta) {
   if (!hay_ultimo_) return true;
   std::int64_t t = ahora_ns();
-  avanza_haz(t);
   if (!estable()) return true;
   const MAQUINA& m = maquina();
   if (memoria_intacta)
@@ -147,23 +189,29 @@ void Monitor::recuerda_estado() {
 
 void Monitor::presenta() {
   if (!pintor_) return;
-  componer(imagen_);
-  recuerda_estado();
-  if (!textura_ || textura_ancho_ != imagen_.ancho || textura_alto_ != imagen_.alto) {
+  int ancho, alto;
+  tamano_imagen(ancho, alto);
+  if (!textura_ || textura_ancho_ != ancho || textura_alto_ != alto) {
     if (textura_) SDL_DestroyTexture(textura_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    textura_ = SDL_CreateTexture(pintor_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, imagen_.ancho,
-                                 imagen_.alto);
-    textura_ancho_ = imagen_.ancho;
-    textura_alto_ = imagen_.alto;
+    textura_ = SDL_CreateTexture(pintor_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ancho, alto);
+    textura_ancho_ = ancho;
+    textura_alto_ = alto;
     if (!textura_) return;
   }
-  SDL_UpdateTexture(textura_, nullptr, imagen_.rgb.data(), imagen_.ancho * 4);
-  int ancho = 0, alto = 0;
-  SDL_GetRendererOutputSize(pintor_, &ancho, &alto);
-  SDL_Rect caja = caja_43(ancho, alto);
-  SDL_SetRenderDrawColor(pintor_, 0, 0, 0, 255);
-  SDL_RenderClear(pintor_);
+  void* pixeles;
+  int paso;
+  if (SDL_LockTexture(textura_, nullptr, &pixeles, &paso) != 0) return;
+  componer_en(static_cast<std::uint32_t*>(pixeles), paso / 4);
+  SDL_UnlockTexture(textura_);
+  recuerda_estado();
+  int salida_ancho = 0, salida_alto = 0;
+  SDL_GetRendererOutputSize(pintor_, &salida_ancho, &salida_alto);
+  SDL_Rect caja = caja_43(salida_ancho, salida_alto);
+  if (caja.w != salida_ancho || caja.h != salida_alto) {
+    SDL_SetRenderDrawColor(pintor_, 0, 0, 0, 255);
+    SDL_RenderClear(pintor_);
+  }
   SDL_RenderCopy(pintor_, textura_, nullptr, &caja);
   SDL_RenderPresent(pintor_);
 }
