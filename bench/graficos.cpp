@@ -2,6 +2,10 @@
 // charges): the fills and pixel writes the game leans on most.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
+#include "game/figura.h"
+#include "ghosts/fantasmas.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 
@@ -48,32 +52,25 @@ void BM_RellenoPasillo(benchmark::State& state) {
 }
 BENCHMARK(BM_RellenoPasillo)->Unit(benchmark::kMillisecond);
 
-// One 18 x 18 ghost picture put pixel by pixel.
+// One 18 x 18 ghost picture, drawn by the game's own drawer.
 void BM_Fantasma18x18(benchmark::State& state) {
   arranca();
+  zumbel::BITMAP_FANTASMA b;
+  for (int i = 0; i < 18; ++i)
+    for (int j = 0; j < 18; ++j) b[i][j] = static_cast<std::int16_t>((i * 18 + j) & 15);
   int desplazamiento = 0;
   for (auto _ : state) {
-    for (int i = 0; i < 18; ++i)
-      for (int j = 0; j < 18; ++j) pc::putpixel(100 + j + desplazamiento, 100 + i, (i * 18 + j) & 15);
+    zumbel::dibuja_fantasma(100 + desplazamiento, 100, b);
     desplazamiento = (desplazamiento + 5) % 400;
   }
   state.SetItemsProcessed(state.iterations() * 18 * 18);
 }
 BENCHMARK(BM_Fantasma18x18);
 
-// The player's figure facing left: disc, black slice, black fill.
+// The player's figure facing left, wide open, as the step draws it.
 void BM_FiguraDelJugador(benchmark::State& state) {
   arranca();
-  for (auto _ : state) {
-    pc::setcolor(14);
-    pc::circle(330, 250, 7);
-    pc::setfillstyle(pc::SOLID_FILL, 14);
-    pc::floodfill(330, 250, 14);
-    pc::setcolor(0);
-    pc::pieslice(330, 250, 210, 140, 7);
-    pc::setfillstyle(pc::SOLID_FILL, 0);
-    pc::floodfill(328, 250, 0);
-  }
+  for (auto _ : state) zumbel::comeizda(330, 250, 3, zumbel::NORM);
 }
 BENCHMARK(BM_FiguraDelJugador);
 

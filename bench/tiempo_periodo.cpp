@@ -6,10 +6,13 @@
 
 #include <cstdint>
 
+#include "game/choques.h"
+#include "game/paso.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
 #include "platform/video.h"
+#include "shell/globales.h"
 
 namespace {
 
@@ -35,39 +38,36 @@ void Fundido(benchmark::State& estado) {
 }
 BENCHMARK(Fundido)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// What one frame of a step draws for the player and one ghost: the two
-// cells erased line by line, a dot repainted, the 18 x 18 ghost put pixel
-// by pixel, the figure drawn as a disc with its mouth.
-void dibuja_cuadro_de_paso(int x, int y, int desplazamiento) {
-  for (int f = 0; f < 4; ++f) {
-    int gx = x + 40 * f, gy = y;
-    pc::setcolor(0);
-    for (int k = 1; k <= 20; ++k) pc::line(gx + 1, gy + k, gx + 21, gy + k);
-    for (int k = 1; k <= 20; ++k) pc::line(gx + 21, gy + k, gx + 41, gy + k);
-    pc::setcolor(15);
-    pc::circle(gx + 10, gy + 10, 2);
-    pc::setfillstyle(pc::SOLID_FILL, 15);
-    pc::floodfill(gx + 10, gy + 10, 15);
-    for (int i = 0; i < 18; ++i)
-      for (int j = 0; j < 18; ++j) pc::putpixel(gx + 22 + desplazamiento + j, gy + 2 + i, (i * j) % 16);
-  }
-  pc::setcolor(0);
-  for (int k = 1; k <= 20; ++k) pc::line(x + 1, y + 60 + k, x + 41, y + 60 + k);
-  pc::setcolor(14);
-  pc::pieslice(x + 10 + desplazamiento, y + 70, 30, -40, 7);
-  pc::setfillstyle(pc::SOLID_FILL, 14);
-  pc::floodfill(x + 8 + desplazamiento, y + 70, 14);
-}
-
+// One step of play with the player and all four ghosts moving over cells
+// that all hold dots, drawn by the game's own step. At retraso 0 the
+// virtual time is all period time; at 12 and 52 (the calibrated range)
+// it adds 16 waits and the step cue, which are reported apart.
 void PasoDeJuego(benchmark::State& estado) {
+  const int r = static_cast<int>(estado.range(0));
+  static zumbel::MAPA map;
+  static zumbel::VECT_BITMAP fant;
+  for (auto& fila : map)
+    for (auto& c : fila) c = zumbel::COCO;
+  for (int b = 0; b < 5; ++b)
+    for (int i = 0; i < 18; ++i)
+      for (int j = 0; j < 18; ++j) fant[b][i][j] = static_cast<std::int16_t>((i + j + b) & 15);
   for (auto _ : estado) {
     entra_vga16();
+    zumbel::retraso = r;
+    zumbel::DELAY_LOGICO = zumbel::CIERTO;
+    zumbel::VECT_COOR cord;
+    zumbel::inicializa_coordenadas(cord, zumbel::ZUMX_INICIO, zumbel::ZUMY_INICIO);
+    const zumbel::VECT_CURSOR dir = {zumbel::ABAJO, zumbel::DERECHA, zumbel::IZQUIERDA, zumbel::ARRIBA};
     std::int64_t t0 = pc::prueba::reloj_us();
-    for (int cuadro = 0; cuadro < 4; ++cuadro) dibuja_cuadro_de_paso(200, 200, 5 * cuadro);
-    estado.counters["periodo_ms"] = static_cast<double>(pc::prueba::reloj_us() - t0) / 1000.0;
+    zumbel::mueve_todo(zumbel::ZUMX_INICIO, zumbel::ZUMY_INICIO, zumbel::IZQUIERDA, zumbel::NORM, dir, cord, fant, map);
+    const double total_ms = static_cast<double>(pc::prueba::reloj_us() - t0) / 1000.0;
+    const double esperas_ms = 16.0 * r + r;  // a wait after every ghost drawn, and the cue
+    estado.counters["total_ms"] = total_ms;
+    estado.counters["esperas_ms"] = esperas_ms;
+    estado.counters["periodo_ms"] = total_ms - esperas_ms;
   }
 }
-BENCHMARK(PasoDeJuego)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PasoDeJuego)->ArgName("retraso")->Arg(0)->Arg(12)->Arg(52)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

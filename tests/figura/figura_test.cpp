@@ -62,7 +62,7 @@ const BOCA BOCAS[4][2] = {{{60, 65}, {45, 95}},
                           {{235, 65}, {220, 95}},
                           {{140, 70}, {120, 105}}};
 
-class Figura : public ::testing::Test {
+class FIGURA : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
@@ -83,7 +83,7 @@ class Figura : public ::testing::Test {
   }
 };
 
-TEST_F(Figura, EveryFacingFrameAndColourStaysInsideItsDiscWithItsMouthBlack) {
+TEST_F(FIGURA, EveryFacingFrameAndColourStaysInsideItsDiscWithItsMouthBlack) {
   struct CENTRO {
     int x, y;
   };
@@ -124,7 +124,7 @@ TEST_F(Figura, EveryFacingFrameAndColourStaysInsideItsDiscWithItsMouthBlack) {
         }
 }
 
-TEST_F(Figura, AStepShowsOpenClosedOpenWideOpen) {
+TEST_F(FIGURA, AStepShowsOpenClosedOpenWideOpen) {
   for (MIRA m : {A_ARRIBA, A_DERECHA, A_ABAJO, A_IZQUIERDA}) {
     SCOPED_TRACE(NOMBRE[m]);
     std::vector<std::vector<int>> cuadros;
@@ -143,7 +143,7 @@ TEST_F(Figura, AStepShowsOpenClosedOpenWideOpen) {
   }
 }
 
-TEST_F(Figura, AFrameOutsideZeroToThreeDrawsNothingButSetsTheColour) {
+TEST_F(FIGURA, AFrameOutsideZeroToThreeDrawsNothingButSetsTheColour) {
   for (MIRA m : {A_ARRIBA, A_DERECHA, A_ABAJO, A_IZQUIERDA})
     for (ESTADO e : {NORM, SUP})
       for (int cont : {-1, 4, 100}) {
@@ -156,7 +156,7 @@ TEST_F(Figura, AFrameOutsideZeroToThreeDrawsNothingButSetsTheColour) {
       }
 }
 
-TEST_F(Figura, AtTheScreensEdgesOnlyTheVisiblePartIsDrawn) {
+TEST_F(FIGURA, AtTheScreensEdgesOnlyTheVisiblePartIsDrawn) {
   for (MIRA m : {A_ARRIBA, A_DERECHA, A_ABAJO, A_IZQUIERDA})
     for (int cx : {-9, -3, 2, 637, 643}) {
       SCOPED_TRACE(::testing::Message() << NOMBRE[m] << " at " << cx);
@@ -169,13 +169,13 @@ TEST_F(Figura, AtTheScreensEdgesOnlyTheVisiblePartIsDrawn) {
     }
 }
 
-TEST_F(Figura, StandingFigureIsFrameZeroOfItsFacing) {
-  struct Caso {
+TEST_F(FIGURA, StandingFigureIsFrameZeroOfItsFacing) {
+  struct CASO {
     CURSOR dir;
     MIRA como;
   };
-  for (Caso c : {Caso{ARRIBA, A_ARRIBA}, Caso{DERECHA, A_DERECHA}, Caso{ABAJO, A_ABAJO}, Caso{IZQUIERDA, A_IZQUIERDA},
-                 Caso{NO_DEFINIDO, A_IZQUIERDA}})
+  for (CASO c : {CASO{ARRIBA, A_ARRIBA}, CASO{DERECHA, A_DERECHA}, CASO{ABAJO, A_ABAJO}, CASO{IZQUIERDA, A_IZQUIERDA},
+                 CASO{NO_DEFINIDO, A_IZQUIERDA}})
     for (ESTADO e : {NORM, SUP}) {
       prepara(321, 341);
       dibuja(c.como, 330, 250, 0, e);
@@ -186,13 +186,13 @@ TEST_F(Figura, StandingFigureIsFrameZeroOfItsFacing) {
     }
 }
 
-TEST_F(Figura, PowerRunningOutTurnsTheGreenFigureYellowInPlace) {
-  struct Caso {
+TEST_F(FIGURA, PowerRunningOutTurnsTheGreenFigureYellowInPlace) {
+  struct CASO {
     CURSOR dir;
     MIRA como;
   };
-  for (Caso c : {Caso{ARRIBA, A_ARRIBA}, Caso{DERECHA, A_DERECHA}, Caso{ABAJO, A_ABAJO}, Caso{IZQUIERDA, A_IZQUIERDA},
-                 Caso{NO_DEFINIDO, A_IZQUIERDA}})
+  for (CASO c : {CASO{ARRIBA, A_ARRIBA}, CASO{DERECHA, A_DERECHA}, CASO{ABAJO, A_ABAJO}, CASO{IZQUIERDA, A_IZQUIERDA},
+                 CASO{NO_DEFINIDO, A_IZQUIERDA}})
     for (int cont : {0, 3}) {  // as it stands, and as a step leaves it, wide open
       SCOPED_TRACE(::testing::Message() << "direction " << c.dir << " frame " << cont);
       prepara(321, 341);
@@ -217,7 +217,7 @@ void mira_la_figura(std::int64_t ns) {
   esperas_ns.push_back(ns);
 }
 
-TEST_F(Figura, ALostLifeBlinksBlueAndYellowFortyTimesEndingYellow) {
+TEST_F(FIGURA, ALostLifeBlinksBlueAndYellowFortyTimesEndingYellow) {
   for (int r : {0, 7, 52}) {
     SCOPED_TRACE(::testing::Message() << "retraso " << r);
     prepara(321, 341);

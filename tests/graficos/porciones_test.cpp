@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "game/figura.h"
 #include "pantalla.h"
 
 namespace prueba_graficos {
@@ -168,46 +169,25 @@ TEST_F(PANTALLA, TheOutlineKeepsTheDrawingColour) {
   EXPECT_EQ(pc::prueba::pixel16(290, 200), 14);
 }
 
-// The player's figure as the game draws it: a slice for the right-facing
-// body, or a disc with a black slice over it and a black fill in the mouth.
-enum Mira { ARRIBA, DERECHA, ABAJO, IZQUIERDA };
+// The player's figure as the game draws it, open (frame 0) or wide open
+// (frame 3), over whatever fill colour the last drawing left.
+enum MIRA { ARRIBA, DERECHA, ABAJO, IZQUIERDA };
 
-void figura(int x, int y, Mira mira, bool abierta_del_todo, int col, int relleno_anterior = 0) {
-  pc::setfillstyle(pc::SOLID_FILL, relleno_anterior);  // whatever the last drawing left
-  pc::setcolor(col);
-  if (mira == DERECHA) {
-    if (abierta_del_todo) pc::pieslice(x, y, 45, -60, 7);
-    else pc::pieslice(x, y, 30, -40, 7);
-    pc::setfillstyle(pc::SOLID_FILL, col);
-    pc::floodfill(x - 2, y, col);
-    return;
-  }
-  pc::circle(x, y, 7);
-  pc::setfillstyle(pc::SOLID_FILL, col);
-  pc::floodfill(x, y, col);
-  pc::setcolor(0);
-  int sx = x, sy = y;
+void figura(int x, int y, MIRA mira, bool abierta_del_todo, int col, int relleno_anterior = 0) {
+  pc::setfillstyle(pc::SOLID_FILL, relleno_anterior);
+  const int cont = abierta_del_todo ? 3 : 0;
+  const zumbel::ESTADO e = col == 10 ? zumbel::SUP : zumbel::NORM;
   switch (mira) {
-    case IZQUIERDA:
-      abierta_del_todo ? pc::pieslice(x, y, 225, 120, 7) : pc::pieslice(x, y, 210, 140, 7);
-      sx = x - 2;
-      break;
-    case ARRIBA:
-      abierta_del_todo ? pc::pieslice(x, y, 140, 45, 7) : pc::pieslice(x, y, 125, 60, 7);
-      sy = y - 2;
-      break;
-    default:
-      abierta_del_todo ? pc::pieslice(x, y, 220, 315, 7) : pc::pieslice(x, y, 235, 300, 7);
-      sy = y + 2;
-      break;
+    case ARRIBA: zumbel::comearriba(x, y, cont, e); break;
+    case DERECHA: zumbel::comedcha(x, y, cont, e); break;
+    case ABAJO: zumbel::comeabajo(x, y, cont, e); break;
+    case IZQUIERDA: zumbel::comeizda(x, y, cont, e); break;
   }
-  pc::setfillstyle(pc::SOLID_FILL, 0);
-  pc::floodfill(sx, sy, 0);
 }
 
 TEST_F(PANTALLA, ThePlayersMouthIsTheWedgeBetweenItsAngles) {
   struct CASO {
-    Mira mira;
+    MIRA mira;
     bool del_todo;
     double desde, barrido;  // the mouth
   };
@@ -253,12 +233,12 @@ TEST_F(PANTALLA, ThePlayersMouthIsTheWedgeBetweenItsAngles) {
 }
 
 TEST_F(PANTALLA, TheFigureIsTheSameWhateverFillWasLeftBefore) {
-  auto foto = [](Mira m, bool del_todo, int relleno_anterior) {
+  auto foto = [](MIRA m, bool del_todo, int relleno_anterior) {
     pc::cleardevice();
     figura(330, 250, m, del_todo, 14, relleno_anterior);
     return copia_pantalla().p;
   };
-  for (Mira m : {ARRIBA, DERECHA, ABAJO, IZQUIERDA})
+  for (MIRA m : {ARRIBA, DERECHA, ABAJO, IZQUIERDA})
     for (bool del_todo : {false, true}) {
       const auto referencia = foto(m, del_todo, 0);
       for (int relleno : {4, 10, 14, 15}) EXPECT_EQ(foto(m, del_todo, relleno), referencia) << m << " " << relleno;

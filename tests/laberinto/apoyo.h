@@ -38,7 +38,7 @@ inline void pinta_fondo(int color) {
 
 // A machine just started in the 640 x 480 mode, timing off, working in a
 // temporary folder.
-class Laberinto : public ::testing::Test {
+class DIBUJO_LABERINTO : public ::testing::Test {
  protected:
   void SetUp() override {
     carpeta = fs::temp_directory_path() / ("zumbel-laberinto-" + std::to_string(getpid()) + "-" +

@@ -10,7 +10,7 @@ using namespace zumbel;
 
 bool en_rectangulo(int x, int y, int x0, int y0, int x1, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 
-TEST_F(Laberinto, ErasingACellBesideWallsLeavesTheirTexturesWhole) {
+TEST_F(DIBUJO_LABERINTO, ErasingACellBesideWallsLeavesTheirTexturesWhole) {
   BITMAP_TEX t;
   for (int i = 0; i < 19; ++i)
     for (int j = 0; j < 19; ++j) t[i][j] = static_cast<std::int16_t>(1 + (i + j) % 15);
@@ -32,12 +32,12 @@ TEST_F(Laberinto, ErasingACellBesideWallsLeavesTheirTexturesWhole) {
     }
 }
 
-TEST_F(Laberinto, ACellShowsItsDotOrPowerDotAndNothingForWallsOrEmpty) {
-  struct Caso {
+TEST_F(DIBUJO_LABERINTO, ACellShowsItsDotOrPowerDotAndNothingForWallsOrEmpty) {
+  struct CASO {
     CELDA cas;
     int radio;  // 0: nothing drawn
   };
-  for (const Caso& c : {Caso{COCO, 2}, Caso{SUPERCOCO, 4}, Caso{MURO, 0}, Caso{NADA, 0}}) {
+  for (const CASO& c : {CASO{COCO, 2}, CASO{SUPERCOCO, 4}, CASO{MURO, 0}, CASO{NADA, 0}}) {
     SCOPED_TRACE(::testing::Message() << "cell " << c.cas);
     pc::cleardevice();
     pc::putpixel(300, 300, 12);
@@ -52,19 +52,19 @@ TEST_F(Laberinto, ACellShowsItsDotOrPowerDotAndNothingForWallsOrEmpty) {
   }
 }
 
-TEST_F(Laberinto, AMovingGhostsTwoCellsAreErasedAndTheirDotsRepainted) {
-  struct Caso {
+TEST_F(DIBUJO_LABERINTO, AMovingGhostsTwoCellsAreErasedAndTheirDotsRepainted) {
+  struct CASO {
     CURSOR dir;
     int vx, vy;  // the neighbour cell's top-left pixel; own cell (100, 60)
   };
-  const Caso casos[] = {{ARRIBA, 100, 40}, {DERECHA, 120, 60}, {ABAJO, 100, 80}, {IZQUIERDA, 80, 60}};
-  struct Contenido {
+  const CASO casos[] = {{ARRIBA, 100, 40}, {DERECHA, 120, 60}, {ABAJO, 100, 80}, {IZQUIERDA, 80, 60}};
+  struct CONTENIDO {
     CELDA inicial, final;
   };
-  const Contenido contenidos[] = {{COCO, NADA}, {NADA, SUPERCOCO}, {SUPERCOCO, COCO}, {MURO, NADA}};
+  const CONTENIDO contenidos[] = {{COCO, NADA}, {NADA, SUPERCOCO}, {SUPERCOCO, COCO}, {MURO, NADA}};
   auto radio = [](CELDA c) { return c == COCO ? 2 : c == SUPERCOCO ? 4 : 0; };
-  for (const Caso& c : casos)
-    for (const Contenido& k : contenidos) {
+  for (const CASO& c : casos)
+    for (const CONTENIDO& k : contenidos) {
       SCOPED_TRACE(::testing::Message() << "direction " << c.dir << ", cells " << k.inicial << " and " << k.final);
       pinta_fondo(4);
       actualiza_casilla({100, 60}, c.dir, k.inicial, k.final);
@@ -83,7 +83,7 @@ TEST_F(Laberinto, AMovingGhostsTwoCellsAreErasedAndTheirDotsRepainted) {
     }
 }
 
-TEST_F(Laberinto, AStandingGhostsCellIsErasedAndItsDotNotRepainted) {
+TEST_F(DIBUJO_LABERINTO, AStandingGhostsCellIsErasedAndItsDotNotRepainted) {
   for (CELDA inicial : {COCO, SUPERCOCO, NADA}) {
     pinta_fondo(4);
     actualiza_casilla({100, 60}, NO_DEFINIDO, inicial, SUPERCOCO);
@@ -94,7 +94,7 @@ TEST_F(Laberinto, AStandingGhostsCellIsErasedAndItsDotNotRepainted) {
   }
 }
 
-TEST_F(Laberinto, CellsBeyondTheEdgesAreClippedAndOutsideTheGridEmpty) {
+TEST_F(DIBUJO_LABERINTO, CellsBeyondTheEdgesAreClippedAndOutsideTheGridEmpty) {
   // Erasing and repainting cells half off the screen touches only what is on it.
   pinta_fondo(4);
   borra_casilla({-10, 230});
@@ -112,16 +112,16 @@ TEST_F(Laberinto, CellsBeyondTheEdgesAreClippedAndOutsideTheGridEmpty) {
   MAPA map;
   for (int r = 0; r < FILAS_MAPA; ++r)
     for (int c = 0; c < COLUMNAS_MAPA; ++c) map[r][c] = static_cast<CELDA>((r + c) % 4);
-  struct Caso {
+  struct CASO {
     int fila, columna;
     CELDA esperada;
   };
-  const Caso casos[] = {{0, 0, COCO},         {18, 31, static_cast<CELDA>((18 + 31) % 4)},
+  const CASO casos[] = {{0, 0, COCO},         {18, 31, static_cast<CELDA>((18 + 31) % 4)},
                         {12, 7, SUPERCOCO},   {-1, 0, NADA},
                         {0, -1, NADA},        {19, 0, NADA},
                         {0, 32, NADA},        {12, -7, NADA},
                         {12, 41, NADA},       {-100000, 100000, NADA}};
-  for (const Caso& c : casos) EXPECT_EQ(celda_o_nada(map, c.fila, c.columna), c.esperada) << c.fila << "," << c.columna;
+  for (const CASO& c : casos) EXPECT_EQ(celda_o_nada(map, c.fila, c.columna), c.esperada) << c.fila << "," << c.columna;
 }
 
 }  // namespace

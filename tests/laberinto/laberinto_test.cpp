@@ -70,7 +70,7 @@ void comprueba_laberinto(const std::vector<CASILLA>& casillas, int fase, bool co
       if (!explicados.count({x, y})) { ASSERT_EQ(pc::prueba::pixel16(x, y), 0) << x << "," << y << " should be black"; }
 }
 
-TEST_F(Laberinto, TheMazeShowsWallsInTheLevelsTextureDotsAndPowerDots) {
+TEST_F(DIBUJO_LABERINTO, TheMazeShowsWallsInTheLevelsTextureDotsAndPowerDots) {
   escribe_texturas(NUM_FASES);
   MAPA map;
   rellena(map, PEQUENO);
@@ -82,13 +82,13 @@ TEST_F(Laberinto, TheMazeShowsWallsInTheLevelsTextureDotsAndPowerDots) {
   }
 }
 
-TEST_F(Laberinto, WithoutItsTextureAWallIsBlackAndTheDotsStillCount) {
-  struct Caso {
+TEST_F(DIBUJO_LABERINTO, WithoutItsTextureAWallIsBlackAndTheDotsStillCount) {
+  struct CASO {
     const char* que;
     int registros, sobrantes;
   };
-  for (const Caso& c : {Caso{"no texture file", -1, 0}, Caso{"the file ends before the record", 5, 0},
-                        Caso{"the record is cut short", 7, 500}}) {
+  for (const CASO& c : {CASO{"no texture file", -1, 0}, CASO{"the file ends before the record", 5, 0},
+                        CASO{"the record is cut short", 7, 500}}) {
     SCOPED_TRACE(c.que);
     fs::remove("zumbel1.dat");
     if (c.registros >= 0) escribe_texturas(c.registros, c.sobrantes);
@@ -100,7 +100,7 @@ TEST_F(Laberinto, WithoutItsTextureAWallIsBlackAndTheDotsStillCount) {
   }
 }
 
-TEST_F(Laberinto, AMapWithoutDotsDrawsOnlyItsWalls) {
+TEST_F(DIBUJO_LABERINTO, AMapWithoutDotsDrawsOnlyItsWalls) {
   escribe_texturas(NUM_FASES);
   std::vector<CASILLA> solo_muros;
   for (const CASILLA& c : PEQUENO)
@@ -125,7 +125,7 @@ TEST_F(Laberinto, AMapWithoutDotsDrawsOnlyItsWalls) {
   EXPECT_EQ(blancos, 19 * 19);
 }
 
-TEST_F(Laberinto, ATextureIsReadFromItsRecordWithColourZeroKept) {
+TEST_F(DIBUJO_LABERINTO, ATextureIsReadFromItsRecordWithColourZeroKept) {
   escribe_texturas(NUM_FASES);
   BITMAP_TEX t;
   for (auto& fila : t)
@@ -151,7 +151,7 @@ TEST_F(Laberinto, ATextureIsReadFromItsRecordWithColourZeroKept) {
     for (auto v : fila) ASSERT_EQ(v, 0);
 }
 
-TEST_F(Laberinto, AfterALifeTheDotsAreDrawnAgainOverTheScreenAndNothingElse) {
+TEST_F(DIBUJO_LABERINTO, AfterALifeTheDotsAreDrawnAgainOverTheScreenAndNothingElse) {
   escribe_texturas(NUM_FASES);
   MAPA map;
   rellena(map, PEQUENO);

@@ -17,7 +17,7 @@ using namespace zumbel;
 
 constexpr int ANCHO = 640, ALTO = 480;
 
-class Choques : public ::testing::Test {
+class CHOQUES : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
@@ -32,7 +32,7 @@ class Choques : public ::testing::Test {
 
 bool en_casilla(int x, int y, COORDENADAS c) { return x >= c.x + 1 && x <= c.x + 21 && y >= c.y + 1 && y <= c.y + 20; }
 
-TEST_F(Choques, AGhostTouchesOnThePlayersCellOrAheadComingStraightOrStanding) {
+TEST_F(CHOQUES, AGhostTouchesOnThePlayersCellOrAheadComingStraightOrStanding) {
   const CURSOR todas[] = {ARRIBA, DERECHA, ABAJO, IZQUIERDA, NO_DEFINIDO};
   struct DELANTE {
     CURSOR dir;
@@ -64,15 +64,15 @@ TEST_F(Choques, AGhostTouchesOnThePlayersCellOrAheadComingStraightOrStanding) {
   }
 }
 
-TEST_F(Choques, OnlyTheCellAheadCountsAndTheFirstGhostWins) {
-  struct Caso {
+TEST_F(CHOQUES, OnlyTheCellAheadCountsAndTheFirstGhostWins) {
+  struct CASO {
     const char* que;
     VECT_COOR vc;
     VECT_CURSOR vd;
     CURSOR dir;
     int esperado;
   };
-  const Caso casos[] = {
+  const CASO casos[] = {
       {"beside, coming at the player's side", {{0, 0}, {340, 240}, {0, 0}, {0, 0}}, {ARRIBA, IZQUIERDA, ARRIBA, ARRIBA}, ARRIBA, -1},
       {"two cells ahead", {{0, 0}, {0, 0}, {320, 200}, {0, 0}}, {ARRIBA, ARRIBA, ABAJO, ARRIBA}, ARRIBA, -1},
       {"diagonally ahead", {{340, 220}, {0, 0}, {0, 0}, {0, 0}}, {IZQUIERDA, ARRIBA, ABAJO, ARRIBA}, ARRIBA, -1},
@@ -82,10 +82,10 @@ TEST_F(Choques, OnlyTheCellAheadCountsAndTheFirstGhostWins) {
       {"facing a wall: only the own cell", {{0, 0}, {320, 220}, {320, 240}, {0, 0}}, {ARRIBA, NO_DEFINIDO, DERECHA, ARRIBA}, NO_DEFINIDO, 2},
       {"nobody near", {{280, 200}, {340, 200}, {280, 160}, {340, 160}}, {ABAJO, ABAJO, ABAJO, ABAJO}, ARRIBA, -1},
   };
-  for (const Caso& c : casos) EXPECT_EQ(contacto(c.vc, 320, 240, c.vd, c.dir), c.esperado) << c.que;
+  for (const CASO& c : casos) EXPECT_EQ(contacto(c.vc, 320, 240, c.vd, c.dir), c.esperado) << c.que;
 }
 
-TEST_F(Choques, GhostsStartAroundThePlayersStart) {
+TEST_F(CHOQUES, GhostsStartAroundThePlayersStart) {
   VECT_COOR vc;
   inicializa_coordenadas(vc, 320, 240);
   const COORDENADAS esperadas[] = {{280, 200}, {340, 200}, {280, 160}, {340, 160}};
@@ -101,7 +101,7 @@ TEST_F(Choques, GhostsStartAroundThePlayersStart) {
   }
 }
 
-TEST_F(Choques, AnEatenGhostGoesHomeAndOnlyItsCellIsBlackened) {
+TEST_F(CHOQUES, AnEatenGhostGoesHomeAndOnlyItsCellIsBlackened) {
   const COORDENADAS casa[] = {{280, 200}, {340, 200}, {280, 160}, {340, 160}};
   for (int n = 0; n < 4; ++n) {
     fondo(4);
@@ -125,7 +125,7 @@ TEST_F(Choques, AnEatenGhostGoesHomeAndOnlyItsCellIsBlackened) {
   }
 }
 
-TEST_F(Choques, ErasingEveryFigureRedrawsTheDotsUnderTheGhostsOnly) {
+TEST_F(CHOQUES, ErasingEveryFigureRedrawsTheDotsUnderTheGhostsOnly) {
   MAPA map;
   for (auto& fila : map)
     for (auto& c : fila) c = NADA;

@@ -36,7 +36,7 @@ void al_esperar(std::int64_t ns) {
   esperas.push_back(std::move(e));
 }
 
-class Paso : public ::testing::Test {
+class PASO : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
@@ -113,7 +113,7 @@ std::vector<int> celdas_del_jugador(const ESPERA& e) {
   return r;
 }
 
-TEST_F(Paso, EachFrameDrawsThePlayerThenEachGhostOneStepFurtherWithAWaitAfterEach) {
+TEST_F(PASO, EachFrameDrawsThePlayerThenEachGhostOneStepFurtherWithAWaitAfterEach) {
   for (ESTADO est : {NORM, SUP}) {
     SCOPED_TRACE(::testing::Message() << "state " << est);
     pc::cleardevice();
@@ -161,7 +161,7 @@ TEST_F(Paso, EachFrameDrawsThePlayerThenEachGhostOneStepFurtherWithAWaitAfterEac
   }
 }
 
-TEST_F(Paso, AStepLastsSixteenWaitsAndItsCue) {
+TEST_F(PASO, AStepLastsSixteenWaitsAndItsCue) {
   // The same step at retraso 0 and at 12: the difference is the waits and the cue.
   auto paso = [this](int r) {
     retraso = r;
@@ -195,7 +195,7 @@ TEST_F(Paso, AStepLastsSixteenWaitsAndItsCue) {
   }
 }
 
-TEST_F(Paso, NobodyMovingDrawsNothingAndTakesNoTime) {
+TEST_F(PASO, NobodyMovingDrawsNothingAndTakesNoTime) {
   DELAY_LOGICO = CIERTO;
   retraso = 52;
   for (int y = 0; y < ALTO; y += 7) pc::putpixel(y % ANCHO, y, 12);
@@ -220,7 +220,7 @@ TEST_F(Paso, NobodyMovingDrawsNothingAndTakesNoTime) {
     for (int x = 0; x < ANCHO; ++x) ASSERT_EQ(pc::prueba::pixel16(x, y), antes[y * ANCHO + x]) << x << "," << y;
 }
 
-TEST_F(Paso, APlayerAgainstAWallIsLeftAloneAndAStandingGhostIsNotTouched) {
+TEST_F(PASO, APlayerAgainstAWallIsLeftAloneAndAStandingGhostIsNotTouched) {
   DELAY_LOGICO = CIERTO;
   retraso = 3;
   comeizda(330, 250, 3, SUP);  // as the last step left the figure
@@ -257,7 +257,7 @@ TEST_F(Paso, APlayerAgainstAWallIsLeftAloneAndAStandingGhostIsNotTouched) {
     }
 }
 
-TEST_F(Paso, FiguresBeyondTheEdgesReadEmptyCellsOutsideTheGrid) {
+TEST_F(PASO, FiguresBeyondTheEdgesReadEmptyCellsOutsideTheGrid) {
   // Every cell of the grid holds a dot; only cells inside it may show one.
   for (auto& fila : map)
     for (auto& c : fila) c = COCO;

@@ -13,7 +13,7 @@ namespace {
 
 using namespace zumbel;
 
-class Pitos : public ::testing::Test {
+class PITOS : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
@@ -49,7 +49,7 @@ std::vector<SONIDO> esperado(PITO p, int r) {
 // Each tone may add the few microseconds of programming the timer.
 constexpr std::int64_t HOLGURA_US = 20;
 
-TEST_F(Pitos, EachCuePlaysItsTonesForFractionsOfRetraso) {
+TEST_F(PITOS, EachCuePlaysItsTonesForFractionsOfRetraso) {
   for (int r : {0, 2, 52, 13})
     for (PITO p : {NORMAL, SUPER, ERROR, ALARMA, MUERE, COME, EXTRA}) {
       SCOPED_TRACE(::testing::Message() << "cue " << p << " retraso " << r);
@@ -76,26 +76,26 @@ TEST_F(Pitos, EachCuePlaysItsTonesForFractionsOfRetraso) {
     }
 }
 
-TEST_F(Pitos, TheLengthsThatMatterAtTheSlowestSpeed) {
+TEST_F(PITOS, TheLengthsThatMatterAtTheSlowestSpeed) {
   retraso = 52;
-  struct Caso {
+  struct CASO {
     PITO p;
     std::int64_t ms;
   };
-  for (Caso c : {Caso{NORMAL, 52}, Caso{ALARMA, 51}, Caso{MUERE, 52}, Caso{COME, 51}, Caso{EXTRA, 52}}) {
+  for (CASO c : {CASO{NORMAL, 52}, CASO{ALARMA, 51}, CASO{MUERE, 52}, CASO{COME, 51}, CASO{EXTRA, 52}}) {
     const std::int64_t t0 = pc::prueba::reloj_us();
     pita(c.p);
     EXPECT_NEAR(static_cast<double>(pc::prueba::reloj_us() - t0), c.ms * 1000.0, HOLGURA_US) << "cue " << c.p;
   }
 }
 
-TEST_F(Pitos, WithTimingOffOrAnUnknownCueNothingSoundsAndNoTimePasses) {
-  struct Caso {
+TEST_F(PITOS, WithTimingOffOrAnUnknownCueNothingSoundsAndNoTimePasses) {
+  struct CASO {
     LOGICO logico;
     int tipo;
   };
-  for (Caso c : {Caso{FALSO, NORMAL}, Caso{FALSO, ALARMA}, Caso{FALSO, MUERE}, Caso{FALSO, EXTRA}, Caso{CIERTO, 7},
-                 Caso{CIERTO, -1}, Caso{CIERTO, 1000}}) {
+  for (CASO c : {CASO{FALSO, NORMAL}, CASO{FALSO, ALARMA}, CASO{FALSO, MUERE}, CASO{FALSO, EXTRA}, CASO{CIERTO, 7},
+                 CASO{CIERTO, -1}, CASO{CIERTO, 1000}}) {
     DELAY_LOGICO = c.logico;
     retraso = 52;
     pc::prueba::borra_tonos();
@@ -106,7 +106,7 @@ TEST_F(Pitos, WithTimingOffOrAnUnknownCueNothingSoundsAndNoTimePasses) {
   }
 }
 
-TEST_F(Pitos, TwoAlarmsInARowSoundAsOneToneOfTwiceTheLength) {
+TEST_F(PITOS, TwoAlarmsInARowSoundAsOneToneOfTwiceTheLength) {
   retraso = 52;
   pita(ALARMA);
   pita(ALARMA);
