@@ -48,7 +48,7 @@ PALETA_SUPERCOCO prepara_paleta(LIENZO& l) {
   pon_color(l, p.negro, 0x000008);
   // The ghosts caught in the dot's blue-white glare.
   p.fantasmas = 142;
-  colores_fantasma(l, p.fantasmas, 0xa0c8ff, 32);
+  colores_fantasma(l, p.fantasmas, 0xa0c8ff, 56);
   return p;
 }
 
