@@ -90,10 +90,11 @@ struct ESPERA {
   int dac[256][3];
 };
 
-// Set by a test to choose what each wait keeps; all of it by default.
-inline bool& guarda_pantalla() {
-  static bool si = true;
-  return si;
+// The shortest wait whose screen is kept (0, every wait, by default); the
+// colour registers are kept at every wait.
+inline std::int64_t& pantalla_desde_ns() {
+  static std::int64_t ns = 0;
+  return ns;
 }
 
 inline std::vector<ESPERA>& esperas() {
@@ -106,7 +107,7 @@ inline void al_esperar(std::int64_t ns) {
   e.inicio_us = pc::prueba::reloj_us();
   e.ns = ns;
   e.modo = pc::prueba::modo();
-  if (guarda_pantalla()) {
+  if (ns >= pantalla_desde_ns()) {
     if (e.modo == 0x13) {
       e.pantalla = pantalla256();
     } else if (e.modo == 0x12) {
@@ -135,7 +136,7 @@ class Espectaculo : public ::testing::Test {
     zumbel::retraso_base = 0;
     zumbel::DELAY_LOGICO = zumbel::FALSO;
     esperas().clear();
-    guarda_pantalla() = true;
+    pantalla_desde_ns() = 0;
     pc::prueba::al_esperar(al_esperar);
   }
   void TearDown() override {

@@ -344,7 +344,7 @@ TEST_F(Cuadros, NingunFicheroQuedaAbierto) {
   malo.bpp = 1;
   escribe("malo.pcx", bytes_pcx(malo));
   copia_dato("zumbel9.dat");
-  guarda_pantalla() = false;
+  pantalla_desde_ns() = INT64_MAX;
 
   const int antes = abiertos();
   ASSERT_GT(antes, 0);
