@@ -135,8 +135,12 @@ void escribe(const char* bytes, std::size_t cuantos, bool directo) {
   for (std::size_t i = 0; i < cuantos; ++i) {
     auto c = static_cast<std::uint8_t>(bytes[i]);
     cobra(NS_CONSOLA);
+    const int columna = m.cursor_columna;
     pon_byte(c, directo);
     salida += utf8(c);
+    // A terminal returns to the margin on every line feed; cprintf's only
+    // moves down, so the column is put back. A pipe gets the plain line.
+    if (c == '\n' && directo && columna > 0 && es_terminal()) salida += "\033[" + std::to_string(columna + 1) + "G";
   }
   if (directo && es_terminal()) salida += "\033[0m";
   a_salida(salida);
