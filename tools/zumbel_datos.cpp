@@ -3,6 +3,7 @@
 //
 //   zumbel_datos datos  <carpeta_fuentes> <carpeta_salida>
 //   zumbel_datos vistas <carpeta_fuentes> <carpeta_salida>
+//   zumbel_datos partidas <carpeta_fuentes> <fichero_tabla | ->
 //
 // The same sources give the same bytes on every run and every machine.
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "cuadros.h"
 #include "datos_fuentes.h"
+#include "datos_partidas.h"
 
 namespace {
 
@@ -97,15 +99,34 @@ void haz_vistas(const std::string& fuentes, const std::string& salida) {
   }
 }
 
+// Plays every level with the game's own ghosts, writes the table of what
+// it measured ("-": standard output) and fails when a level breaks a bound.
+int haz_partidas(const std::string& fuentes, const std::string& tabla) {
+  const std::vector<datos::NIVEL> niveles = datos::lee_niveles(fuentes);
+  std::vector<datos::MEDIDAS> medidas;
+  for (const datos::NIVEL& n : niveles) medidas.push_back(datos::mide_nivel(n));
+  const std::string texto = datos::tabla_partidas(medidas);
+  if (tabla == "-")
+    std::fputs(texto.c_str(), stdout);
+  else
+    datos::escribe_fichero(tabla, datos::BYTES(texto.begin(), texto.end()));
+  const std::vector<std::string> faltas = datos::faltas_de_juego(medidas);
+  for (const std::string& f : faltas) std::fprintf(stderr, "%s/niveles/%s\n", fuentes.c_str(), f.c_str());
+  return faltas.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::strcmp(argv[1], "datos") != 0 && std::strcmp(argv[1], "vistas") != 0)) {
+  if (argc != 4 || (std::strcmp(argv[1], "datos") != 0 && std::strcmp(argv[1], "vistas") != 0 &&
+                    std::strcmp(argv[1], "partidas") != 0)) {
     std::fprintf(stderr,
                  "uso: zumbel_datos datos <carpeta_fuentes> <carpeta_salida>\n"
-                 "     zumbel_datos vistas <carpeta_fuentes> <carpeta_salida>\n");
+                 "     zumbel_datos vistas <carpeta_fuentes> <carpeta_salida>\n"
+                 "     zumbel_datos partidas <carpeta_fuentes> <fichero_tabla | ->\n");
     return 1;
   }
+  if (std::strcmp(argv[1], "partidas") == 0) return haz_partidas(argv[2], argv[3]);
   if (std::strcmp(argv[1], "datos") == 0)
     haz_datos(argv[2], argv[3]);
   else
