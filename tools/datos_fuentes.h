@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tipos.h"
+
 namespace datos {
 
 using BYTES = std::vector<unsigned char>;
@@ -48,9 +50,9 @@ void escribe_fichero(const std::string& fichero, const BYTES& bytes);
 
 // ---- levels: data/niveles/nivel00.txt ... nivel19.txt -------------------
 
-constexpr int FILAS = 19;
-constexpr int COLUMNAS = 32;
-constexpr int NIVELES = 20;
+constexpr int FILAS = zumbel::FILAS_MAPA;
+constexpr int COLUMNAS = zumbel::COLUMNAS_MAPA;
+constexpr int NIVELES = zumbel::NUM_FASES;
 
 // Cell values as stored: 0 dot, 1 wall, 2 empty, 3 power dot.
 using NIVEL = std::array<std::array<int, COLUMNAS>, FILAS>;

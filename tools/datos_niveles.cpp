@@ -10,10 +10,18 @@ namespace datos {
 
 namespace {
 
-// Where the figures stand when a level starts: (column, row).
-constexpr int COLUMNA_JUGADOR = 16;
-constexpr int FILA_JUGADOR = 12;
-constexpr int SALIDAS_FANTASMAS[4][2] = {{14, 10}, {17, 10}, {14, 8}, {17, 8}};
+// Where the figures stand when a level starts, (column, row), from the
+// game's own start cells.
+constexpr int COLUMNA_JUGADOR = zumbel::ZUMX_INICIO / zumbel::LADO_CASILLA;
+constexpr int FILA_JUGADOR = zumbel::ZUMY_INICIO / zumbel::LADO_CASILLA;
+constexpr int salida_fantasma(int f, int eje) {
+  return ((eje == 0 ? zumbel::ZUMX_INICIO : zumbel::ZUMY_INICIO) + zumbel::DESPLAZAMIENTO_FANTASMA[f][eje]) /
+         zumbel::LADO_CASILLA;
+}
+constexpr int SALIDAS_FANTASMAS[4][2] = {{salida_fantasma(0, 0), salida_fantasma(0, 1)},
+                                         {salida_fantasma(1, 0), salida_fantasma(1, 1)},
+                                         {salida_fantasma(2, 0), salida_fantasma(2, 1)},
+                                         {salida_fantasma(3, 0), salida_fantasma(3, 1)}};
 
 std::string celda(int c, int r) {
   char texto[48];

@@ -21,7 +21,6 @@ constexpr unsigned char EGA[16][3] = {
 };
 
 constexpr int ANCHO = 640;
-constexpr int SALIDAS_FANTASMAS[4][2] = {{14, 10}, {17, 10}, {14, 8}, {17, 8}};
 constexpr int ALTO = 480;
 
 }  // namespace
@@ -90,7 +89,8 @@ std::vector<unsigned char> dibuja_nivel(const NIVEL& nivel, const DIBUJO& textur
   for (int k = 0; k < 4; ++k) {
     const int n = elegidos[k];
     if (n >= 0 && n < static_cast<int>(fantasmas.size()))
-      bloque(20 * SALIDAS_FANTASMAS[k][0] + 2, 20 * SALIDAS_FANTASMAS[k][1] + 2, fantasmas[n]);
+      bloque(zumbel::ZUMX_INICIO + zumbel::DESPLAZAMIENTO_FANTASMA[k][0] + 2,
+             zumbel::ZUMY_INICIO + zumbel::DESPLAZAMIENTO_FANTASMA[k][1] + 2, fantasmas[n]);
   }
   std::vector<unsigned char> px(static_cast<std::size_t>(ANCHO) * ALTO);
   for (int y = 0; y < ALTO; ++y)
