@@ -34,9 +34,6 @@
 #include "ventana_prueba.h"
 
 namespace pc::interno {
-
-void ventana_cerrada();
-
 namespace ventana {
 
 std::int64_t reloj_ns() {
@@ -64,13 +61,13 @@ void duerme_hasta_ns(std::int64_t absoluto) {
   }
 }
 
-class Ventana;
-Ventana* activa = nullptr;
+class VENTANA;
+VENTANA* activa = nullptr;
 
-class Ventana final : public BACKEND {
+class VENTANA final : public BACKEND {
  public:
-  Ventana() : inicio_(reloj_ns()) { activa = this; }
-  ~Ventana() override {
+  VENTANA() : inicio_(reloj_ns()) { activa = this; }
+  ~VENTANA() override {
     cierra();
     if (activa == this) activa = nullptr;
   }
@@ -345,7 +342,7 @@ class Ventana final : public BACKEND {
     cierre_pedido_ = false;
     if (cerrando_) return true;
     cerrando_ = true;
-    Ventana* yo = this;
+    VENTANA* yo = this;
     ventana_cerrada();
     if (activa != yo) return false;
     cerrando_ = false;
@@ -376,9 +373,9 @@ class Ventana final : public BACKEND {
       case SDL_KEYUP:
       case SDL_TEXTINPUT:
         switch (teclado_.maneja(e, base())) {
-          case Atajo::PANTALLA_COMPLETA: monitor_.alterna_pantalla_completa(); break;
-          case Atajo::CAPTURA: captura(); break;
-          case Atajo::NINGUNO: break;
+          case ATAJO::PANTALLA_COMPLETA: monitor_.alterna_pantalla_completa(); break;
+          case ATAJO::CAPTURA: captura(); break;
+          case ATAJO::NINGUNO: break;
         }
         break;
       case SDL_MOUSEMOTION:
@@ -429,9 +426,9 @@ class Ventana final : public BACKEND {
   bool video_ = true;
   bool cierre_pedido_ = false, cerrando_ = false;
   int botones_ = 0;
-  Monitor monitor_;
-  Teclado teclado_;
-  Altavoz altavoz_;
+  MONITOR monitor_;
+  TECLADO teclado_;
+  ALTAVOZ altavoz_;
 };
 
 void al_salir() {
@@ -472,7 +469,7 @@ std::unique_ptr<BACKEND> crea_backend_ventana() {
     registrado = true;
     std::atexit(ventana::al_salir);
   }
-  return std::make_unique<ventana::Ventana>();
+  return std::make_unique<ventana::VENTANA>();
 }
 
 namespace prueba_ventana {

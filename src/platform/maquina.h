@@ -113,6 +113,9 @@ std::int64_t ultimo_sondeo_haz_ns();
 // Input arriving from a backend or a test script.
 void mete_tecla(std::uint8_t ascii, std::uint8_t scan);
 void pon_raton(int x, int y, int botones);
+// The player closed the window: runs the close action, by default ends
+// the program. May stop the machine before it returns.
+void ventana_cerrada();
 
 // The attribute controller: colour index of the 16-colour and text modes
 // to colour register.

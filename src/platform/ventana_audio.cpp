@@ -47,16 +47,16 @@ double blep(double t, double dt) {
 
 // The ALSA library reports a missing sound card on standard error; a game
 // without sound says nothing about it.
-class SinMensajes {
+class SIN_MENSAJES {
  public:
-  SinMensajes() {
+  SIN_MENSAJES() {
     std::fflush(stderr);
     guardado_ = dup(STDERR_FILENO);
     int nulo = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (guardado_ >= 0 && nulo >= 0) dup2(nulo, STDERR_FILENO);
     if (nulo >= 0) close(nulo);
   }
-  ~SinMensajes() {
+  ~SIN_MENSAJES() {
     if (guardado_ < 0) return;
     dup2(guardado_, STDERR_FILENO);
     close(guardado_);
@@ -68,13 +68,13 @@ class SinMensajes {
 
 }  // namespace
 
-Altavoz::Altavoz() = default;
-Altavoz::~Altavoz() { cierra(); }
+ALTAVOZ::ALTAVOZ() = default;
+ALTAVOZ::~ALTAVOZ() { cierra(); }
 
-void Altavoz::prepara() {
+void ALTAVOZ::prepara() {
   if (intentado_) return;
   intentado_ = true;
-  SinMensajes silencio;
+  SIN_MENSAJES silencio;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   subsistema_ = true;
   SDL_AudioSpec deseado{};
@@ -82,7 +82,7 @@ void Altavoz::prepara() {
   deseado.format = AUDIO_S16SYS;
   deseado.channels = 1;
   deseado.samples = MUESTRAS_BUFFER;
-  deseado.callback = &Altavoz::llamada;
+  deseado.callback = &ALTAVOZ::llamada;
   deseado.userdata = this;
   // No changes allowed: SDL converts to whatever the card takes.
   dispositivo_ = SDL_OpenAudioDevice(nullptr, 0, &deseado, &obtenido_, 0);
@@ -94,14 +94,14 @@ void Altavoz::prepara() {
   SDL_PauseAudioDevice(dispositivo_, 0);
 }
 
-void Altavoz::cierra() {
+void ALTAVOZ::cierra() {
   if (dispositivo_ != 0) SDL_CloseAudioDevice(dispositivo_);
   dispositivo_ = 0;
   if (subsistema_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   subsistema_ = false;
 }
 
-bool Altavoz::formato(int& hercios, int& canales, int& formato) const {
+bool ALTAVOZ::formato(int& hercios, int& canales, int& formato) const {
   if (dispositivo_ == 0) return false;
   hercios = obtenido_.freq;
   canales = obtenido_.channels;
@@ -109,7 +109,7 @@ bool Altavoz::formato(int& hercios, int& canales, int& formato) const {
   return true;
 }
 
-void Altavoz::tono(unsigned hercios, std::int64_t cuando_ns) {
+void ALTAVOZ::tono(unsigned hercios, std::int64_t cuando_ns) {
   if (dispositivo_ == 0) return;
   hercios_actual_.store(hercios, std::memory_order_relaxed);
   unsigned escrita = cola_escrita_.load(std::memory_order_relaxed);
@@ -121,15 +121,15 @@ void Altavoz::tono(unsigned hercios, std::int64_t cuando_ns) {
   cola_escrita_.store(escrita + 1, std::memory_order_release);
 }
 
-void SDLCALL Altavoz::llamada(void* yo, Uint8* flujo, int bytes) {
-  static_cast<Altavoz*>(yo)->rellena(reinterpret_cast<std::int16_t*>(flujo),
+void SDLCALL ALTAVOZ::llamada(void* yo, Uint8* flujo, int bytes) {
+  static_cast<ALTAVOZ*>(yo)->rellena(reinterpret_cast<std::int16_t*>(flujo),
                                      bytes / static_cast<int>(sizeof(std::int16_t)));
 }
 
 // Moves the program's changes from the shared queue to the thread's own list.
-void Altavoz::recoge_cambios() {
+void ALTAVOZ::recoge_cambios() {
   if (primero_pendiente_ > 0) {
-    std::memmove(pendiente_, pendiente_ + primero_pendiente_, sizeof(Cambio) * (pendientes_ - primero_pendiente_));
+    std::memmove(pendiente_, pendiente_ + primero_pendiente_, sizeof(CAMBIO) * (pendientes_ - primero_pendiente_));
     pendientes_ -= primero_pendiente_;
     primero_pendiente_ = 0;
   }
@@ -145,12 +145,12 @@ void Altavoz::recoge_cambios() {
   }
 }
 
-std::int64_t Altavoz::momento(std::int64_t muestra) const {
+std::int64_t ALTAVOZ::momento(std::int64_t muestra) const {
   return ancla_ns_ + (muestra / MUESTRAS_SEGUNDO) * 1000000000 +
          (muestra % MUESTRAS_SEGUNDO) * 1000000000 / MUESTRAS_SEGUNDO;
 }
 
-void Altavoz::rellena(std::int16_t* muestras, int cuantas) {
+void ALTAVOZ::rellena(std::int16_t* muestras, int cuantas) {
   std::int64_t ahora = reloj_ns();
   recoge_cambios();
   std::int64_t desvio = ahora - momento(muestras_desde_ancla_) - RETRASO_NS;

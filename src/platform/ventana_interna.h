@@ -20,12 +20,12 @@ SDL_Rect caja_43(int ancho, int alto);
 
 // The monitor: one window, opened when first needed, showing the current
 // mode stretched to 4:3.
-class Monitor {
+class MONITOR {
  public:
-  Monitor();
-  ~Monitor();
-  Monitor(const Monitor&) = delete;
-  Monitor& operator=(const Monitor&) = delete;
+  MONITOR();
+  ~MONITOR();
+  MONITOR(const MONITOR&) = delete;
+  MONITOR& operator=(const MONITOR&) = delete;
 
   bool abierto() const { return ventana_ != nullptr; }
   bool fallido() const { return fallido_; }
@@ -81,13 +81,13 @@ class Monitor {
 };
 
 // What a key press asked of the window rather than of the program.
-enum class Atajo { NINGUNO, PANTALLA_COMPLETA, CAPTURA };
+enum class ATAJO { NINGUNO, PANTALLA_COMPLETA, CAPTURA };
 
 // SDL keyboard events to BIOS key codes, with the BIOS typematic repeat.
-class Teclado {
+class TECLADO {
  public:
   // Times in the machine's nanoseconds.
-  Atajo maneja(const SDL_Event& e, std::int64_t ahora);
+  ATAJO maneja(const SDL_Event& e, std::int64_t ahora);
   // Puts the repeats that fell due by `ahora` in the buffer.
   void repite(std::int64_t ahora);
   std::int64_t proxima_repeticion() const;
@@ -108,12 +108,12 @@ class Teclado {
 };
 
 // The speaker: a square wave on the audio device, opened at the first tone.
-class Altavoz {
+class ALTAVOZ {
  public:
-  Altavoz();
-  ~Altavoz();
-  Altavoz(const Altavoz&) = delete;
-  Altavoz& operator=(const Altavoz&) = delete;
+  ALTAVOZ();
+  ~ALTAVOZ();
+  ALTAVOZ(const ALTAVOZ&) = delete;
+  ALTAVOZ& operator=(const ALTAVOZ&) = delete;
 
   // Opens the device, once; with none to be had the speaker stays silent.
   void prepara();
@@ -129,7 +129,7 @@ class Altavoz {
   void recoge_cambios();
   std::int64_t momento(std::int64_t muestra) const;
 
-  struct Cambio {
+  struct CAMBIO {
     unsigned hercios;
     std::int64_t cuando_ns;
   };
@@ -140,7 +140,7 @@ class Altavoz {
   SDL_AudioSpec obtenido_{};
 
   // Written by the program's thread, read by the audio thread.
-  Cambio cola_[COLA];
+  CAMBIO cola_[COLA];
   std::atomic<unsigned> cola_escrita_{0}, cola_leida_{0};
   std::atomic<unsigned> hercios_actual_{0};
   std::atomic<bool> desbordada_{false};
@@ -148,7 +148,7 @@ class Altavoz {
   // The audio thread's own.
   bool anclado_ = false;
   std::int64_t ancla_ns_ = 0, muestras_desde_ancla_ = 0;
-  Cambio pendiente_[COLA];
+  CAMBIO pendiente_[COLA];
   unsigned pendientes_ = 0, primero_pendiente_ = 0;
   unsigned hercios_ = 0, hercios_sonando_ = 0;
   double fase_ = 0, ganancia_ = 0;

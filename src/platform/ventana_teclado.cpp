@@ -115,7 +115,7 @@ char32_t siguiente_utf8(const unsigned char*& p) {
 
 }  // namespace
 
-void Teclado::pulsa(std::uint8_t ascii, std::uint8_t scan, std::int64_t ahora) {
+void TECLADO::pulsa(std::uint8_t ascii, std::uint8_t scan, std::int64_t ahora) {
   mete_tecla(ascii, scan);
   repitiendo_ = true;
   repite_tecla_ = ultima_;
@@ -124,7 +124,7 @@ void Teclado::pulsa(std::uint8_t ascii, std::uint8_t scan, std::int64_t ahora) {
   repite_en_ = ahora + PRIMERA_REPETICION_NS;
 }
 
-void Teclado::texto(const char* utf8, std::int64_t ahora) {
+void TECLADO::texto(const char* utf8, std::int64_t ahora) {
   // The characters of one key press; a desktop repeat's text is ignored,
   // the BIOS rate repeats instead.
   bool de_una_tecla = ultima_ != SDL_SCANCODE_UNKNOWN;
@@ -140,7 +140,7 @@ void Teclado::texto(const char* utf8, std::int64_t ahora) {
   ultima_ = SDL_SCANCODE_UNKNOWN;
 }
 
-Atajo Teclado::maneja(const SDL_Event& e, std::int64_t ahora) {
+ATAJO TECLADO::maneja(const SDL_Event& e, std::int64_t ahora) {
   switch (e.type) {
     case SDL_KEYDOWN: {
       SDL_Scancode codigo = e.key.keysym.scancode;
@@ -148,42 +148,42 @@ Atajo Teclado::maneja(const SDL_Event& e, std::int64_t ahora) {
       ultima_ = codigo;
       ultima_repetida_ = e.key.repeat != 0;
       ultima_consumida_ = true;
-      if (ultima_repetida_) return Atajo::NINGUNO;
+      if (ultima_repetida_) return ATAJO::NINGUNO;
       // A new key takes over the typematic, as on the PC.
       repitiendo_ = false;
       if ((codigo == SDL_SCANCODE_RETURN || codigo == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT))
-        return Atajo::PANTALLA_COMPLETA;
-      if (codigo == SDL_SCANCODE_F12) return Atajo::CAPTURA;
+        return ATAJO::PANTALLA_COMPLETA;
+      if (codigo == SDL_SCANCODE_F12) return ATAJO::CAPTURA;
       int scan = scan_extendido(codigo, mod);
       if (scan >= 0) {
         pulsa(0, static_cast<std::uint8_t>(scan), ahora);
-        return Atajo::NINGUNO;
+        return ATAJO::NINGUNO;
       }
       int ascii = ascii_control(codigo);
       if (ascii >= 0) {
         pulsa(static_cast<std::uint8_t>(ascii), SCAN[codigo], ahora);
-        return Atajo::NINGUNO;
+        return ATAJO::NINGUNO;
       }
       SDL_Keycode sym = e.key.keysym.sym;
       if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && sym >= SDLK_a && sym <= SDLK_z) {
         pulsa(static_cast<std::uint8_t>(sym - SDLK_a + 1), SCAN[codigo], ahora);
-        return Atajo::NINGUNO;
+        return ATAJO::NINGUNO;
       }
       ultima_consumida_ = false;  // its character comes as text
-      return Atajo::NINGUNO;
+      return ATAJO::NINGUNO;
     }
     case SDL_KEYUP:
       if (repitiendo_ && e.key.keysym.scancode == repite_tecla_) repitiendo_ = false;
-      return Atajo::NINGUNO;
+      return ATAJO::NINGUNO;
     case SDL_TEXTINPUT:
       texto(e.text.text, ahora);
-      return Atajo::NINGUNO;
+      return ATAJO::NINGUNO;
     default:
-      return Atajo::NINGUNO;
+      return ATAJO::NINGUNO;
   }
 }
 
-void Teclado::repite(std::int64_t ahora) {
+void TECLADO::repite(std::int64_t ahora) {
   for (int i = 0; repitiendo_ && repite_en_ <= ahora && i < REPETICIONES_DE_GOLPE; ++i) {
     mete_tecla(repite_ascii_, repite_scan_);
     repite_en_ += ENTRE_REPETICIONES_NS;
@@ -191,6 +191,6 @@ void Teclado::repite(std::int64_t ahora) {
   if (repitiendo_ && repite_en_ <= ahora) repite_en_ = ahora + ENTRE_REPETICIONES_NS;
 }
 
-std::int64_t Teclado::proxima_repeticion() const { return repitiendo_ ? repite_en_ : INT64_MAX; }
+std::int64_t TECLADO::proxima_repeticion() const { return repitiendo_ ? repite_en_ : INT64_MAX; }
 
 }  // namespace pc::interno::ventana

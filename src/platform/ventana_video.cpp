@@ -40,11 +40,11 @@ SDL_Rect caja_43(int ancho, int alto) {
   return r;
 }
 
-Monitor::Monitor() { std::memcpy(dac_inicial_, maquina().dac, sizeof dac_inicial_); }
+MONITOR::MONITOR() { std::memcpy(dac_inicial_, maquina().dac, sizeof dac_inicial_); }
 
-Monitor::~Monitor() { cierra(); }
+MONITOR::~MONITOR() { cierra(); }
 
-bool Monitor::abre() {
+bool MONITOR::abre() {
   if (ventana_ || fallido_) return ventana_ != nullptr;
   // The largest whole multiple of 640 x 480 that fits the desktop.
   int veces = 1;
@@ -86,7 +86,7 @@ bool gl_por_programa(SDL_Renderer* pintor) {
 
 }  // namespace
 
-bool Monitor::crea_pintor() {
+bool MONITOR::crea_pintor() {
   // No vsync: waiting for the retrace would stall the program.
   pintor_ = SDL_CreateRenderer(ventana_, -1, SDL_RENDERER_ACCELERATED);
   if (pintor_ && gl_por_programa(pintor_)) {
@@ -105,7 +105,7 @@ bool Monitor::crea_pintor() {
   return pintor_ != nullptr;
 }
 
-void Monitor::cierra() {
+void MONITOR::cierra() {
   if (textura_) SDL_DestroyTexture(textura_);
   if (pintor_) SDL_DestroyRenderer(pintor_);
   if (ventana_) SDL_DestroyWindow(ventana_);
@@ -116,7 +116,7 @@ void Monitor::cierra() {
   hay_ultimo_ = false;
 }
 
-bool Monitor::hay_algo_dibujado() {
+bool MONITOR::hay_algo_dibujado() {
   if (dibujado_) return true;
   const MAQUINA& m = maquina();
   bool texto_limpio = m.cursor_columna == 0 && m.cursor_fila == 0;
@@ -132,7 +132,7 @@ bool Monitor::hay_algo_dibujado() {
 
 // The picture depends on the memory and the registers alone: no colour
 // register changed in this frame or the last.
-bool Monitor::estable() const {
+bool MONITOR::estable() const {
   const MAQUINA& m = maquina();
   const CUADRO_HAZ *actual, *anterior;
   cuadros_haz(ahora_ns(), actual, anterior);
@@ -142,7 +142,7 @@ bool Monitor::estable() const {
   return quieto(actual) && quieto(anterior);
 }
 
-bool Monitor::cambiado(bool memoria_intacta) {
+bool MONITOR::cambiado(bool memoria_intacta) {
   if (!hay_ultimo_) return true;
   std::int64_t t = ahora_ns();
   if (!estable()) return true;
@@ -162,12 +162,12 @@ bool Monitor::cambiado(bool memoria_intacta) {
   }
 }
 
-bool Monitor::quieto() const {
+bool MONITOR::quieto() const {
   const MAQUINA& m = maquina();
   return hay_ultimo_ && !(m.modo == MODO_TEXTO && m.tipo_cursor != 0);
 }
 
-void Monitor::recuerda_estado() {
+void MONITOR::recuerda_estado() {
   const MAQUINA& m = maquina();
   hay_ultimo_ = estable();
   if (!hay_ultimo_) return;
@@ -187,7 +187,7 @@ void Monitor::recuerda_estado() {
   ultimo_parpadeo_ = fase_parpadeo(ahora_ns());
 }
 
-void Monitor::presenta() {
+void MONITOR::presenta() {
   if (!pintor_) return;
   int ancho, alto;
   tamano_imagen(ancho, alto);
@@ -216,18 +216,18 @@ void Monitor::presenta() {
   SDL_RenderPresent(pintor_);
 }
 
-void Monitor::alterna_pantalla_completa() {
+void MONITOR::alterna_pantalla_completa() {
   if (!ventana_) return;
   bool completa = SDL_GetWindowFlags(ventana_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(ventana_, completa ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   hay_ultimo_ = false;
 }
 
-void Monitor::puntero_visible(bool visible) {
+void MONITOR::puntero_visible(bool visible) {
   if (ventana_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void Monitor::a_pantalla(int wx, int wy, int& x, int& y) const {
+void MONITOR::a_pantalla(int wx, int wy, int& x, int& y) const {
   int ancho = ANCHO16, alto = ALTO16;
   if (ventana_) SDL_GetWindowSize(ventana_, &ancho, &alto);
   SDL_Rect caja = caja_43(ancho, alto);
@@ -243,7 +243,7 @@ void Monitor::a_pantalla(int wx, int wy, int& x, int& y) const {
   y = y < 0 ? 0 : (y >= ALTO16 ? ALTO16 - 1 : y);
 }
 
-void Monitor::mueve_puntero(int x, int y) {
+void MONITOR::mueve_puntero(int x, int y) {
   if (!ventana_ || (SDL_GetWindowFlags(ventana_) & SDL_WINDOW_MINIMIZED)) return;
   int ancho = 0, alto = 0;
   SDL_GetWindowSize(ventana_, &ancho, &alto);
