@@ -10,6 +10,7 @@
 
 #include "componer.h"
 #include "maquina.h"
+#include "senales.h"
 #include "sin_pantalla.h"
 #include "video.h"
 
@@ -39,11 +40,13 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
 
   void cobra_ns(std::int64_t ns) override {
     ahora_ += ns;
+    mira_senal();
     if (!guion_.empty() && guion_.begin()->first <= ahora_) atiende_guion();
     if (ahora_ > limite_ns_) termina("the virtual clock passed its limit");
   }
 
   void espera_ns(std::int64_t ns) override {
+    mira_senal();
     if (ns < 0) ns = 0;
     if (al_esperar_) al_esperar_(ns);
     std::int64_t fin = ahora_ + ns;
@@ -57,6 +60,8 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
 
   void espera_tecla() override {
     while (maquina().teclas_cuantas == 0) {
+      mira_senal();
+      if (maquina().teclas_cuantas != 0) break;
       if (guion_.empty()) termina("a key was awaited and the script has none left");
       if (guion_.begin()->first > ahora_) ahora_ = guion_.begin()->first;
       atiende_guion();
@@ -72,6 +77,11 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
 
   void raton_mueve(int, int) override {}
   void raton_visible(bool) override {}
+
+  // A signal received: the close action, where the window would take it.
+  static void mira_senal() {
+    if (senal_de_cierre()) ventana_cerrada();
+  }
 
   void programa(std::int64_t ns, EVENTO e) { guion_.emplace(ns < ahora_ ? ahora_ : ns, e); }
   void adelanta(std::int64_t ns) { espera_ns(ns); }
