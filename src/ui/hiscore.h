@@ -13,6 +13,7 @@ void carga_hiscore(VECT_HISCORE& vector);
 void salva_hiscore(const VECT_HISCORE& vector);
 // Called by the play loop after a game: CIERTO when the score entered.
 LOGICO actualiza_hiscore(VECT_HISCORE& vector, long puntos);
+// Called by actualiza_hiscore: five key codes into cadena (6 bytes or more).
 void lee_nombre(char* cadena);
 // Shows the table for 6 s, then clears the screen.
 void visualiza_hiscore(const VECT_HISCORE& v);
