@@ -1,11 +1,10 @@
-// The twenty levels of data/zumbel0.dat meet what the game relies on
-// without checking: closed mazes, open start cells, every dot reachable.
+// The levels: the data tool's checker refuses each planted fault, naming
+// the file and line; the real levels play well under the game's ghosts
+// (the tool's play check), differ from one another and thin out their
+// power dots.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <deque>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,156 +19,209 @@ constexpr int FILAS = zumbel::FILAS_MAPA;
 constexpr int COLUMNAS = zumbel::COLUMNAS_MAPA;
 constexpr int BYTES_NIVEL = FILAS * COLUMNAS * 2;
 
-// One level record as 16-bit signed cells, [row][column].
-using CELDAS = std::array<std::array<int, COLUMNAS>, FILAS>;
+using FILAS_TEXTO = std::vector<std::string>;
 
-CELDAS celdas_de(const std::vector<unsigned char>& fichero, int nivel) {
-  CELDAS c{};
-  const std::size_t base = static_cast<std::size_t>(nivel) * BYTES_NIVEL;
-  for (int r = 0; r < FILAS; ++r)
-    for (int k = 0; k < COLUMNAS; ++k) {
-      const std::size_t i = base + 64 * r + 2 * k;
-      c[r][k] = static_cast<std::int16_t>(fichero[i] | (fichero[i + 1] << 8));
-    }
-  return c;
+// The readable sources, copied so a test can spoil them.
+void copia_fuentes(const fs::path& destino) {
+  const fs::path datos = fuente("data");
+  for (const char* carpeta : {"niveles", "texturas", "fantasmas"})
+    fs::copy(datos / carpeta, destino / carpeta, fs::copy_options::recursive);
+  for (const char* fichero : {"hiscore.txt", "final.txt"}) fs::copy_file(datos / fichero, destino / fichero);
 }
 
-std::string en(int c, int r) { return "columna " + std::to_string(c) + ", fila " + std::to_string(r); }
+std::string une(const FILAS_TEXTO& filas) {
+  std::string t;
+  for (const std::string& f : filas) t += f + "\n";
+  return t;
+}
 
-// Empty when the level is playable; otherwise what is wrong and where.
-std::string fallo_del_nivel(const CELDAS& m) {
-  for (int r = 0; r < FILAS; ++r)
-    for (int c = 0; c < COLUMNAS; ++c)
-      if (m[r][c] < zumbel::COCO || m[r][c] > zumbel::SUPERCOCO)
-        return "valor " + std::to_string(m[r][c]) + " en " + en(c, r);
-  const int inicio[2] = {16, 12};
-  const int fantasmas[4][2] = {{14, 10}, {17, 10}, {14, 8}, {17, 8}};
-  if (m[inicio[1]][inicio[0]] != zumbel::NADA) return "la salida del jugador no está vacía, " + en(16, 12);
-  for (const auto& f : fantasmas)
-    if (m[f[1]][f[0]] == zumbel::MURO) return "salida de fantasma tapada en " + en(f[0], f[1]);
-
-  bool visto[FILAS][COLUMNAS] = {};
-  std::deque<std::array<int, 2>> cola{{inicio[0], inicio[1]}};
-  visto[inicio[1]][inicio[0]] = true;
-  while (!cola.empty()) {
-    const auto [c, r] = cola.front();
-    cola.pop_front();
-    if (r == 0 || r == FILAS - 1 || c == 0 || c == COLUMNAS - 1) return "abierto hasta el borde en " + en(c, r);
-    const int pasos[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-    for (const auto& p : pasos) {
-      const int cc = c + p[0], rr = r + p[1];
-      if (!visto[rr][cc] && m[rr][cc] != zumbel::MURO) {
-        visto[rr][cc] = true;
-        cola.push_back({cc, rr});
-      }
+FILAS_TEXTO filas_de(const fs::path& fichero) {
+  FILAS_TEXTO filas;
+  std::string actual;
+  for (char c : lee_texto(fichero)) {
+    if (c == '\n') {
+      if (!actual.empty() && actual[0] != ';') filas.push_back(actual);
+      actual.clear();
+    } else {
+      actual.push_back(c);
     }
   }
-  for (const auto& f : fantasmas)
-    if (!visto[f[1]][f[0]]) return "salida de fantasma sin camino al jugador en " + en(f[0], f[1]);
-  int cocos = 0;
-  for (int r = 0; r < FILAS; ++r)
-    for (int c = 0; c < COLUMNAS; ++c)
-      if (m[r][c] == zumbel::COCO || m[r][c] == zumbel::SUPERCOCO) {
-        if (!visto[r][c]) return "coco inalcanzable en " + en(c, r);
-        ++cocos;
-      }
-  if (cocos == 0) return "sin cocos";
-  return "";
+  return filas;
 }
 
-// ---- the checker catches what it is meant to catch -----------------------
+// ---- the tool's level checker ----------------------------------------------
 
-// A small playable level: a wall border, dots inside, the start cells empty.
-CELDAS nivel_de_prueba() {
-  CELDAS m{};
-  for (auto& fila : m) fila.fill(zumbel::COCO);
-  for (int c = 0; c < COLUMNAS; ++c) m[0][c] = m[FILAS - 1][c] = zumbel::MURO;
-  for (int r = 0; r < FILAS; ++r) m[r][0] = m[r][COLUMNAS - 1] = zumbel::MURO;
-  m[12][16] = zumbel::NADA;
+// A small playable level with no comments (row r is line r + 1): a wall
+// border, dots inside, the player's cell empty.
+FILAS_TEXTO nivel_de_prueba() {
+  FILAS_TEXTO m(FILAS, std::string(COLUMNAS, '.'));
+  for (int c = 0; c < COLUMNAS; ++c) m[0][c] = m[FILAS - 1][c] = '#';
+  for (int r = 0; r < FILAS; ++r) m[r][0] = m[r][COLUMNAS - 1] = '#';
+  m[12][16] = ' ';
   return m;
 }
 
 struct DEFECTO {
   const char* nombre;
-  std::function<void(CELDAS&)> estropea;
-  const char* esperado;  // part of the checker's answer
+  std::function<void(FILAS_TEXTO&)> estropea;
+  int linea;             // the line the tool names; 0 for the file alone
+  const char* esperado;  // part of its message
 };
+
+// Level 0 of a copy of the sources replaced by `nivel`; runs the tool.
+RESULTADO con_nivel0(const CARPETA_TEMPORAL& t, const FILAS_TEXTO& nivel, const std::string& orden = "datos",
+                     const std::string& salida = "dat") {
+  const fs::path fuentes = t.ruta / "fuentes";
+  fs::create_directories(fuentes);
+  copia_fuentes(fuentes);
+  escribe_texto(fuentes / "niveles" / "nivel00.txt", une(nivel));
+  return ejecuta_herramienta(orden, fuentes, t.ruta / salida, t.ruta);
+}
+
+TEST(ComprobadorDeNiveles, AcceptsTheSmallPlayableLevel) {
+  ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
+  CARPETA_TEMPORAL t("nivel_bueno");
+  const RESULTADO r = con_nivel0(t, nivel_de_prueba());
+  EXPECT_EQ(r.estado, 0) << r.error;
+  EXPECT_EQ(lee_bytes(t.ruta / "dat" / "zumbel0.dat").size(), 20u * BYTES_NIVEL);
+}
 
 class DefectoDeNivel : public ::testing::TestWithParam<DEFECTO> {};
 
-TEST(ComprobadorDeNiveles, AcceptsTheSmallPlayableLevel) { EXPECT_EQ(fallo_del_nivel(nivel_de_prueba()), ""); }
-
-TEST_P(DefectoDeNivel, IsFoundAndPlaced) {
-  CELDAS m = nivel_de_prueba();
-  GetParam().estropea(m);
-  EXPECT_NE(fallo_del_nivel(m).find(GetParam().esperado), std::string::npos)
-      << "answer: \"" << fallo_del_nivel(m) << "\"";
+TEST_P(DefectoDeNivel, IsRefusedWithFileAndLine) {
+  ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
+  const DEFECTO& d = GetParam();
+  CARPETA_TEMPORAL t(std::string("defecto_") + d.nombre);
+  FILAS_TEXTO m = nivel_de_prueba();
+  d.estropea(m);
+  const RESULTADO r = con_nivel0(t, m);
+  EXPECT_EQ(r.estado, 1) << r.error;
+  std::string donde = (t.ruta / "fuentes" / "niveles" / "nivel00.txt").string();
+  donde += d.linea > 0 ? ":" + std::to_string(d.linea) + ": " : ": ";
+  EXPECT_EQ(r.error.rfind(donde, 0), 0u) << "message: " << r.error << "expected it to start with: " << donde;
+  EXPECT_NE(r.error.find(d.esperado), std::string::npos) << r.error;
+  EXPECT_FALSE(fs::exists(t.ruta / "dat" / "zumbel0.dat"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Defectos, DefectoDeNivel,
     ::testing::Values(
-        DEFECTO{"BordeAbierto", [](CELDAS& m) { m[5][0] = zumbel::NADA; }, "abierto hasta el borde en columna 0, fila 5"},
-        DEFECTO{"BordeInferiorConCoco", [](CELDAS& m) { m[18][9] = zumbel::COCO; },
-                "abierto hasta el borde en columna 9, fila 18"},
+        DEFECTO{"BordeAbierto", [](FILAS_TEXTO& m) { m[5][0] = ' '; }, 6, "se llega al borde en columna 0, fila 5"},
+        DEFECTO{"BordeInferiorConCoco", [](FILAS_TEXTO& m) { m[18][9] = '.'; }, 19,
+                "se llega al borde en columna 9, fila 18"},
         DEFECTO{"CocoEncerrado",
-                [](CELDAS& m) {
-                  for (int c = 3; c <= 7; ++c) m[2][c] = m[6][c] = zumbel::MURO;
-                  for (int r = 2; r <= 6; ++r) m[r][3] = m[r][7] = zumbel::MURO;
+                [](FILAS_TEXTO& m) {
+                  for (int c = 3; c <= 7; ++c) m[2][c] = m[6][c] = '#';
+                  for (int r = 2; r <= 6; ++r) m[r][3] = m[r][7] = '#';
                   for (int r = 3; r <= 5; ++r)
-                    for (int c = 4; c <= 6; ++c) m[r][c] = zumbel::NADA;
-                  m[4][5] = zumbel::SUPERCOCO;
+                    for (int c = 4; c <= 6; ++c) m[r][c] = ' ';
+                  m[4][5] = 'o';
                 },
-                "coco inalcanzable en columna 5, fila 4"},
-        DEFECTO{"ValorDesconocido", [](CELDAS& m) { m[7][20] = 4; }, "valor 4 en columna 20, fila 7"},
-        DEFECTO{"ValorNegativo", [](CELDAS& m) { m[3][3] = -1; }, "valor -1 en columna 3, fila 3"},
-        DEFECTO{"JugadorSobreCoco", [](CELDAS& m) { m[12][16] = zumbel::COCO; }, "salida del jugador"},
-        DEFECTO{"JugadorEmparedado", [](CELDAS& m) { m[12][16] = zumbel::MURO; }, "salida del jugador"},
-        DEFECTO{"FantasmaEmparedado", [](CELDAS& m) { m[8][17] = zumbel::MURO; }, "columna 17, fila 8"},
+                5, "coco inalcanzable en columna 5, fila 4"},
+        DEFECTO{"JugadorSobreCoco", [](FILAS_TEXTO& m) { m[12][16] = '.'; }, 13, "salida del jugador"},
+        DEFECTO{"JugadorEmparedado", [](FILAS_TEXTO& m) { m[12][16] = '#'; }, 13, "salida del jugador"},
+        DEFECTO{"FantasmaEmparedado", [](FILAS_TEXTO& m) { m[8][17] = '#'; }, 9,
+                "salida de un fantasma (columna 17, fila 8) es muro"},
         DEFECTO{"FantasmaAislado",
-                [](CELDAS& m) {
-                  m[9][14] = m[11][14] = m[10][13] = m[10][15] = zumbel::MURO;
-                  m[10][14] = zumbel::NADA;
+                [](FILAS_TEXTO& m) {
+                  m[9][14] = m[11][14] = m[10][13] = m[10][15] = '#';
+                  m[10][14] = ' ';
                 },
-                "sin camino al jugador en columna 14, fila 10"},
+                11, "(columna 14, fila 10) no comunica con el jugador"},
         DEFECTO{"SinCocos",
-                [](CELDAS& m) {
+                [](FILAS_TEXTO& m) {
                   for (auto& fila : m)
-                    for (int& c : fila)
-                      if (c != zumbel::MURO) c = zumbel::NADA;
+                    for (char& c : fila)
+                      if (c != '#') c = ' ';
                 },
-                "sin cocos"}),
+                0, "ningún coco"}),
     [](const ::testing::TestParamInfo<DEFECTO>& i) { return std::string(i.param.nombre); });
 
-// ---- the real levels -------------------------------------------------------
+// ---- the play check ----------------------------------------------------------
+
+TEST(ChequeoDeJuego, TheRealLevelsPassAndTheTableInTheDocsIsTheirs) {
+  ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
+  CARPETA_TEMPORAL t("partidas");
+  const RESULTADO r = ejecuta_herramienta("partidas", fuente("data"), t.ruta / "tabla.md", t.ruta);
+  EXPECT_EQ(r.estado, 0) << r.error;
+  EXPECT_EQ(r.error, "");
+  const std::string tabla = lee_texto(t.ruta / "tabla.md");
+  ASSERT_NE(tabla.find("| 19 |"), std::string::npos) << tabla;
+  EXPECT_NE(lee_texto(fuente("docs/DATOS.md")).find(tabla), std::string::npos)
+      << "docs/DATOS.md does not show the table the levels give now:\n"
+      << tabla;
+}
+
+// Level 0's pen rebuilt around the ghosts' starts: walls round columns 13
+// to 18, rows 7 to 11, inside open, with the door cells given.
+FILAS_TEXTO nivel0_con_puertas(const std::vector<std::pair<int, int>>& puertas) {
+  FILAS_TEXTO m = filas_de(fuente("data/niveles/nivel00.txt"));
+  for (int r = 7; r <= 11; ++r)
+    for (int c = 13; c <= 18; ++c) m[r][c] = (r == 7 || r == 11 || c == 13 || c == 18) ? '#' : ' ';
+  for (auto [c, r] : puertas) m[r][c] = ' ';
+  return m;
+}
+
+struct FALTA_DE_JUEGO {
+  const char* nombre;
+  std::function<FILAS_TEXTO()> nivel0;
+  const char* esperado;
+};
+
+class FaltaDeJuego : public ::testing::TestWithParam<FALTA_DE_JUEGO> {};
+
+TEST_P(FaltaDeJuego, IsFoundAndNamed) {
+  ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
+  const FALTA_DE_JUEGO& f = GetParam();
+  CARPETA_TEMPORAL t(std::string("falta_") + f.nombre);
+  const RESULTADO r = con_nivel0(t, f.nivel0(), "partidas", "tabla.md");
+  EXPECT_EQ(r.estado, 1) << r.error;
+  const std::string quien = (t.ruta / "fuentes" / "niveles").string() + "/" + f.esperado;
+  EXPECT_NE(r.error.find(quien), std::string::npos) << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faltas, FaltaDeJuego,
+    ::testing::Values(
+        // Doors on top with the player below: the chase keeps the ghosts in.
+        FALTA_DE_JUEGO{"PuertasArriba", [] { return nivel0_con_puertas({{15, 7}, {16, 7}}); },
+                       "nivel00: un fantasma tarda 400 pasos en salir del corral"},
+        // Doors right above the player: a respawned player is caught at once.
+        FALTA_DE_JUEGO{"PuertasJuntoAlJugador", [] { return nivel0_con_puertas({{15, 11}, {16, 11}}); },
+                       "nivel00: un fantasma alcanza al jugador quieto en el paso 4"},
+        // The last level's pen on the first level: level 1 is then easier.
+        FALTA_DE_JUEGO{"NivelMasDificilPrimero", [] { return filas_de(fuente("data/niveles/nivel19.txt")); },
+                       "nivel01: el último fantasma sale más tarde"}),
+    [](const ::testing::TestParamInfo<FALTA_DE_JUEGO>& i) { return std::string(i.param.nombre); });
+
+// ---- the real levels, as committed -----------------------------------------
 
 const std::vector<unsigned char>& fichero_de_niveles() {
   static const std::vector<unsigned char> bytes = lee_bytes(fuente("data/zumbel0.dat"));
   return bytes;
 }
 
-class NivelReal : public ::testing::TestWithParam<int> {};
-
-TEST_P(NivelReal, IsPlayable) {
-  ASSERT_EQ(fichero_de_niveles().size(), 20u * BYTES_NIVEL);
-  const int n = GetParam();
-  EXPECT_EQ(fallo_del_nivel(celdas_de(fichero_de_niveles(), n)), "") << "nivel " << n;
+int celda(int nivel, int r, int c) {
+  const std::size_t i = static_cast<std::size_t>(nivel) * BYTES_NIVEL + 64 * r + 2 * c;
+  return static_cast<std::int16_t>(fichero_de_niveles()[i] | (fichero_de_niveles()[i + 1] << 8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Veinte, NivelReal, ::testing::Range(0, 20));
-
-// Twenty different mazes, and the power dots get scarcer as they get harder.
-TEST(NivelesReales, AreAllDifferentAndPowerDotsThinOut) {
+// Every maze its own: any two levels differ in at least 60 of their 608
+// cells; and the power dots get scarcer as the levels get harder.
+TEST(NivelesReales, DifferWidelyAndPowerDotsThinOut) {
   ASSERT_EQ(fichero_de_niveles().size(), 20u * BYTES_NIVEL);
-  std::set<std::vector<unsigned char>> distintos;
+  for (int a = 0; a < 20; ++a)
+    for (int b = a + 1; b < 20; ++b) {
+      int distintas = 0;
+      for (int r = 0; r < FILAS; ++r)
+        for (int c = 0; c < COLUMNAS; ++c) distintas += celda(a, r, c) != celda(b, r, c);
+      EXPECT_GE(distintas, 60) << "levels " << a << " and " << b;
+    }
   int supercocos_antes = 1000;
   for (int n = 0; n < 20; ++n) {
-    const auto inicio = fichero_de_niveles().begin() + static_cast<long>(n) * BYTES_NIVEL;
-    EXPECT_TRUE(distintos.insert(std::vector<unsigned char>(inicio, inicio + BYTES_NIVEL)).second)
-        << "nivel " << n << " repeats an earlier one";
     int supercocos = 0;
-    for (const auto& fila : celdas_de(fichero_de_niveles(), n))
-      for (int c : fila) supercocos += c == zumbel::SUPERCOCO;
+    for (int r = 0; r < FILAS; ++r)
+      for (int c = 0; c < COLUMNAS; ++c) supercocos += celda(n, r, c) == zumbel::SUPERCOCO;
     EXPECT_GE(supercocos, 1) << "nivel " << n;
     EXPECT_LE(supercocos, supercocos_antes) << "nivel " << n << " has more power dots than the level before";
     supercocos_antes = supercocos;
