@@ -7,9 +7,11 @@
 
 #include <array>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "pcx.h"
+#include "tipos.h"
 
 namespace cuadros {
 
@@ -171,7 +173,7 @@ void dibuja_disco(LIENZO& l, int cx, int cy, int r, int direccion, int abertura,
 
 // The game's own ghosts, as zumbel2.dat holds them: 18 x 18 pixels of the
 // 16 standard colours, [row][column]; nine ghosts and the scared one last.
-constexpr int LADO_FANTASMA = 18;
+constexpr int LADO_FANTASMA = static_cast<int>(std::extent_v<zumbel::BITMAP_FANTASMA, 0>);
 constexpr int NUM_FANTASMAS = 10;
 constexpr int FANTASMA_ASUSTADO = 9;
 using DIBUJO_FANTASMA = std::array<std::array<unsigned char, LADO_FANTASMA>, LADO_FANTASMA>;
