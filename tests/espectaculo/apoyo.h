@@ -45,7 +45,9 @@ struct PCX {
 };
 
 inline Bytes bytes_pcx(const PCX& c) {
-  Bytes f(CABECERA, 0);
+  // Sized once and filled in place: GCC 12 misjudges inserts into a
+  // vector this short.
+  Bytes f(CABECERA + c.datos.size() + 1 + c.paleta.size(), 0);
   f[0] = static_cast<unsigned char>(c.fabricante);
   f[1] = 5;
   f[2] = static_cast<unsigned char>(c.codificado);
@@ -55,9 +57,10 @@ inline Bytes bytes_pcx(const PCX& c) {
     f[4 + 2 * i] = static_cast<unsigned char>(campos[i] & 0xFF);
     f[5 + 2 * i] = static_cast<unsigned char>((campos[i] >> 8) & 0xFF);
   }
-  f.insert(f.end(), c.datos.begin(), c.datos.end());
-  f.push_back(static_cast<unsigned char>(c.marca));
-  f.insert(f.end(), c.paleta.begin(), c.paleta.end());
+  std::size_t pos = CABECERA;
+  for (unsigned char b : c.datos) f[pos++] = b;
+  f[pos++] = static_cast<unsigned char>(c.marca);
+  for (unsigned char b : c.paleta) f[pos++] = b;
   return f;
 }
 
