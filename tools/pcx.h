@@ -59,8 +59,10 @@ struct PCX_LEIDO {
   std::array<unsigned char, ANCHO_PANTALLA * ALTO_PANTALLA> pantalla{};
   bool completo = false;     // decoding reached the end of the window
   std::size_t fin_datos = 0;  // offset of the first byte not consumed
-  long pixeles_puestos = 0;   // pixels put, inside the screen or not
-  bool fuera_de_pantalla = false;  // some pixel fell outside 320 x 200
+  long pixeles_puestos = 0;   // pixels put
+  // Some pixel fell outside 320 x 200: the decoder refuses every window
+  // that could do it, so this stays false for every accepted file.
+  bool fuera_de_pantalla = false;
 };
 
 // Reads a file with the game's decoder. Never reads outside the given bytes.
