@@ -52,6 +52,7 @@ constexpr std::int64_t HOLGURA_PRESENTAR_NS = 200000;
 constexpr std::int64_t ULTIMO_TRAMO_NS = 1000000;
 constexpr std::int64_t GIRO_MINIMO_NS = 1000, GIRO_MAXIMO_NS = 200000;
 constexpr std::int64_t SIN_LIMITE = INT64_MAX / 4;
+constexpr std::int64_t HOLGURA_PANTALLA_NS = 1000000;  // a frame this early still waits for the display's next
 constexpr std::int64_t SONDEO_CUADROS = 2;           // the beam is followed this many frames after a poll
 constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;  // a lag beyond this is forgiven, not made up
 
@@ -213,7 +214,7 @@ class VENTANA final : public BACKEND {
     const MAQUINA& m = maquina();
     const std::int64_t cuadro = (t - m.haz_inicio_ns) / std::max<std::int64_t>(1, periodo_ns());
     if (linea_haz(t) >= m.retrazado_desde && cuadro != ultimo_cuadro_presentado_ &&
-        reloj_ns() - ultimo_presentado_ >= periodo_presentar_ns() - periodo_ns() / 4) {
+        reloj_ns() - ultimo_presentado_ >= periodo_presentar_ns() - HOLGURA_PANTALLA_NS) {
       bool quiere = monitor_.abierto() ? monitor_.cambiado(false)
                                        : !monitor_.fallido() && (abre_ya_ || monitor_.hay_algo_dibujado());
       if (quiere && (monitor_.abierto() || abre_monitor())) {
