@@ -18,9 +18,9 @@ using namespace apoyo_juego;
 
 constexpr std::array<std::int32_t, 10> TABLA_DE_UNOS = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-class Fases : public EN_CARPETA {};
+class FASES : public EN_CARPETA {};
 
-TEST_F(Fases, AClearedLevelScoresItsBonusShowsItsScreenAndTheNextLevelCarriesTheScore) {
+TEST_F(FASES, AClearedLevelScoresItsBonusShowsItsScreenAndTheNextLevelCarriesTheScore) {
   // Level 0: two dots left of the start; level 1 ends the game with Esc.
   escribe_niveles({nivel_cerrado().pon(15, 12, '.').pon(14, 12, '.'), nivel_de_un_coco()});
   escribe_tabla(TABLA_DE_UNOS);
@@ -58,9 +58,9 @@ struct INICIO {
   int retraso;  // with retraso_base 30
 };
 
-class Inicio : public EN_CARPETA, public ::testing::WithParamInterface<INICIO> {};
+class INICIO_POR_CLAVE : public EN_CARPETA, public ::testing::WithParamInterface<INICIO> {};
 
-TEST_P(Inicio, TheCodeChoosesTheLevelAndItsSpeed) {
+TEST_P(INICIO_POR_CLAVE, TheCodeChoosesTheLevelAndItsSpeed) {
   const INICIO c = GetParam();
   NIVEL pasillo = nivel_cerrado();
   for (int columna = 10; columna < 16; ++columna) pasillo.pon(columna, 12, '.');
@@ -86,7 +86,7 @@ TEST_P(Inicio, TheCodeChoosesTheLevelAndItsSpeed) {
   for (std::int64_t ms : pasos) EXPECT_EQ(ms, c.retraso) << "the step cue lasts retraso";
 }
 
-INSTANTIATE_TEST_SUITE_P(Claves, Inicio,
+INSTANTIATE_TEST_SUITE_P(CLAVES, INICIO_POR_CLAVE,
                          ::testing::Values(INICIO{"brujo", 12, 23},   // band 10-14: 7 ms off once
                                            INICIO{"ojito", 4, 30},    // band 0-4: none
                                            INICIO{"zumbo", 6, 25},    // band 5-9: 5 ms off once

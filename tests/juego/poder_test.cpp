@@ -17,9 +17,9 @@ namespace {
 
 using namespace apoyo_juego;
 
-class Poder : public EN_CARPETA {};
+class PODER : public EN_CARPETA {};
 
-TEST_F(Poder, FiftyPassesOfPowerThenTheTouchCostsALife) {
+TEST_F(PODER, FiftyPassesOfPowerThenTheTouchCostsALife) {
   // The start (16, 12), a power dot right of it, and a way up to ghost 1's
   // home (17, 10), which has no other way out: from there the ghost always
   // comes down. The player, once home, stands on it facing the wall above.

@@ -105,7 +105,7 @@ void es_la_despedida(const INFORME& r) {
   EXPECT_NE(r.consola.find(makers), std::string::npos) << "printed to the terminal as well";
 }
 
-class Programa : public EN_CARPETA {
+class PROGRAMA : public EN_CARPETA {
  protected:
   void SetUp() override {
     EN_CARPETA::SetUp();
@@ -116,7 +116,7 @@ class Programa : public EN_CARPETA {
   std::vector<unsigned char> tabla_antes_;
 };
 
-TEST_F(Programa, FourAtTheFirstMenuShowsTheExitScreenAndWritesTheTableBack) {
+TEST_F(PROGRAMA, FourAtTheFirstMenuShowsTheExitScreenAndWritesTheTableBack) {
   struct stat antes {};
   ::stat("zumbel3.dat", &antes);
   INFORME r = ejecuta([] { pc::prueba::tecla('4'); });
@@ -128,7 +128,7 @@ TEST_F(Programa, FourAtTheFirstMenuShowsTheExitScreenAndWritesTheTableBack) {
   EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla_antes_) << "holding the same table";
 }
 
-TEST_F(Programa, TheLastLevelClearedLeadsToTheEndingAndBackToTheMenu) {
+TEST_F(PROGRAMA, TheLastLevelClearedLeadsToTheEndingAndBackToTheMenu) {
   copia_dato(8);
   INFORME r = ejecuta([] {
     pc::prueba::tecla('2');
@@ -154,7 +154,7 @@ TEST_F(Programa, TheLastLevelClearedLeadsToTheEndingAndBackToTheMenu) {
 // screen, status 0, and the table as it stands saved.
 enum class SALIDA_PEDIDA { CIERRE, SIGINT_, SIGTERM_ };
 
-class Cierre : public Programa, public ::testing::WithParamInterface<SALIDA_PEDIDA> {};
+class CIERRE : public PROGRAMA, public ::testing::WithParamInterface<SALIDA_PEDIDA> {};
 
 void pide_salida(SALIDA_PEDIDA como) {
   switch (como) {
@@ -164,7 +164,7 @@ void pide_salida(SALIDA_PEDIDA como) {
   }
 }
 
-TEST_P(Cierre, DuringAGameTheGameIsAbandonedAndTheTableSavedAsItStands) {
+TEST_P(CIERRE, DuringAGameTheGameIsAbandonedAndTheTableSavedAsItStands) {
   const SALIDA_PEDIDA como = GetParam();
   INFORME r = ejecuta([como] {
     zumbel::retraso_base = 10;
@@ -179,7 +179,7 @@ TEST_P(Cierre, DuringAGameTheGameIsAbandonedAndTheTableSavedAsItStands) {
   EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla_antes_);
 }
 
-TEST_P(Cierre, WhileTheTableIsShownTheNewNameIsKept) {
+TEST_P(CIERRE, WhileTheTableIsShownTheNewNameIsKept) {
   const SALIDA_PEDIDA como = GetParam();
   INFORME r = ejecuta([como] {
     pc::prueba::tecla('1');
@@ -197,11 +197,11 @@ TEST_P(Cierre, WhileTheTableIsShownTheNewNameIsKept) {
   EXPECT_EQ(tabla[8].puntos, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formas, Cierre,
+INSTANTIATE_TEST_SUITE_P(FORMAS, CIERRE,
                          ::testing::Values(SALIDA_PEDIDA::CIERRE, SALIDA_PEDIDA::SIGINT_, SALIDA_PEDIDA::SIGTERM_));
 
 // Data files are read when the game needs them.
-TEST_F(Programa, ALevelFileRemovedOrShortWhenTheGameReachesItEndsWithItsMessage) {
+TEST_F(PROGRAMA, ALevelFileRemovedOrShortWhenTheGameReachesItEndsWithItsMessage) {
   struct CASO {
     const char* nombre;
     int niveles;  // -1: no file
@@ -224,7 +224,7 @@ TEST_F(Programa, ALevelFileRemovedOrShortWhenTheGameReachesItEndsWithItsMessage)
   }
 }
 
-TEST_F(Programa, ATableThatCannotBeWrittenGivesItsMessageAndTheOldOneStaysWhole) {
+TEST_F(PROGRAMA, ATableThatCannotBeWrittenGivesItsMessageAndTheOldOneStaysWhole) {
   INFORME r = ejecuta([] {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit lleno{0, RLIM_INFINITY};

@@ -35,9 +35,9 @@ struct LIMITE {
   const char* mensaje;  // shown for half a second, or "" for none
 };
 
-class Velocidad : public EN_CARPETA, public ::testing::WithParamInterface<LIMITE> {};
+class VELOCIDAD : public EN_CARPETA, public ::testing::WithParamInterface<LIMITE> {};
 
-TEST_P(Velocidad, TheSpeedKeyStopsAtItsBound) {
+TEST_P(VELOCIDAD, TheSpeedKeyStopsAtItsBound) {
   const LIMITE c = GetParam();
   escribe_niveles({pasillo_con_fantasma()});
   escribe_tabla({1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
@@ -61,7 +61,7 @@ TEST_P(Velocidad, TheSpeedKeyStopsAtItsBound) {
   EXPECT_EQ(mensaje, c.mensaje);
 }
 
-INSTANTIATE_TEST_SUITE_P(Limites, Velocidad,
+INSTANTIATE_TEST_SUITE_P(LIMITES, VELOCIDAD,
                          ::testing::Values(LIMITE{1, true, '+', 1, ""}, LIMITE{2, true, '+', 0, "Acelera"},
                                            LIMITE{99, true, '-', 101, "Decelera"}, LIMITE{100, true, '-', 100, ""},
                                            LIMITE{0, false, '+', 0, ""}, LIMITE{98, false, '-', 100, "Decelera"}));
@@ -72,9 +72,9 @@ struct PLAN {
   int en_fase4, en_fase5;
 };
 
-class Plan : public EN_CARPETA, public ::testing::WithParamInterface<PLAN> {};
+class PLAN_DE_FASES : public EN_CARPETA, public ::testing::WithParamInterface<PLAN> {};
 
-TEST_P(Plan, ASpeedKeyHoldsTheSpeedForTheRestOfTheGame) {
+TEST_P(PLAN_DE_FASES, ASpeedKeyHoldsTheSpeedForTheRestOfTheGame) {
   const PLAN c = GetParam();
   NIVEL n = pasillo_con_fantasma();
   n.pon(1, 1, '#').pon(15, 12, '.').pon(14, 12, '.').pon(13, 12, '.');  // three passes clear it
@@ -100,12 +100,12 @@ TEST_P(Plan, ASpeedKeyHoldsTheSpeedForTheRestOfTheGame) {
   for (std::int64_t ms : cuadros5) EXPECT_EQ(ms, c.en_fase5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fases, Plan,
+INSTANTIATE_TEST_SUITE_P(FASES, PLAN_DE_FASES,
                          ::testing::Values(PLAN{0, 20, 15}, PLAN{'-', 22, 22}, PLAN{'+', 18, 18}));
 
-class Pausa : public EN_CARPETA {};
+class PAUSA : public EN_CARPETA {};
 
-TEST_F(Pausa, AnyKeyPausesASpeedKeyKeepsItAndAnArrowGoesOn) {
+TEST_F(PAUSA, AnyKeyPausesASpeedKeyKeepsItAndAnArrowGoesOn) {
   escribe_niveles({pasillo_con_fantasma()});
   escribe_tabla({1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
   arranca(10, true);

@@ -16,9 +16,9 @@ namespace {
 
 using namespace apoyo_juego;
 
-class Vidas : public EN_CARPETA {};
+class VIDAS : public EN_CARPETA {};
 
-TEST_F(Vidas, ALifeAtFiftyThousandWithTwoInReserveNoneAtAHundredThousandWithThree) {
+TEST_F(VIDAS, ALifeAtFiftyThousandWithTwoInReserveNoneAtAHundredThousandWithThree) {
   escribe_niveles(std::vector<NIVEL>(20, nivel_de_un_coco()));
   escribe_tabla({1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
   arranca(30, true);
@@ -45,7 +45,7 @@ TEST_F(Vidas, ALifeAtFiftyThousandWithTwoInReserveNoneAtAHundredThousandWithThre
   EXPECT_EQ(vidas_en_panel(), 3);
 }
 
-TEST_F(Vidas, TheLastLifeBlinksThenTheGameOverPictureThenTheHallOfFame) {
+TEST_F(VIDAS, TheLastLifeBlinksThenTheGameOverPictureThenTheHallOfFame) {
   // Ghost 1's home (17, 10) opens only downwards, onto the way the player
   // takes from the start: right, then up. The ghost meets it on the way.
   NIVEL n = nivel_cerrado();

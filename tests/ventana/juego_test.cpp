@@ -1,0 +1,223 @@
+// The whole game in a real window, driven by real key events: the menu,
+// a game, the name entry and the table, the way out with its exit screen,
+// the window's close button, and the data files a run cannot do without.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ventana.h"
+
+namespace prueba_ventana {
+bool pide_cierre_x(unsigned long ventana);
+}
+
+namespace {
+
+std::string orden(const std::string& linea) {
+  std::string salida;
+  if (std::FILE* p = popen(linea.c_str(), "r")) {
+    char bloque[256];
+    while (std::fgets(bloque, sizeof bloque, p)) salida += bloque;
+    pclose(p);
+  }
+  return salida;
+}
+
+std::string lee(const std::string& fichero) {
+  std::ifstream f(fichero, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void escribe(const std::string& fichero, const std::string& bytes) {
+  std::ofstream f(fichero, std::ios::binary | std::ios::trunc);
+  f << bytes;
+}
+
+// A hall of fame whose last place holds 0 points, so even a game given up
+// at once enters it.
+std::string tabla_con_un_cero() {
+  std::string t;
+  for (int i = 0; i < 10; ++i) {
+    t += std::string("PRIMO", 5) + '\0';
+    std::uint32_t p = i < 9 ? 1000u * (10 - i) : 0u;
+    for (int b = 0; b < 4; ++b) t += static_cast<char>((p >> (8 * b)) & 0xFF);
+  }
+  return t;
+}
+
+// The built program in a run folder of its own with the ten data files.
+class PARTIDA_EN_VENTANA : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+    char plantilla[] = "/tmp/zumbel-juego-XXXXXX";
+    ASSERT_NE(mkdtemp(plantilla), nullptr);
+    carpeta_ = plantilla;
+    ASSERT_EQ(std::system(("cp " ZUMBEL_FUENTE "/data/zumbel?.dat '" + carpeta_ + "/'").c_str()), 0);
+    escribe(carpeta_ + "/zumbel3.dat", tabla_con_un_cero());
+  }
+  void TearDown() override {
+    if (hijo_ > 0) {
+      kill(hijo_, SIGKILL);
+      waitpid(hijo_, nullptr, 0);
+    }
+    if (!carpeta_.empty()) std::system(("rm -rf '" + carpeta_ + "'").c_str());
+  }
+
+  void lanza() {
+    hijo_ = fork();
+    if (hijo_ == 0) {
+      unsetenv("ZUMBEL_SIN_PANTALLA");
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (chdir(carpeta_.c_str()) != 0) _exit(120);
+      if (!std::freopen("salida.txt", "w", stdout)) _exit(122);
+      execl(ZUMBEL_PROGRAMA, ZUMBEL_PROGRAMA, "/NOINTRO", "/NODELAY", static_cast<char*>(nullptr));
+      _exit(121);
+    }
+  }
+
+  // The exit status, or -1 if the program is still running after `segundos`.
+  int espera_fin(int segundos) {
+    for (int i = 0; i < segundos * 20; ++i) {
+      int s;
+      if (waitpid(hijo_, &s, WNOHANG) == hijo_) {
+        hijo_ = -1;
+        return WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+  std::string ventana() {
+    for (int i = 0; i < 200; ++i) {
+      std::string id = orden("xdotool search --onlyvisible --name '^ZUM-BEL$' 2>/dev/null | tail -n 1");
+      if (!id.empty()) return id.substr(0, id.find('\n'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+  }
+
+  // Share of the window's points, in the rows of the 640 x 480 screen from
+  // y1 to y2, that show a colour: by default the light blue of the framed
+  // screens and the panel.
+  double de_color(const std::string& id, int y1, int y2, std::uint32_t color = 0x5555FFu) {
+    prueba_ventana::CAPTURA c = prueba_ventana::captura_pantalla();
+    int x0 = 0, y0 = 0, ancho = 0, alto = 0;
+    std::sscanf(orden("xwininfo -id " + id + " | awk '/Absolute upper-left X/{print $4}'").c_str(), "%d", &x0);
+    std::sscanf(orden("xwininfo -id " + id + " | awk '/Absolute upper-left Y/{print $4}'").c_str(), "%d", &y0);
+    std::sscanf(orden("xwininfo -id " + id + " | awk '/Width:/{print $2}'").c_str(), "%d", &ancho);
+    std::sscanf(orden("xwininfo -id " + id + " | awk '/Height:/{print $2}'").c_str(), "%d", &alto);
+    if (ancho <= 0 || alto <= 0) return 0;
+    int azules = 0, todos = 0;
+    for (int y = y1; y <= y2; y += 3)
+      for (int x = 0; x < 640; x += 3) {
+        ++todos;
+        azules += c.en(x0 + x * ancho / 640, y0 + y * alto / 480) == color;
+      }
+    return todos ? static_cast<double>(azules) / todos : 0;
+  }
+
+  // Waits up to `segundos` for the screen to meet the test.
+  bool espera_pantalla(int segundos, const std::function<bool()>& es) {
+    for (int i = 0; i < segundos * 4; ++i) {
+      if (es()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+  }
+  bool es_menu(const std::string& id) { return de_color(id, 0, 479) > 0.6; }
+  // The maze's black corridors above, the light blue panel below.
+  bool es_partida(const std::string& id) { return de_color(id, 392, 477) > 0.5 && de_color(id, 0, 380, 0) > 0.3; }
+
+  void tecla(const std::string& id, const std::string& k) { orden("xdotool key --window " + id + " " + k); }
+
+  std::string carpeta_;
+  pid_t hijo_ = -1;
+};
+
+TEST_F(PARTIDA_EN_VENTANA, MenuGameNameTableAndOutThroughTheExitScreen) {
+  lanza();
+  std::string id = ventana();
+  ASSERT_FALSE(id.empty()) << "no window titled ZUM-BEL";
+  ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(id); })) << "the menu after the attract run";
+
+  tecla(id, "1");
+  ASSERT_TRUE(espera_pantalla(20, [&] { return es_partida(id); })) << "the maze above, the panel below";
+
+  tecla(id, "Escape");
+  ASSERT_TRUE(espera_pantalla(20, [&] { return es_menu(id); })) << "the name entry's framed screen";
+  for (const char* letra : {"z", "u", "m", "b", "a"}) tecla(id, letra);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(es_menu(id)) << "the table, on its framed screen";
+  tecla(id, "4");  // waits while the table shows, then leaves the menu
+  EXPECT_EQ(espera_fin(30), 0);
+
+  std::string salida = lee(carpeta_ + "/salida.txt");
+  EXPECT_NE(salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos) << salida;
+  EXPECT_NE(salida.find("ZUM-BEL Version 1.01"), std::string::npos);
+  EXPECT_NE(salida.find("1996"), std::string::npos);
+  std::string tabla = lee(carpeta_ + "/zumbel3.dat");
+  ASSERT_EQ(tabla.size(), 100u);
+  EXPECT_EQ(tabla.substr(90, 6), std::string("zumba", 5) + '\0') << "the given-up game's 0 in the last place";
+  EXPECT_EQ(tabla.substr(0, 90), tabla_con_un_cero().substr(0, 90));
+}
+
+TEST_F(PARTIDA_EN_VENTANA, TheCloseButtonInTheMenuLeavesThroughTheExitScreenAndSavesTheTable) {
+  struct stat antes {};
+  ::stat((carpeta_ + "/zumbel3.dat").c_str(), &antes);
+  lanza();
+  std::string id = ventana();
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(id); }));
+  ASSERT_TRUE(prueba_ventana::pide_cierre_x(std::stoul(id)));
+  EXPECT_EQ(espera_fin(20), 0);
+  EXPECT_NE(lee(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
+  struct stat despues {};
+  ::stat((carpeta_ + "/zumbel3.dat").c_str(), &despues);
+  EXPECT_NE(despues.st_ino, antes.st_ino) << "the table written again";
+  EXPECT_EQ(lee(carpeta_ + "/zumbel3.dat"), tabla_con_un_cero());
+}
+
+struct FALTA {
+  const char* fichero;
+  bool tras_el_menu;  // the file is needed once a game starts
+  const char* mensaje;
+};
+
+class FICHERO_QUE_FALTA : public PARTIDA_EN_VENTANA, public ::testing::WithParamInterface<FALTA> {};
+
+TEST_P(FICHERO_QUE_FALTA, GivesItsMessageAndStatusOne) {
+  const FALTA c = GetParam();
+  ASSERT_EQ(std::remove((carpeta_ + "/" + c.fichero).c_str()), 0);
+  lanza();
+  if (c.tras_el_menu) {
+    std::string id = ventana();
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(id); }));
+    tecla(id, "1");
+  }
+  EXPECT_EQ(espera_fin(60), 1);
+  EXPECT_NE(lee(carpeta_ + "/salida.txt").find(c.mensaje), std::string::npos) << lee(carpeta_ + "/salida.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Datos, FICHERO_QUE_FALTA,
+    ::testing::Values(FALTA{"zumbel2.dat", false, "\nError en apertura de archivo de fantasmas"},
+                      FALTA{"zumbel3.dat", false, "\nError en apertura de ZUMBEL3.DAT"},
+                      FALTA{"zumbel0.dat", true, "\nError en carga de ZUMBEL0.DAT\n"}));
+
+}  // namespace
