@@ -1,11 +1,10 @@
 // The five pictures: which code makes each, and their PNG previews.
 #include "cuadros.h"
 
-#include <cstdio>
-#include <png.h>
-
 #include "cuadro_lienzo.h"
 #include "pcx.h"
+#include "platform/colores.h"
+#include "platform/componer.h"
 
 namespace {
 
@@ -49,37 +48,13 @@ bool vista_cuadro_png(int numero, const std::vector<unsigned char>& zumbel2, con
   const cuadros::PCX_LEIDO leido = cuadros::lee_pcx(bytes);
   if (!leido.aceptado) return false;
 
-  std::FILE* f = std::fopen(fichero.c_str(), "wb");
-  if (f == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  // Rows are filled before libpng is entered, so nothing here needs
-  // cleaning up on libpng's error jump but the structures and the file.
-  std::vector<unsigned char> filas(static_cast<std::size_t>(cuadros::ANCHO_PANTALLA) * cuadros::ALTO_PANTALLA * 3);
+  pc::interno::IMAGEN im;
+  im.ancho = cuadros::ANCHO_PANTALLA;
+  im.alto = cuadros::ALTO_PANTALLA;
+  im.rgb.resize(leido.pantalla.size());
   for (std::size_t i = 0; i < leido.pantalla.size(); ++i) {
     const cuadros::COLOR_VGA c = leido.paleta[leido.pantalla[i]];
-    // Six bits widened to eight: 0 stays black, 63 becomes full 255.
-    filas[3 * i] = static_cast<unsigned char>((c.r << 2) | (c.r >> 4));
-    filas[3 * i + 1] = static_cast<unsigned char>((c.g << 2) | (c.g >> 4));
-    filas[3 * i + 2] = static_cast<unsigned char>((c.b << 2) | (c.b >> 4));
+    im.rgb[i] = pc::interno::rgb_monitor({c.r, c.g, c.b});
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, cuadros::ANCHO_PANTALLA, cuadros::ALTO_PANTALLA, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < cuadros::ALTO_PANTALLA; ++y)
-    png_write_row(png, filas.data() + static_cast<std::size_t>(y) * cuadros::ANCHO_PANTALLA * 3);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return pc::interno::escribe_png(im, fichero.c_str());
 }

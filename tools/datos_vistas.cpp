@@ -1,9 +1,8 @@
 // PNG previews for people: each level as it looks when it starts, and the
 // ghost pictures enlarged.
-#include <cstdio>
-#include <png.h>
-
 #include "datos_fuentes.h"
+#include "platform/colores.h"
+#include "platform/componer.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "tipos.h"
@@ -12,14 +11,6 @@ namespace datos {
 
 namespace {
 
-// The 16 standard colours as a VGA monitor shows them.
-constexpr unsigned char EGA[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 constexpr int ANCHO = 640;
 constexpr int ALTO = 480;
 
@@ -27,27 +18,12 @@ constexpr int ALTO = 480;
 
 bool escribe_png16(const std::string& fichero, int ancho, int alto, const std::vector<unsigned char>& indices) {
   if (ancho <= 0 || alto <= 0 || indices.size() != static_cast<std::size_t>(ancho) * alto) return false;
-  std::vector<unsigned char> rgb(indices.size() * 3);
-  for (std::size_t i = 0; i < indices.size(); ++i)
-    for (int k = 0; k < 3; ++k) rgb[3 * i + k] = EGA[indices[i] & 15][k];
-
-  std::FILE* f = std::fopen(fichero.c_str(), "wb");
-  if (f == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(ancho), static_cast<png_uint_32>(alto), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < alto; ++y) png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * ancho * 3);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  pc::interno::IMAGEN im;
+  im.ancho = ancho;
+  im.alto = alto;
+  im.rgb.resize(indices.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) im.rgb[i] = pc::interno::rgb_estandar16(indices[i]);
+  return pc::interno::escribe_png(im, fichero.c_str());
 }
 
 // Drawn on the in-memory screen with the library calls the game makes:

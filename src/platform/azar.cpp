@@ -7,7 +7,7 @@
 namespace pc {
 
 namespace {
-std::uint32_t semilla_actual = 1;
+std::uint32_t semilla_actual = AZAR_SEMILLA_INICIAL;
 }
 
 int rand() {

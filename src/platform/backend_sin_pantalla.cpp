@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "componer.h"
+#include "consola_interna.h"
 #include "maquina.h"
 #include "senales.h"
 #include "sin_pantalla.h"
 #include "video.h"
 
 namespace pc::interno {
-
-std::string& registro_consola();
-void ventana_cerrada();
 
 namespace {
 
@@ -124,7 +122,6 @@ BACKEND_SIN_PANTALLA* guion() { return activo; }
 }  // namespace
 
 std::unique_ptr<BACKEND> crea_backend_sin_pantalla() {
-  registro_consola().clear();
   return std::make_unique<BACKEND_SIN_PANTALLA>();
 }
 

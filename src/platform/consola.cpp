@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "consola_interna.h"
 #include "maquina.h"
 
 namespace pc {
@@ -42,6 +43,15 @@ void al_recibir_senal(int senal) {
   std::signal(senal, SIG_DFL);
   std::raise(senal);
 }
+
+}  // namespace
+
+void reinicia_consola() {
+  registro_consola().clear();
+  restaura_cursor_terminal();
+}
+
+namespace {
 
 void vigila_salida() {
   static bool instalado = false;

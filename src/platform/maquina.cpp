@@ -7,7 +7,11 @@
 #include <cstring>
 #include <memory>
 
+#include "azar.h"
+#include "consola_interna.h"
+#include "graficos_interno.h"
 #include "plataforma.h"
+#include "senales.h"
 #include "video.h"
 
 namespace pc::interno {
@@ -17,15 +21,6 @@ namespace {
 MAQUINA la_maquina;
 std::unique_ptr<BACKEND> el_backend;
 void (*accion_cierre)() = nullptr;
-
-// The 64 colours of the EGA: bits 0-2 blue, green, red at two thirds,
-// bits 3-5 blue, green, red at one third.
-RGB color_ega(int i) {
-  auto c = [i](int alto, int bajo) {
-    return static_cast<std::uint8_t>(((i >> alto) & 1) * 42 + ((i >> bajo) & 1) * 21);
-  };
-  return {c(2, 5), c(1, 4), c(0, 3)};
-}
 
 // The VGA's default 256 colours: the 16 EGA colours, a grey ramp, then a
 // 24-hue wheel at three saturations and three intensities, then black.
@@ -126,8 +121,6 @@ void pon_haz(MAQUINA& m) {
 }
 
 }  // namespace
-
-const std::uint8_t DAC_DE_ATRIBUTO[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 MAQUINA& maquina() { return la_maquina; }
 BACKEND& backend() { return *el_backend; }
@@ -286,8 +279,15 @@ namespace pc {
 using namespace interno;
 
 void arrancar(SALIDA salida) {
-  reinicia_maquina(la_maquina);
+  // Every service as at power-on, whatever the last run left: the backend
+  // made anew brings its own clock, script, tone log and window.
   el_backend.reset();
+  reinicia_maquina(la_maquina);
+  reinicia_ajustes_graficos();
+  pc::srand(AZAR_SEMILLA_INICIAL);
+  accion_cierre = nullptr;
+  (void)senal_de_cierre();  // a signal taken before this start is no one's to act on
+  reinicia_consola();
   const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
   bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
   if (salida == SALIDA::VENTANA && !forzar_memoria) {

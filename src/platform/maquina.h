@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "backend.h"
+#include "colores.h"
 #include "coste.h"
 
 namespace pc::interno {
@@ -15,10 +16,6 @@ constexpr int ANCHO256 = 320, ALTO256 = 200;
 constexpr int COLUMNAS = 80, FILAS = 25;
 constexpr int TECLAS_BUFFER = 15;       // the BIOS buffer holds 15 keystrokes
 constexpr int CAMBIOS_POR_CUADRO = 8192;  // colour changes remembered per frame
-
-struct RGB {
-  std::uint8_t r, g, b;  // 0-63, as in the colour registers
-};
 
 // One change of a colour register, shown from scan line `linea` on.
 struct CAMBIO_DAC {
@@ -116,10 +113,6 @@ void pon_raton(int x, int y, int botones);
 // The player closed the window: runs the close action, by default ends
 // the program. May stop the machine before it returns.
 void ventana_cerrada();
-
-// The attribute controller: colour index of the 16-colour and text modes
-// to colour register.
-extern const std::uint8_t DAC_DE_ATRIBUTO[16];
 
 // Code page 437 glyphs, 8 x 8, one byte per row, bit 7 leftmost.
 extern const std::uint8_t FUENTE8X8[256][8];
