@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/graficos.h"
+#include "shell/entrada.h"
 
 namespace zumbel {
 
@@ -68,7 +69,7 @@ int presenta_pantalla(const MAPA& map, int fase) {
   int cocos = 0;
   BITMAP_TEX textura;
   carga_textura(textura, "zumbel1.dat", fase);
-  pc::cleardevice();
+  limpia_pantalla();
   for (int r = 0; r < FILAS_MAPA; ++r)
     for (int c = 0; c < COLUMNAS_MAPA; ++c) {
       const int x = c * LADO_CASILLA, y = r * LADO_CASILLA;
