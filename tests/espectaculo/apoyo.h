@@ -143,7 +143,6 @@ class Espectaculo : public ::testing::Test {
     pc::prueba::al_esperar(al_esperar);
   }
   void TearDown() override {
-    pc::prueba::al_esperar(nullptr);
     esperas().clear();
     fs::current_path(anterior);
     fs::remove_all(carpeta);

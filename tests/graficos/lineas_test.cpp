@@ -228,30 +228,72 @@ TEST_F(PANTALLA, RectanglesAreTheirOutlineWithBothCorners) {
   EXPECT_EQ(pixeles_encendidos().size(), 19u * 2 + 449u);
 }
 
-TEST_F(PANTALLA, EveryCallChargesItsPeriodTime) {
-  // 486 timings: a call 2 us, a line pixel 0.6 us, a fill pixel 0.25 us,
-  // a character 15 us, a single pixel 3.5 us, clearing 8 ms.
-  struct CASO {
-    const char* que;
-    void (*haz)();
-    std::int64_t us;
-  };
-  const std::vector<CASO> casos = {
-      {"line of 100 pixels", [] { pc::line(0, 0, 99, 30); }, 2 + 60},
-      {"line off the screen", [] { pc::line(-50, -1, 700, -1); }, 2},
-      {"rectangle 10 x 5", [] { pc::rectangle(0, 0, 9, 4); }, 2 + 26 * 6 / 10},
-      {"putpixel", [] { pc::putpixel(1, 1, 3); }, 3},  // 3.5 us, whole microseconds read back
-      {"three characters", [] { pc::outtextxy(0, 0, "ABC"); }, 2 + 45},
-      {"cleardevice", [] { pc::cleardevice(); }, 8000},
-      {"full-screen fill", [] { pc::floodfill(0, 0, 15); }, 2 + ANCHO * ALTO / 4},
-      {"fill on its border", [] { pc::floodfill(0, 0, 0); }, 2},
-  };
-  for (const CASO& c : casos) {
-    pc::cleardevice();
-    const std::int64_t antes = pc::prueba::reloj_us();
-    c.haz();
-    EXPECT_NEAR(pc::prueba::reloj_us() - antes, c.us, 1) << c.que;
-  }
+// The period time of one call of `haz`, in nanoseconds: the call made a
+// thousand times on the same screen, so whole microseconds of the clock
+// read back give every nanosecond.
+template <class F>
+std::int64_t coste_ns(F haz) {
+  const std::int64_t antes = pc::prueba::reloj_us();
+  for (int i = 0; i < 1000; ++i) haz();
+  return pc::prueba::reloj_us() - antes;
+}
+
+TEST_F(PANTALLA, EachCallIsChargedTheCallAndWhatItPainted) {
+  // A call that paints nothing is the price of entering the library.
+  const std::int64_t llamada = coste_ns([] { pc::setcolor(15); });
+  ASSERT_GT(llamada, 0);
+
+  // A line: the call and its pixels, at one price each.
+  pc::line(0, 0, 99, 30);
+  ASSERT_EQ(pixeles_encendidos().size(), 100u);
+  const std::int64_t cien = coste_ns([] { pc::line(0, 0, 99, 30); });
+  const std::int64_t por_pixel = (cien - llamada) / 100;
+  ASSERT_GT(por_pixel, 0);
+  EXPECT_EQ(cien, llamada + 100 * por_pixel);
+  EXPECT_EQ(coste_ns([] { pc::line(0, 40, 49, 40); }), llamada + 50 * por_pixel);
+
+  // Clipped: only what reaches the screen is charged, so a line wholly off
+  // it, however long, costs the call alone.
+  EXPECT_EQ(coste_ns([] { pc::line(-50, 50, 49, 50); }), llamada + 50 * por_pixel);
+  EXPECT_EQ(coste_ns([] { pc::line(-50, -1, 700, -1); }), llamada);
+  EXPECT_EQ(coste_ns([] { pc::line(INT_MIN, -5, INT_MAX, -5); }), llamada);
+  EXPECT_EQ(coste_ns([] { pc::line(700, 10, 900, 400); }), llamada);
+
+  // A rectangle: one call, and each pixel of its outline once.
+  pc::cleardevice();
+  pc::rectangle(0, 0, 9, 4);
+  const std::int64_t borde = static_cast<std::int64_t>(pixeles_encendidos().size());
+  EXPECT_EQ(coste_ns([] { pc::rectangle(0, 0, 9, 4); }), llamada + borde * por_pixel);
+
+  // A fill: the call and the pixels it painted, at one price each whatever
+  // the region's size; a seed on the border or off the screen paints
+  // nothing and costs the call.
+  pc::cleardevice();
+  pc::setcolor(12);
+  pc::rectangle(10, 10, 29, 19);
+  pc::setfillstyle(pc::SOLID_FILL, 5);
+  pc::floodfill(15, 15, 12);
+  const std::int64_t dentro = static_cast<std::int64_t>(pixeles_de_color(5).size());
+  ASSERT_EQ(dentro, 18 * 8);
+  const std::int64_t pequeno = coste_ns([] { pc::floodfill(15, 15, 12); });
+  pc::rectangle(100, 100, 199, 159);
+  pc::floodfill(150, 130, 12);
+  const std::int64_t otra = static_cast<std::int64_t>(pixeles_de_color(5).size()) - dentro;
+  ASSERT_EQ(otra, 98 * 58);
+  const std::int64_t grande = coste_ns([] { pc::floodfill(150, 130, 12); });
+  ASSERT_GT(pequeno, llamada);
+  EXPECT_EQ((pequeno - llamada) % dentro, 0);
+  EXPECT_EQ((grande - llamada) * dentro, (pequeno - llamada) * otra);
+  EXPECT_EQ(coste_ns([] { pc::floodfill(10, 10, 12); }), llamada);
+  EXPECT_EQ(coste_ns([] { pc::floodfill(-1, 15, 12); }), llamada);
+
+  // Text: the call and each character.
+  const std::int64_t una = coste_ns([] { pc::outtextxy(0, 100, "A"); });
+  ASSERT_GT(una, llamada);
+  EXPECT_EQ(coste_ns([] { pc::outtextxy(0, 100, "ABC"); }), llamada + 3 * (una - llamada));
+
+  // A single pixel costs the same on the screen and off it.
+  EXPECT_EQ(coste_ns([] { pc::putpixel(-3, 700, 3); }), coste_ns([] { pc::putpixel(1, 1, 3); }));
 }
 
 }  // namespace

@@ -126,7 +126,6 @@ class EN_CARPETA : public ::testing::Test {
     copia_dato(2);
   }
   void TearDown() override {
-    pc::prueba::al_esperar(nullptr);
     fs::current_path(antes_);
     std::error_code e;
     fs::remove_all(carpeta_, e);

@@ -166,7 +166,6 @@ class Pantalla : public ::testing::Test {
     esperas().clear();
   }
   void TearDown() override {
-    pc::prueba::al_esperar(nullptr);
     std::filesystem::current_path(anterior_);
     std::filesystem::remove_all(carpeta_);
   }

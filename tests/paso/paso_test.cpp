@@ -53,7 +53,6 @@ class PASO : public ::testing::Test {
     pc::prueba::al_esperar(al_esperar);
   }
   void TearDown() override {
-    pc::prueba::al_esperar(nullptr);
     esperas.clear();
     retraso = 0;
     DELAY_LOGICO = FALSO;

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
 #include "platform/sin_pantalla.h"
 #include "platform/video.h"
+#include "show/pcx.h"
 
 namespace {
 
@@ -92,6 +95,30 @@ TEST_F(DAC, VideoMemoryOffsetsWrapInsideTheSegment) {
   pc::pokeb(0xA000, 0x10000 + 5, 9);
   EXPECT_EQ(pc::prueba::pixel256(5, 0), 9);
   EXPECT_EQ(pc::peekb(0xA000, 5), 9);
+}
+
+// A load of the palette is its 769 port writes, and a fade is 1001 loads,
+// the first or the last at full colour: the fade's period time, bright or
+// dark, is what that many writes took on the ISA bus.
+TEST_F(DAC, AFadeCostsItsThousandAndOneLoadsOfThePalette) {
+  std::int64_t antes = pc::prueba::reloj_us();
+  for (int i = 0; i < 1000; ++i) pc::outportb(0x3C8, 0);
+  const std::int64_t escritura_ns = pc::prueba::reloj_us() - antes;  // a thousand writes, in us: one, in ns
+  ASSERT_GT(escritura_ns, 0);
+  zumbel::PALETA p;
+  for (int i = 0; i < 256; ++i) p[i] = {i & 63, 63 - (i & 63), i / 4};
+  struct CASO {
+    const char* que;
+    void (*haz)(const zumbel::PALETA&);
+    std::int64_t escrituras;
+  };
+  for (const CASO& c : {CASO{"a load", zumbel::activar_paleta, 769}, CASO{"fade in", zumbel::fundido_ascendente, 1001 * 769},
+                        CASO{"fade out", zumbel::fundido_descendente, 1001 * 769}}) {
+    antes = pc::prueba::reloj_us();
+    c.haz(p);
+    EXPECT_LE(std::abs((pc::prueba::reloj_us() - antes) * 1000 - c.escrituras * escritura_ns), 1000) << c.que;
+  }
+  EXPECT_EQ(registro(100), (REGISTRO{0, 0, 0})) << "the last fade ends in black";
 }
 
 }  // namespace

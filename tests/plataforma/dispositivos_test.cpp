@@ -1,6 +1,8 @@
 // Mouse driver, speaker, clock and random generator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/altavoz.h"
@@ -93,10 +95,19 @@ TEST_F(DISPOSITIVOS, DelayAndSleepMoveTheClockByExactlyTheirLength) {
   EXPECT_EQ(pc::prueba::reloj_us() - t0, 2017000);
 }
 
+// The generator's own formula: x = 22695477 x + 1 modulo 2^32 from the
+// seed, each draw bits 16-30 of the new x.
+int tirada_de_la_formula(std::uint32_t& x) {
+  x = x * 22695477u + 1u;
+  return static_cast<int>((x >> 16) & 0x7FFF);
+}
+
 TEST_F(DISPOSITIVOS, RandomSequenceIsFixedForASeed) {
-  pc::srand(1);
-  const int esperado[] = {346, 130, 10982, 1090, 11656, 7117};
-  for (int v : esperado) EXPECT_EQ(pc::rand(), v);
+  for (unsigned semilla : {0u, 1u, 12345u, 0xFFFFu, 0xFFFFFFFFu}) {
+    pc::srand(semilla);
+    std::uint32_t x = semilla;
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(pc::rand(), tirada_de_la_formula(x)) << "seed " << semilla << " draw " << i;
+  }
   pc::srand(12345);
   std::vector<int> a, b;
   for (int i = 0; i < 1000; ++i) a.push_back(pc::rand());

@@ -220,7 +220,6 @@ TEST_F(CON_VENTANA, TheCloseButtonRunsTheCloseAction) {
   SDL_PushEvent(&e);
   pc::delay(30);
   EXPECT_EQ(cierres, 1);
-  pc::al_cerrar_ventana(nullptr);
 }
 
 // With no close action the program ends, status 0, SDL closed on the way
