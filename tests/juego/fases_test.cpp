@@ -50,6 +50,33 @@ TEST_F(FASES, AClearedLevelScoresItsBonusShowsItsScreenAndTheNextLevelCarriesThe
   for (const auto& e : zumbel::vector_hiscores) EXPECT_EQ(e.puntos, 1);
 }
 
+TEST_F(FASES, WithNoKeyTheFigureGoesLeftToTheGridsEdgeAndStopsThere) {
+  // Row 12 open from the start to column 0, at the screen's edge: beyond
+  // it there is no cell, which counts as a wall.
+  NIVEL n = nivel_cerrado();
+  for (int columna = 0; columna < 16; ++columna) n.pon(columna, 12, ' ');
+  n.pon(18, 1, '.');  // out of reach: the level goes on
+  escribe_niveles({n});
+  escribe_tabla(TABLA_DE_UNOS);
+  arranca(10, true);
+  int cues = 0;
+  mira_esperas([&](std::int64_t) {
+    unsigned t = tono_sonando();
+    if ((t == HZ_PASO || t == HZ_MURO) && ++cues == 20) pc::prueba::tecla(27);
+  });
+  zumbel::jugar(zumbel::JUGAR);
+
+  const auto p = pasadas();
+  ASSERT_EQ(p.size(), 20u);
+  for (std::size_t k = 0; k < p.size(); ++k) EXPECT_EQ(p[k][0], k < 16 ? HZ_PASO : HZ_MURO) << "pass " << k + 1;
+  int en_borde = 0, fuera = 0;
+  for (int y = 240; y < 260; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (pc::prueba::pixel16(x, y) == 14) ++(x < 20 ? en_borde : fuera);
+  EXPECT_GT(en_borde, 0) << "the figure stands in column 0";
+  EXPECT_EQ(fuera, 0);
+}
+
 // A game by code starts where the code says, and its first level takes
 // only its own band's reduction of the speed.
 struct INICIO {

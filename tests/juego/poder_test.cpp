@@ -119,4 +119,41 @@ TEST_F(PODER, FiftyPassesOfPowerThenTheTouchCostsALife) {
   EXPECT_EQ(vidas_en_panel(), 2);
 }
 
+TEST_F(PODER, AFunctionKeyStopsEveryFigureButThePowerStillRunsOut) {
+  escribe_niveles({nivel_cerrado().pon(15, 12, 'o').pon(14, 12, '.')});
+  escribe_tabla({1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+  arranca(9, true);
+  pc::prueba::tecla_extendida(pc::TECLA_F1);  // read in pass 1: no direction at all
+  pc::prueba::tecla_en(5000, 27);
+  zumbel::jugar(zumbel::JUGAR);
+  EXPECT_TRUE(frecuencias().empty()) << "nothing moved, nothing sounded";
+
+  // Now the same with the power dot eaten first: the counter runs on
+  // through the passes in which nothing moves.
+  escribe_niveles({nivel_cerrado().pon(15, 12, 'o').pon(14, 12, '.')});
+  arranca(9, true);
+  pc::prueba::tecla_en(5000, 27);
+  // The figure's colour: the one painting most of the cells it stands on.
+  auto color_zum = [] {
+    int verdes = 0, amarillos = 0;
+    for (int y = 240; y < 260; ++y)
+      for (int x = 290; x < 340; ++x) {
+        verdes += pc::prueba::pixel16(x, y) == 10;
+        amarillos += pc::prueba::pixel16(x, y) == 14;
+      }
+    return verdes > amarillos ? 10 : amarillos > verdes ? 14 : 0;
+  };
+  int color_en_alarma = -1;
+  mira_esperas([&](std::int64_t) {
+    if (tono_sonando() == HZ_PASO) pc::prueba::tecla_extendida(pc::TECLA_F1);  // pass 2 on: standing still
+    if (tono_sonando() == HZ_ALARMA && color_en_alarma < 0) color_en_alarma = color_zum();
+  });
+  zumbel::jugar(zumbel::JUGAR);
+  const auto p = pasadas();
+  ASSERT_EQ(p.size(), 1u) << "one step: onto the power dot";
+  EXPECT_EQ(p[0], (std::vector<unsigned>{HZ_PASO, HZ_SUPER, HZ_ALARMA, HZ_ALARMA}));
+  EXPECT_EQ(color_en_alarma, 10) << "still powered at the alarm: green";
+  EXPECT_EQ(color_zum(), 14) << "the power ran out: yellow again";
+}
+
 }  // namespace
