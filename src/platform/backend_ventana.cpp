@@ -55,6 +55,7 @@ constexpr std::int64_t SIN_LIMITE = INT64_MAX / 4;
 constexpr std::int64_t HOLGURA_PANTALLA_NS = 1000000;  // a frame this early still waits for the display's next
 constexpr std::int64_t SONDEO_CUADROS = 2;           // the beam is followed this many frames after a poll
 constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;  // a lag beyond this is forgiven, not made up
+constexpr std::int64_t RETRASO_ARRASTRADO_NS = 5000000;  // a wait's lateness up to this is made up
 
 void duerme_hasta_ns(std::int64_t absoluto) {
   timespec t{static_cast<time_t>(absoluto / 1000000000), static_cast<long>(absoluto % 1000000000)};
@@ -95,7 +96,7 @@ class VENTANA final : public BACKEND {
     std::int64_t fin = tiempo() + deuda_ + ns;
     deuda_ = 0;
     umbral_ = UMBRAL_NS;
-    espera_hasta(fin);
+    if (espera_hasta(fin)) arrastra_retraso(fin);
   }
 
   void espera_tecla() override {
@@ -252,7 +253,16 @@ class VENTANA final : public BACKEND {
     if (!atiende_eventos()) return;
     intenta_presentar(SIN_LIMITE);  // composed at the program's time: the debt still counts
     deuda_ = 0;
-    espera_hasta(fin);
+    if (espera_hasta(fin)) arrastra_retraso(fin);
+  }
+
+  // A wait that ended a little late (the last look at the events, a slow
+  // wake-up) is owed back: the machine's clock reads the deadline and the
+  // next sleep is shorter, so the lateness of many short waits in a step
+  // does not add up. A long stall is forgiven instead.
+  void arrastra_retraso(std::int64_t fin) {
+    std::int64_t tarde = tiempo() - fin;
+    if (tarde > 0 && tarde < RETRASO_ARRASTRADO_NS) deuda_ -= tarde;
   }
 
   // Would a frame be presented now? Moves the next frame on when not.
