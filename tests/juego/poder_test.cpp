@@ -113,7 +113,7 @@ TEST_F(PODER, FiftyPassesOfPowerThenTheTouchCostsALife) {
   // Level 1 shows what was carried: the power dot, every ghost, the last dot
   // and the bonus; three reserve lives less the one lost.
   EXPECT_EQ(nivel_en_panel(), "01");
-  char esperado[13];
+  char esperado[24];
   std::snprintf(esperado, sizeof esperado, "%012ld", 500L + 2000L * comidos + 50 + 5000);
   EXPECT_EQ(puntos_en_panel(), esperado);
   EXPECT_EQ(vidas_en_panel(), 2);
