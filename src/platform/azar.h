@@ -4,7 +4,7 @@
 
 namespace pc {
 
-constexpr int AZAR_MAXIMO = 32767;  // the largest value rand gives
+constexpr int AZAR_MAXIMO = 32767;            // the largest value rand gives
 constexpr unsigned AZAR_SEMILLA_INICIAL = 1;  // the seed until srand is called
 
 int rand();

@@ -36,8 +36,6 @@ constexpr std::uint32_t rgb_monitor(RGB c) {
 }
 
 // Colour index 0-15 of the 16-colour mode with the standard palette loaded.
-constexpr std::uint32_t rgb_estandar16(int indice) {
-  return rgb_monitor(color_ega(DAC_DE_ATRIBUTO[indice & 15]));
-}
+constexpr std::uint32_t rgb_estandar16(int indice) { return rgb_monitor(color_ega(DAC_DE_ATRIBUTO[indice & 15])); }
 
 }  // namespace pc::interno

@@ -112,8 +112,9 @@ TEST_F(DAC, AFadeCostsItsThousandAndOneLoadsOfThePalette) {
     void (*haz)(const zumbel::PALETA&);
     std::int64_t escrituras;
   };
-  for (const CASO& c : {CASO{"a load", zumbel::activar_paleta, 769}, CASO{"fade in", zumbel::fundido_ascendente, 1001 * 769},
-                        CASO{"fade out", zumbel::fundido_descendente, 1001 * 769}}) {
+  for (const CASO& c :
+       {CASO{"a load", zumbel::activar_paleta, 769}, CASO{"fade in", zumbel::fundido_ascendente, 1001 * 769},
+        CASO{"fade out", zumbel::fundido_descendente, 1001 * 769}}) {
     antes = pc::prueba::reloj_us();
     c.haz(p);
     EXPECT_LE(std::abs((pc::prueba::reloj_us() - antes) * 1000 - c.escrituras * escritura_ns), 1000) << c.que;
