@@ -9,7 +9,11 @@ enum class SALIDA {
   SIN_PANTALLA,  // in-memory screens, scripted input, virtual clock
 };
 
-// Called once by main (and by each test) before any other service.
+// Called once by main (and by each test) before any other service. Every
+// start is power-on, whatever ran before: text mode with blank screens and
+// the standard palette, the drawing settings, the random seed, an empty key
+// buffer, the mouse centred and hidden, silence, the clock at 0, the
+// default close action and an empty console log.
 // With SALIDA::VENTANA the environment variable ZUMBEL_SIN_PANTALLA=1
 // selects the in-memory machine instead, for tests that run the program.
 void arrancar(SALIDA salida);
