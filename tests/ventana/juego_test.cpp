@@ -139,11 +139,16 @@ class PARTIDA_EN_VENTANA : public ::testing::Test {
     }
     return false;
   }
-  bool es_menu(const std::string& id) { return de_color(id, 0, 479) > 0.6; }
+  // The window is looked up for every look: the first one shown may be
+  // replaced while it is set up.
+  bool es_menu() { return de_color(ventana(), 0, 479) > 0.6; }
   // The maze's black corridors above, the light blue panel below.
-  bool es_partida(const std::string& id) { return de_color(id, 392, 477) > 0.5 && de_color(id, 0, 380, 0) > 0.3; }
+  bool es_partida() {
+    std::string id = ventana();
+    return de_color(id, 392, 477) > 0.5 && de_color(id, 0, 380, 0) > 0.3;
+  }
 
-  void tecla(const std::string& id, const std::string& k) { orden("xdotool key --window " + id + " " + k); }
+  void tecla(const std::string& k) { orden("xdotool key --window " + ventana() + " " + k); }
 
   std::string carpeta_;
   pid_t hijo_ = -1;
@@ -153,17 +158,17 @@ TEST_F(PARTIDA_EN_VENTANA, MenuGameNameTableAndOutThroughTheExitScreen) {
   lanza();
   std::string id = ventana();
   ASSERT_FALSE(id.empty()) << "no window titled ZUM-BEL";
-  ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(id); })) << "the menu after the attract run";
+  ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); })) << "the menu after the attract run";
 
-  tecla(id, "1");
-  ASSERT_TRUE(espera_pantalla(20, [&] { return es_partida(id); })) << "the maze above, the panel below";
+  tecla("1");
+  ASSERT_TRUE(espera_pantalla(20, [&] { return es_partida(); })) << "the maze above, the panel below";
 
-  tecla(id, "Escape");
-  ASSERT_TRUE(espera_pantalla(20, [&] { return es_menu(id); })) << "the name entry's framed screen";
-  for (const char* letra : {"z", "u", "m", "b", "a"}) tecla(id, letra);
+  tecla("Escape");
+  ASSERT_TRUE(espera_pantalla(20, [&] { return es_menu(); })) << "the name entry's framed screen";
+  for (const char* letra : {"z", "u", "m", "b", "a"}) tecla(letra);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  EXPECT_TRUE(es_menu(id)) << "the table, on its framed screen";
-  tecla(id, "4");  // waits while the table shows, then leaves the menu
+  EXPECT_TRUE(es_menu()) << "the table, on its framed screen";
+  tecla("4");  // waits while the table shows, then leaves the menu
   EXPECT_EQ(espera_fin(30), 0);
 
   std::string salida = lee(carpeta_ + "/salida.txt");
@@ -182,8 +187,8 @@ TEST_F(PARTIDA_EN_VENTANA, TheCloseButtonInTheMenuLeavesThroughTheExitScreenAndS
   lanza();
   std::string id = ventana();
   ASSERT_FALSE(id.empty());
-  ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(id); }));
-  ASSERT_TRUE(prueba_ventana::pide_cierre_x(std::stoul(id)));
+  ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); }));
+  ASSERT_TRUE(prueba_ventana::pide_cierre_x(std::stoul(ventana())));
   EXPECT_EQ(espera_fin(20), 0);
   EXPECT_NE(lee(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
   struct stat despues {};
@@ -207,8 +212,8 @@ TEST_P(FICHERO_QUE_FALTA, GivesItsMessageAndStatusOne) {
   if (c.tras_el_menu) {
     std::string id = ventana();
     ASSERT_FALSE(id.empty());
-    ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(id); }));
-    tecla(id, "1");
+    ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); }));
+    tecla("1");
   }
   EXPECT_EQ(espera_fin(60), 1);
   EXPECT_NE(lee(carpeta_ + "/salida.txt").find(c.mensaje), std::string::npos) << lee(carpeta_ + "/salida.txt");
