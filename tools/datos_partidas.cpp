@@ -3,6 +3,8 @@
 #include "datos_partidas.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "game/choques.h"
@@ -31,63 +33,110 @@ bool en_corral(zumbel::COORDENADAS p) {
   return c >= 13 && c <= 18 && r >= 7 && r <= 11;
 }
 
-// The player's tour: a depth-first walk from the start over every open
-// cell, coming back the way it went, so consecutive cells are neighbours;
-// then home again, and round once more.
-void visita(const NIVEL& n, int c, int r, bool (&visto)[FILAS][COLUMNAS], std::vector<CURSOR>& ruta) {
-  visto[r][c] = true;
-  for (int d = 0; d < 4; ++d) {
-    const int cc = c + PASO[d][0], rr = r + PASO[d][1];
-    if (abierta(n, cc, rr) && !visto[rr][cc]) {
-      ruta.push_back(static_cast<CURSOR>(d));
-      visita(n, cc, rr, visto, ruta);
-      ruta.push_back(static_cast<CURSOR>((d + 2) % 4));
+bool es_coco(int v) { return v == zumbel::COCO || v == zumbel::SUPERCOCO; }
+
+// The touring player's way, as a player who only eats would go: a
+// shortest way to the nearest dot (ties taken up, right, down, left),
+// written last step first; empty when no dot is left.
+int hacia_el_coco(const NIVEL& n, int c, int r, CURSOR (&camino)[FILAS * COLUMNAS]) {
+  int de_donde[FILAS][COLUMNAS];  // the step that reached each cell, -1 while unreached
+  for (auto& fila : de_donde)
+    for (int& d : fila) d = -1;
+  int cola[FILAS * COLUMNAS][2], cabeza = 0, final = 0;
+  de_donde[r][c] = zumbel::NO_DEFINIDO;
+  cola[final][0] = c, cola[final][1] = r, ++final;
+  while (cabeza < final) {
+    const int cc = cola[cabeza][0], rr = cola[cabeza][1];
+    ++cabeza;
+    for (int d = 0; d < 4; ++d) {
+      int c2 = cc + PASO[d][0], r2 = rr + PASO[d][1];
+      if (!abierta(n, c2, r2) || de_donde[r2][c2] != -1) continue;
+      de_donde[r2][c2] = d;
+      if (es_coco(n[r2][c2])) {
+        int largo = 0;
+        while (c2 != c || r2 != r) {
+          const int paso = de_donde[r2][c2];
+          camino[largo++] = static_cast<CURSOR>(paso);
+          c2 -= PASO[paso][0];
+          r2 -= PASO[paso][1];
+        }
+        return largo;
+      }
+      cola[final][0] = c2, cola[final][1] = r2, ++final;
     }
   }
+  return 0;
 }
 
-std::vector<CURSOR> ruta_de(const NIVEL& n) {
-  bool visto[FILAS][COLUMNAS] = {};
-  // The ghosts' pen is left out of the tour: a player does not walk in.
-  for (int r = 7; r <= 11; ++r)
-    for (int c = 13; c <= 18; ++c) visto[r][c] = true;
-  std::vector<CURSOR> ruta;
-  visita(n, zumbel::ZUMX_INICIO / zumbel::LADO_CASILLA, zumbel::ZUMY_INICIO / zumbel::LADO_CASILLA, visto, ruta);
-  return ruta;
+// Moves every ghost a cell along its direction; marks the ones that leave the pen.
+void mueve_fantasmas(zumbel::VECT_COOR& fan, const zumbel::VECT_CURSOR& dir) {
+  for (int i = 0; i < 4; ++i) {
+    fan[i].x += PASO[dir[i]][0] * zumbel::LADO_CASILLA;
+    fan[i].y += PASO[dir[i]][1] * zumbel::LADO_CASILLA;
+  }
 }
 
 struct PARTIDA {
   int primera = LIMITE_PASOS, ultima = LIMITE_PASOS, alcance = LIMITE_PASOS;
 };
 
-// One game from the level's start with one seed. With an empty tour the
-// player stands still; otherwise it walks the tour, round and round.
-PARTIDA juega(const zumbel::LABERINTO& lab, unsigned semilla, const std::vector<CURSOR>& ruta) {
+// One game from the level's start with one seed, the player standing on
+// its start cell.
+PARTIDA quieto(const zumbel::LABERINTO& lab, unsigned semilla) {
   pc::srand(semilla);
   zumbel::VECT_COOR fan;
-  int px = zumbel::ZUMX_INICIO, py = zumbel::ZUMY_INICIO;
+  const int px = zumbel::ZUMX_INICIO, py = zumbel::ZUMY_INICIO;
   zumbel::inicializa_coordenadas(fan, px, py);
   zumbel::VECT_CURSOR dir = {zumbel::NO_DEFINIDO, zumbel::NO_DEFINIDO, zumbel::NO_DEFINIDO, zumbel::NO_DEFINIDO};
   bool fuera[4] = {};
   int salidos = 0;
   PARTIDA p;
   for (int paso = 1; paso <= LIMITE_PASOS && (salidos < 4 || p.alcance == LIMITE_PASOS); ++paso) {
-    const CURSOR mio = ruta.empty() ? zumbel::NO_DEFINIDO : ruta[static_cast<std::size_t>(paso - 1) % ruta.size()];
     zumbel::busca_zum(lab, zumbel::NORM, fan, px, py, dir);
-    if (zumbel::contacto(fan, px, py, dir, mio) != -1 && p.alcance == LIMITE_PASOS) p.alcance = paso;
-    px += PASO[mio][0] * zumbel::LADO_CASILLA;
-    py += PASO[mio][1] * zumbel::LADO_CASILLA;
-    for (int i = 0; i < 4; ++i) {
-      fan[i].x += PASO[dir[i]][0] * zumbel::LADO_CASILLA;
-      fan[i].y += PASO[dir[i]][1] * zumbel::LADO_CASILLA;
+    if (zumbel::contacto(fan, px, py, dir, zumbel::NO_DEFINIDO) != -1 && p.alcance == LIMITE_PASOS) p.alcance = paso;
+    mueve_fantasmas(fan, dir);
+    for (int i = 0; i < 4; ++i)
       if (!fuera[i] && !en_corral(fan[i])) {
         fuera[i] = true;
         if (++salidos == 1) p.primera = paso;
         if (salidos == 4) p.ultima = paso;
       }
-    }
   }
   return p;
+}
+
+// One whole level with one seed, the touring player eating its way through
+// it as in the game: a touch costs a life and puts everyone back on their
+// start cells, the dots eaten stay eaten. Gives the steps one life lasts on
+// average: the steps played over the lives they took.
+double de_ruta(const zumbel::LABERINTO& lab, unsigned semilla, const NIVEL& nivel) {
+  pc::srand(semilla);
+  NIVEL n = nivel;
+  zumbel::VECT_COOR fan;
+  int px = zumbel::ZUMX_INICIO, py = zumbel::ZUMY_INICIO;
+  zumbel::inicializa_coordenadas(fan, px, py);
+  zumbel::VECT_CURSOR dir = {zumbel::NO_DEFINIDO, zumbel::NO_DEFINIDO, zumbel::NO_DEFINIDO, zumbel::NO_DEFINIDO};
+  CURSOR camino[FILAS * COLUMNAS];
+  int quedan = 0;  // steps left of the way to the dot in sight
+  int pasos = 0, vidas = 1;
+  for (; pasos < LIMITE_RUTA; ++pasos) {
+    if (quedan == 0) quedan = hacia_el_coco(n, px / zumbel::LADO_CASILLA, py / zumbel::LADO_CASILLA, camino);
+    if (quedan == 0) break;  // the level is cleared
+    const CURSOR mio = camino[--quedan];
+    zumbel::busca_zum(lab, zumbel::NORM, fan, px, py, dir);
+    const bool tocado = zumbel::contacto(fan, px, py, dir, mio) != -1;
+    px += PASO[mio][0] * zumbel::LADO_CASILLA;
+    py += PASO[mio][1] * zumbel::LADO_CASILLA;
+    n[py / zumbel::LADO_CASILLA][px / zumbel::LADO_CASILLA] = zumbel::NADA;
+    mueve_fantasmas(fan, dir);
+    if (tocado) {
+      ++vidas;
+      quedan = 0;
+      px = zumbel::ZUMX_INICIO, py = zumbel::ZUMY_INICIO;
+      zumbel::inicializa_coordenadas(fan, px, py);
+    }
+  }
+  return static_cast<double>(pasos) / vidas;
 }
 
 }  // namespace
@@ -113,31 +162,45 @@ MEDIDAS mide_nivel(const NIVEL& nivel) {
   // beyond those a tree of them would need.
   m.lazos = uniones - celdas + 1;
 
-  const std::vector<CURSOR> quieto, ruta = ruta_de(nivel);
-  long suma_primera = 0, suma_ultima = 0, suma_alcance = 0, suma_ruta = 0;
+  long suma_primera = 0, suma_ultima = 0, suma_alcance = 0;
+  double suma_ruta = 0;
   m.alcance_menor = LIMITE_PASOS;
   for (unsigned s = 1; s <= SEMILLAS; ++s) {
-    const PARTIDA p = juega(lab, s, quieto);
+    const PARTIDA p = quieto(lab, s);
     suma_primera += p.primera;
     suma_ultima += p.ultima;
     suma_alcance += p.alcance;
     m.ultima_peor = std::max(m.ultima_peor, p.ultima);
     m.alcance_menor = std::min(m.alcance_menor, p.alcance);
-    suma_ruta += juega(lab, s, ruta).alcance;
+    suma_ruta += de_ruta(lab, s, nivel);
   }
   m.primera = static_cast<double>(suma_primera) / SEMILLAS;
   m.ultima = static_cast<double>(suma_ultima) / SEMILLAS;
   m.alcance = static_cast<double>(suma_alcance) / SEMILLAS;
-  m.alcance_ruta = static_cast<double>(suma_ruta) / SEMILLAS;
+  m.alcance_ruta = suma_ruta / SEMILLAS;
   return m;
 }
+
+namespace {
+
+// A measure as the table shows it, to one decimal: levels are ranked on
+// what the table says, and a difference too small to show is none.
+double a_la_vista(double v) { return std::round(v * 10) / 10; }
+
+// The row of the table's play measures, as shown.
+std::array<double, 6> fila_de_juego(const MEDIDAS& m) {
+  return {a_la_vista(m.primera), a_la_vista(m.ultima),        static_cast<double>(m.ultima_peor),
+          a_la_vista(m.alcance), static_cast<double>(m.alcance_menor), a_la_vista(m.alcance_ruta)};
+}
+
+}  // namespace
 
 std::vector<std::string> faltas_de_juego(const std::vector<MEDIDAS>& medidas) {
   std::vector<std::string> faltas;
   char texto[160];
   for (std::size_t n = 0; n < medidas.size(); ++n) {
     const MEDIDAS& m = medidas[n];
-    auto falta = [&](const char* formato, double a, double b) {
+    auto falta = [&](const char* formato, double a, double b = 0) {
       std::snprintf(texto, sizeof texto, formato, a, b);
       char linea[200];
       std::snprintf(linea, sizeof linea, "nivel%02zu: %s", n, texto);
@@ -148,15 +211,23 @@ std::vector<std::string> faltas_de_juego(const std::vector<MEDIDAS>& medidas) {
     if (m.alcance_menor < RESPIRO_MINIMO)
       falta("un fantasma alcanza al jugador quieto en el paso %.0f; debe tener al menos %.0f de respiro",
             m.alcance_menor, RESPIRO_MINIMO);
+    for (std::size_t k = 0; k < n; ++k)
+      if (fila_de_juego(medidas[k]) == fila_de_juego(m))
+        falta("mide lo mismo que el nivel %02.0f: se juegan igual", static_cast<double>(k));
     if (n == 0) continue;
+    // Harder means sooner: no measure may take longer than on the level
+    // before, and the touring player's lives get shorter on every level.
     const MEDIDAS& a = medidas[n - 1];
-    // Harder means sooner: no measure of the player standing still may take
-    // longer than on the level before. The touring player's measure follows
-    // the shape of each maze more than its pen, so it is shown, not ranked.
-    if (m.primera > a.primera) falta("el primer fantasma sale más tarde (%.2f pasos) que en el nivel anterior (%.2f)", m.primera, a.primera);
-    if (m.ultima > a.ultima) falta("el último fantasma sale más tarde (%.2f pasos) que en el nivel anterior (%.2f)", m.ultima, a.ultima);
-    if (m.alcance > a.alcance)
-      falta("los fantasmas tardan más en alcanzar al jugador quieto (%.2f pasos) que en el nivel anterior (%.2f)", m.alcance, a.alcance);
+    if (a_la_vista(m.primera) > a_la_vista(a.primera))
+      falta("el primer fantasma sale más tarde (%.1f pasos) que en el nivel anterior (%.1f)", m.primera, a.primera);
+    if (a_la_vista(m.ultima) > a_la_vista(a.ultima))
+      falta("el último fantasma sale más tarde (%.1f pasos) que en el nivel anterior (%.1f)", m.ultima, a.ultima);
+    if (a_la_vista(m.alcance) > a_la_vista(a.alcance))
+      falta("los fantasmas tardan más en alcanzar al jugador quieto (%.1f pasos) que en el nivel anterior (%.1f)",
+            m.alcance, a.alcance);
+    if (a_la_vista(m.alcance_ruta) >= a_la_vista(a.alcance_ruta))
+      falta("el jugador en ruta dura %.1f pasos por vida, no menos que en el nivel anterior (%.1f)", m.alcance_ruta,
+            a.alcance_ruta);
   }
   return faltas;
 }
@@ -164,7 +235,7 @@ std::vector<std::string> faltas_de_juego(const std::vector<MEDIDAS>& medidas) {
 std::string tabla_partidas(const std::vector<MEDIDAS>& medidas) {
   std::string t =
       "| Nivel | Cocos | Supercocos | Lazos | Callejones | Primero fuera | Último fuera | Último fuera (peor) | "
-      "Alcance quieto | Alcance quieto (antes) | Alcance en ruta |\n"
+      "Alcance quieto | Alcance quieto (antes) | Pasos por vida en ruta |\n"
       "|---|---|---|---|---|---|---|---|---|---|---|\n";
   char fila[256];
   for (std::size_t n = 0; n < medidas.size(); ++n) {

@@ -1,6 +1,6 @@
 // The level-play check: every level played, with the game's own ghost
 // steering, contact rule and random generator, by a player standing on its
-// start cell and by one touring the maze. Called by zumbel_datos (the
+// start cell and by one eating its way through the whole level. Called by zumbel_datos (the
 // "partidas" command) and read by the data tests through that command.
 #pragma once
 
@@ -23,12 +23,14 @@ struct MEDIDAS {
   int ultima_peor = 0; // the slowest seed's last ghost out (LIMITE_PASOS if one never left)
   double alcance = 0;  // until a ghost touches the player
   int alcance_menor = 0;  // the fastest seed's touch: the room a respawned player has
-  // The player on its tour of the maze.
+  // The touring player: steps one life lasts, the level played to its last
+  // dot (or LIMITE_RUTA steps) going always to the nearest dot.
   double alcance_ruta = 0;
 };
 
 constexpr int SEMILLAS = 300;       // seeds played per level and per player
 constexpr int LIMITE_PASOS = 400;   // a game longer than this is cut short
+constexpr int LIMITE_RUTA = 3000;   // the touring player's game, cut short
 
 // The bounds every level must keep.
 constexpr int ULTIMA_MAXIMA = 150;  // every ghost out within this, on every seed
@@ -36,8 +38,10 @@ constexpr int RESPIRO_MINIMO = 5;   // no ghost touches a respawned player befor
 
 MEDIDAS mide_nivel(const NIVEL& nivel);
 
-// The levels that break a bound, or whose measures of the player standing
-// still take longer than the level before's: one line each, "nivelNN: what"; empty when all pass.
+// The levels that break a bound, that measure what an earlier level
+// measures, whose still player's measures take longer than the level
+// before's or whose touring player's lives are not shorter: one line each,
+// "nivelNN: what"; empty when all pass. Measures compare as the table shows them.
 std::vector<std::string> faltas_de_juego(const std::vector<MEDIDAS>& medidas);
 
 // The measures as a Markdown table, one row per level.

@@ -4,6 +4,7 @@
 // power dots.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,14 +69,21 @@ struct DEFECTO {
   const char* esperado;  // part of its message
 };
 
-// Level 0 of a copy of the sources replaced by `nivel`; runs the tool.
-RESULTADO con_nivel0(const CARPETA_TEMPORAL& t, const FILAS_TEXTO& nivel, const std::string& orden = "datos",
-                     const std::string& salida = "dat") {
+// Level `n` of a copy of the sources replaced by `nivel`; runs the tool.
+RESULTADO con_nivel(const CARPETA_TEMPORAL& t, int n, const FILAS_TEXTO& nivel, const std::string& orden,
+                    const std::string& salida) {
   const fs::path fuentes = t.ruta / "fuentes";
   fs::create_directories(fuentes);
   copia_fuentes(fuentes);
-  escribe_texto(fuentes / "niveles" / "nivel00.txt", une(nivel));
+  char nombre[32];
+  std::snprintf(nombre, sizeof nombre, "nivel%02d.txt", n);
+  escribe_texto(fuentes / "niveles" / nombre, une(nivel));
   return ejecuta_herramienta(orden, fuentes, t.ruta / salida, t.ruta);
+}
+
+RESULTADO con_nivel0(const CARPETA_TEMPORAL& t, const FILAS_TEXTO& nivel, const std::string& orden = "datos",
+                     const std::string& salida = "dat") {
+  return con_nivel(t, 0, nivel, orden, salida);
 }
 
 TEST(ComprobadorDeNiveles, AcceptsTheSmallPlayableLevel) {
@@ -164,8 +172,9 @@ FILAS_TEXTO nivel0_con_puertas(const std::vector<std::pair<int, int>>& puertas) 
 
 struct FALTA_DE_JUEGO {
   const char* nombre;
-  std::function<FILAS_TEXTO()> nivel0;
+  std::function<FILAS_TEXTO()> nivel0;  // the level planted
   const char* esperado;
+  int nivel = 0;  // where it is planted
 };
 
 class FaltaDeJuego : public ::testing::TestWithParam<FALTA_DE_JUEGO> {};
@@ -174,7 +183,7 @@ TEST_P(FaltaDeJuego, IsFoundAndNamed) {
   ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
   const FALTA_DE_JUEGO& f = GetParam();
   CARPETA_TEMPORAL t(std::string("falta_") + f.nombre);
-  const RESULTADO r = con_nivel0(t, f.nivel0(), "partidas", "tabla.md");
+  const RESULTADO r = con_nivel(t, f.nivel, f.nivel0(), "partidas", "tabla.md");
   EXPECT_EQ(r.estado, 1) << r.error;
   const std::string quien = (t.ruta / "fuentes" / "niveles").string() + "/" + f.esperado;
   EXPECT_NE(r.error.find(quien), std::string::npos) << r.error;
@@ -191,7 +200,20 @@ INSTANTIATE_TEST_SUITE_P(
                        "nivel00: un fantasma alcanza al jugador quieto en el paso 4"},
         // The last level's pen on the first level: level 1 is then easier.
         FALTA_DE_JUEGO{"NivelMasDificilPrimero", [] { return filas_de(fuente("data/niveles/nivel19.txt")); },
-                       "nivel01: el último fantasma sale más tarde"}),
+                       "nivel01: el último fantasma sale más tarde"},
+        // Level 1's pen in level 0's maze, whose long corridors break the
+        // chase: the same pen, but the touring player lives longer.
+        FALTA_DE_JUEGO{"LaberintoMasFacilDespues",
+                       [] {
+                         FILAS_TEXTO m = filas_de(fuente("data/niveles/nivel00.txt"));
+                         const FILAS_TEXTO corral = filas_de(fuente("data/niveles/nivel01.txt"));
+                         for (int r = 6; r <= 12; ++r) m[r].replace(12, 8, corral[r], 12, 8);
+                         return m;
+                       },
+                       "nivel01: el jugador en ruta dura", 1},
+        // Level 1 twice: the two play alike.
+        FALTA_DE_JUEGO{"DosNivelesIguales", [] { return filas_de(fuente("data/niveles/nivel01.txt")); },
+                       "nivel01: mide lo mismo que el nivel 00"}),
     [](const ::testing::TestParamInfo<FALTA_DE_JUEGO>& i) { return std::string(i.param.nombre); });
 
 // ---- the real levels, as committed -----------------------------------------
