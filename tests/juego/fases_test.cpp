@@ -3,6 +3,7 @@
 // schedule, and the last level leading to the ending.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,9 @@ TEST_P(INICIO_POR_CLAVE, TheCodeChoosesTheLevelAndItsSpeed) {
   zumbel::jugar(zumbel::CLAVE);
 
   ASSERT_GE(pasos.size(), 3u);
-  EXPECT_EQ(nivel, c.fase < 10 ? "0" + std::to_string(c.fase) : std::to_string(c.fase));
+  char esperado[16];
+  std::snprintf(esperado, sizeof esperado, "%02d", c.fase);
+  EXPECT_EQ(nivel, esperado);
   for (std::int64_t ms : pasos) EXPECT_EQ(ms, c.retraso) << "the step cue lasts retraso";
 }
 
