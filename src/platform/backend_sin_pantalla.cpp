@@ -171,6 +171,11 @@ int contador_puntero() { return maquina().raton_contador; }
 
 void cierra_ventana() { ventana_cerrada(); }
 
+void cierra_ventana_en(std::int64_t ms) {
+  if (guion()) guion()->programa(ms * 1000000, {EVENTO::CIERRE, 0, 0, 0});
+  else ventana_cerrada();
+}
+
 const std::vector<TONO>& tonos() {
   static const std::vector<TONO> ninguno;
   return guion() ? guion()->tonos_ : ninguno;

@@ -42,8 +42,9 @@ void raton_en(std::int64_t ms, int x, int y, int botones);
 void raton_presente(bool presente);
 int contador_puntero();  // the driver's show/hide count; 0 = visible
 
-// The window's close button.
+// The window's close button, now or at the virtual time given.
 void cierra_ventana();
+void cierra_ventana_en(std::int64_t ms);
 
 // Speaker log: one entry per tone, consecutive identical frequencies merged.
 struct TONO {

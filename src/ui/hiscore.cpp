@@ -123,6 +123,9 @@ void lee_nombre(char* cadena) {
                 mensaje);
   agujero(400, 235);
   pc::setcolor(4);
+  // The name starts empty, so one cut short (the window closed while it
+  // was typed) keeps just the letters typed, never the old entry's.
+  std::memset(cadena, 0, sizeof(CADHIS));
   // The first five codes are the name, whatever they are: an extended key
   // gives its 0 and then its scan code.
   for (int k = 0; k < 5; ++k) {

@@ -197,6 +197,21 @@ TEST_P(CIERRE, WhileTheTableIsShownTheNewNameIsKept) {
   EXPECT_EQ(tabla[8].puntos, 100);
 }
 
+TEST_F(PROGRAMA, ANameCutShortByTheCloseButtonKeepsOnlyTheLettersTyped) {
+  INFORME r = ejecuta([] {
+    pc::prueba::tecla('1');
+    pc::prueba::tecla(27);  // 0 points: the last place, over an old name
+    pc::prueba::teclea("NU");
+    pc::prueba::cierra_ventana_en(pc::prueba::reloj_us() / 1000 + 60000);  // long after the two letters
+  });
+  EXPECT_EQ(r.estado, 0);
+  es_la_despedida(r);
+  auto tabla = lee_tabla();
+  ASSERT_EQ(tabla.size(), 10u);
+  EXPECT_EQ(tabla[9].nombre, "NU") << "no letter of the name it replaced";
+  EXPECT_EQ(tabla[9].puntos, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(FORMAS, CIERRE,
                          ::testing::Values(SALIDA_PEDIDA::CIERRE, SALIDA_PEDIDA::SIGINT_, SALIDA_PEDIDA::SIGTERM_));
 
