@@ -93,7 +93,8 @@ class VENTANA final : public BACKEND {
     sal_del_haz();
     visto_igual_ = false;
     if (ns < 0) ns = 0;
-    std::int64_t fin = tiempo() + deuda_ + ns;
+    // A wait is never cut short: lateness owed is paid from charged time only.
+    std::int64_t fin = tiempo() + std::max<std::int64_t>(deuda_, 0) + ns;
     deuda_ = 0;
     umbral_ = UMBRAL_NS;
     if (espera_hasta(fin)) arrastra_retraso(fin);
@@ -258,8 +259,8 @@ class VENTANA final : public BACKEND {
 
   // A wait that ended a little late (the last look at the events, a slow
   // wake-up) is owed back: the machine's clock reads the deadline and the
-  // next sleep is shorter, so the lateness of many short waits in a step
-  // does not add up. A long stall is forgiven instead.
+  // period time charged next is slept that much shorter, so the lateness
+  // of a step's many short waits does not add up. A long stall is forgiven.
   void arrastra_retraso(std::int64_t fin) {
     std::int64_t tarde = tiempo() - fin;
     if (tarde > 0 && tarde < RETRASO_ARRASTRADO_NS) deuda_ -= tarde;
