@@ -18,33 +18,33 @@
 #include "../comun/png_leido.h"
 #include "pcx.h"
 
-using Bytes = std::vector<unsigned char>;
+using BYTES = std::vector<unsigned char>;
 
 namespace {
 
-constexpr int CUADROS[] = {4, 5, 6, 7, 9};
+constexpr int NUMEROS_DE_CUADRO[] = {4, 5, 6, 7, 9};
 constexpr std::size_t PALETA = 768;
 
-Bytes lee_fichero(const std::string& nombre) {
+BYTES lee_fichero(const std::string& nombre) {
   std::ifstream f(nombre, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return BYTES(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-int campo16(const Bytes& f, std::size_t pos) { return f[pos] | (f[pos + 1] << 8); }
+int campo16(const BYTES& f, std::size_t pos) { return f[pos] | (f[pos + 1] << 8); }
 
-const Bytes& fantasmas() {
-  static const Bytes f = lee_fichero(std::string(ZUMBEL_FUENTE) + "/data/zumbel2.dat");
+const BYTES& fantasmas() {
+  static const BYTES f = lee_fichero(std::string(ZUMBEL_FUENTE) + "/data/zumbel2.dat");
   return f;
 }
 
-Bytes cuadro(int n) { return cuadro_pcx(n, fantasmas()); }
+BYTES cuadro(int n) { return cuadro_pcx(n, fantasmas()); }
 
 }  // namespace
 
-TEST(Cuadros, ElCargadorDelJuegoAceptaCadaCuadroYLlenaLaPantallaJusta) {
-  for (int n : CUADROS) {
+TEST(CUADROS, TheGamesLoaderAcceptsEveryPictureAndFillsExactlyTheScreen) {
+  for (int n : NUMEROS_DE_CUADRO) {
     SCOPED_TRACE("zumbel" + std::to_string(n));
-    const Bytes f = cuadro(n);
+    const BYTES f = cuadro(n);
     ASSERT_GT(f.size(), 128 + PALETA + 1);
     EXPECT_EQ(f[0], 10);
     EXPECT_NE(f[2], 0);
@@ -64,12 +64,12 @@ TEST(Cuadros, ElCargadorDelJuegoAceptaCadaCuadroYLlenaLaPantallaJusta) {
   }
 }
 
-TEST(Cuadros, NingunaRachaPasaDeUnaFilaALaSiguiente) {
+TEST(CUADROS, NoRunCrossesFromOneRowIntoTheNext) {
   // Other PCX readers take rows one at a time; our files never make them
   // carry a run over.
-  for (int n : CUADROS) {
+  for (int n : NUMEROS_DE_CUADRO) {
     SCOPED_TRACE("zumbel" + std::to_string(n));
-    const Bytes f = cuadro(n);
+    const BYTES f = cuadro(n);
     const std::size_t fin = f.size() - PALETA - 1;
     int x = 0, filas = 0;
     for (std::size_t pos = 128; pos < fin;) {
@@ -93,9 +93,9 @@ TEST(Cuadros, NingunaRachaPasaDeUnaFilaALaSiguiente) {
   }
 }
 
-TEST(Cuadros, SonCuadrosDeVerdadConMuchosColores) {
+TEST(CUADROS, TheyAreRealPicturesWithManyColours) {
   std::vector<std::array<unsigned char, 320 * 200>> pantallas;
-  for (int n : CUADROS) {
+  for (int n : NUMEROS_DE_CUADRO) {
     SCOPED_TRACE("zumbel" + std::to_string(n));
     const cuadros::PCX_LEIDO r = cuadros::lee_pcx(cuadro(n));
     ASSERT_TRUE(r.aceptado);
@@ -123,37 +123,37 @@ TEST(Cuadros, SonCuadrosDeVerdadConMuchosColores) {
     for (std::size_t b = a + 1; b < pantallas.size(); ++b) {
       long iguales = 0;
       for (std::size_t i = 0; i < pantallas[a].size(); ++i) iguales += pantallas[a][i] == pantallas[b][i];
-      EXPECT_LT(iguales, 320L * 200 / 2) << "pictures " << CUADROS[a] << " and " << CUADROS[b];
+      EXPECT_LT(iguales, 320L * 200 / 2) << "pictures " << NUMEROS_DE_CUADRO[a] << " and " << NUMEROS_DE_CUADRO[b];
     }
 }
 
-TEST(Cuadros, LosFicherosDeDataSonLosQueSalenDelCodigo) {
-  for (int n : CUADROS) {
+TEST(CUADROS, TheFilesInDataAreTheOnesTheCodeMakes) {
+  for (int n : NUMEROS_DE_CUADRO) {
     SCOPED_TRACE("zumbel" + std::to_string(n));
-    const Bytes hecho = cuadro(n);
+    const BYTES hecho = cuadro(n);
     EXPECT_EQ(hecho, cuadro(n)) << "two runs differ";
-    const Bytes guardado = lee_fichero(std::string(ZUMBEL_FUENTE) + "/data/zumbel" + std::to_string(n) + ".dat");
+    const BYTES guardado = lee_fichero(std::string(ZUMBEL_FUENTE) + "/data/zumbel" + std::to_string(n) + ".dat");
     EXPECT_TRUE(guardado == hecho) << "data/zumbel" << n
                                    << ".dat is not what the code paints: run `zumbel_datos datos data data`";
   }
 }
 
-TEST(Cuadros, SinUnFicheroDeFantasmasSanoNoHayCuadro) {
+TEST(CUADROS, WithoutAWholeGhostFileThereIsNoPicture) {
   ASSERT_EQ(fantasmas().size(), 10u * 18 * 18 * 2) << "data/zumbel2.dat";
-  Bytes corto = fantasmas();
+  BYTES corto = fantasmas();
   corto.pop_back();
-  Bytes largo = fantasmas();
+  BYTES largo = fantasmas();
   largo.push_back(0);
-  Bytes color_16 = fantasmas();
+  BYTES color_16 = fantasmas();
   color_16[2 * (3 * 324 + 18 * 9 + 9)] = 16;  // the middle of the fourth ghost
-  Bytes negativo = fantasmas();
+  BYTES negativo = fantasmas();
   negativo[2 * 5 + 1] = 0xFF;
   const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "pruebas_cuadros_sin_fantasmas";
   std::filesystem::remove_all(carpeta);
   std::filesystem::create_directories(carpeta);
   const std::filesystem::path png = carpeta / "cuadro.png";
-  for (const Bytes* malo : {&corto, &largo, &color_16, &negativo}) {
-    for (int n : CUADROS) {
+  for (const BYTES* malo : {&corto, &largo, &color_16, &negativo}) {
+    for (int n : NUMEROS_DE_CUADRO) {
       SCOPED_TRACE("zumbel" + std::to_string(n));
       EXPECT_TRUE(cuadro_pcx(n, *malo).empty());
       EXPECT_FALSE(vista_cuadro_png(n, *malo, png.string()));
@@ -164,7 +164,7 @@ TEST(Cuadros, SinUnFicheroDeFantasmasSanoNoHayCuadro) {
   std::filesystem::remove_all(carpeta);
 }
 
-TEST(Cuadros, OtrosNumerosNoSonCuadros) {
+TEST(CUADROS, OtherNumbersAreNoPictures) {
   const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "pruebas_cuadros_otros";
   std::filesystem::remove_all(carpeta);
   std::filesystem::create_directories(carpeta);
@@ -178,11 +178,11 @@ TEST(Cuadros, OtrosNumerosNoSonCuadros) {
   std::filesystem::remove_all(carpeta);
 }
 
-TEST(Cuadros, LaVistaPngEnsenaLoQueVeElJugador) {
+TEST(CUADROS, ThePngPreviewShowsWhatThePlayerSees) {
   const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "pruebas_cuadros_vistas";
   std::filesystem::remove_all(carpeta);
   std::filesystem::create_directories(carpeta);
-  for (int n : CUADROS) {
+  for (int n : NUMEROS_DE_CUADRO) {
     SCOPED_TRACE("zumbel" + std::to_string(n));
     const std::string nombre = (carpeta / ("cuadro" + std::to_string(n) + ".png")).string();
     ASSERT_TRUE(vista_cuadro_png(n, fantasmas(), nombre));

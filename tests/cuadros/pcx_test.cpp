@@ -10,14 +10,14 @@
 using cuadros::IMAGEN_PCX;
 using cuadros::lee_pcx;
 using cuadros::PCX_LEIDO;
-using Bytes = std::vector<unsigned char>;
+using BYTES = std::vector<unsigned char>;
 
 namespace {
 
 constexpr std::size_t CABECERA = 128;
 constexpr std::size_t PALETA = 768;
 
-IMAGEN_PCX imagen(int ancho, int alto, const Bytes& pixeles) {
+IMAGEN_PCX imagen(int ancho, int alto, const BYTES& pixeles) {
   IMAGEN_PCX im;
   im.ancho = ancho;
   im.alto = alto;
@@ -29,12 +29,12 @@ IMAGEN_PCX imagen(int ancho, int alto, const Bytes& pixeles) {
 }
 
 // The run-length data between the header and the palette marker.
-Bytes datos_de(const Bytes& f) {
+BYTES datos_de(const BYTES& f) {
   if (f.size() < CABECERA + PALETA + 1) return {};
-  return Bytes(f.begin() + CABECERA, f.end() - static_cast<std::ptrdiff_t>(PALETA + 1));
+  return BYTES(f.begin() + CABECERA, f.end() - static_cast<std::ptrdiff_t>(PALETA + 1));
 }
 
-int campo16(const Bytes& f, std::size_t pos) { return f[pos] | (f[pos + 1] << 8); }
+int campo16(const BYTES& f, std::size_t pos) { return f[pos] | (f[pos + 1] << 8); }
 
 // A file as a paint program might leave it: header with the given window
 // and fields, the data, marker 12 and a palette.
@@ -44,8 +44,8 @@ struct CABECERA_PRUEBA {
   int marca = 12;
 };
 
-Bytes fichero(const CABECERA_PRUEBA& c, const Bytes& datos, const Bytes& paleta = Bytes(PALETA, 0)) {
-  Bytes f(CABECERA, 0);
+BYTES fichero(const CABECERA_PRUEBA& c, const BYTES& datos, const BYTES& paleta = BYTES(PALETA, 0)) {
+  BYTES f(CABECERA, 0);
   f.reserve(CABECERA + datos.size() + 1 + paleta.size());
   f[0] = static_cast<unsigned char>(c.fabricante);
   f[1] = 5;
@@ -66,8 +66,8 @@ int pixel(const PCX_LEIDO& r, int x, int y) { return r.pantalla[static_cast<std:
 
 }  // namespace
 
-TEST(EscritorPcx, LaCabeceraEsLaDeUnPcxDe256ColoresA320x200) {
-  const Bytes f = cuadros::codifica_pcx(imagen(320, 200, Bytes(320 * 200, 3)));
+TEST(ESCRITOR_PCX, TheHeaderIsThatOfA256Colour320x200Pcx) {
+  const BYTES f = cuadros::codifica_pcx(imagen(320, 200, BYTES(320 * 200, 3)));
   ASSERT_GE(f.size(), CABECERA + PALETA + 1);
   EXPECT_EQ(f[0], 10);   // manufacturer
   EXPECT_EQ(f[1], 5);    // version
@@ -85,29 +85,29 @@ TEST(EscritorPcx, LaCabeceraEsLaDeUnPcxDe256ColoresA320x200) {
   EXPECT_EQ(f[f.size() - PALETA - 1], 12);
 }
 
-TEST(EscritorPcx, LasRachasSeCortanEn63YAlFinalDeCadaFila) {
+TEST(ESCRITOR_PCX, RunsAreCutAt63AndAtTheEndOfEveryRow) {
   struct CASO {
     const char* nombre;
     int ancho, alto;
-    Bytes pixeles;
-    Bytes esperado;
+    BYTES pixeles;
+    BYTES esperado;
   };
   const CASO casos[] = {
       {"three alike", 3, 1, {5, 5, 5}, {0xC3, 0x05}},
       {"a lone low byte stays itself, a lone high byte becomes a run of one", 3, 1, {0xBF, 0xC0, 0x00},
        {0xBF, 0xC1, 0xC0, 0x00}},
       {"two alike make a run", 2, 1, {0x10, 0x10}, {0xC2, 0x10}},
-      {"64 alike: a full run and a lone byte", 64, 1, Bytes(64, 7), {0xFF, 0x07, 0x07}},
-      {"130 high bytes: two full runs and a run of four", 130, 1, Bytes(130, 0xC5),
+      {"64 alike: a full run and a lone byte", 64, 1, BYTES(64, 7), {0xFF, 0x07, 0x07}},
+      {"130 high bytes: two full runs and a run of four", 130, 1, BYTES(130, 0xC5),
        {0xFF, 0xC5, 0xFF, 0xC5, 0xC4, 0xC5}},
       {"a run stops at the end of its row", 2, 2, {9, 9, 9, 9}, {0xC2, 0x09, 0xC2, 0x09}},
       {"a lone high byte at a row end and the next row's start", 3, 2, {1, 1, 0xFE, 0xFE, 2, 2},
        {0xC2, 0x01, 0xC1, 0xFE, 0xC1, 0xFE, 0xC2, 0x02}},
-      {"a full black row", 320, 1, Bytes(320, 0), {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xC5, 0}},
+      {"a full black row", 320, 1, BYTES(320, 0), {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xC5, 0}},
   };
   for (const CASO& c : casos) {
     SCOPED_TRACE(c.nombre);
-    const Bytes f = cuadros::codifica_pcx(imagen(c.ancho, c.alto, c.pixeles));
+    const BYTES f = cuadros::codifica_pcx(imagen(c.ancho, c.alto, c.pixeles));
     EXPECT_EQ(datos_de(f), c.esperado);
     // And the game's reader draws exactly the picture back.
     const PCX_LEIDO r = lee_pcx(f);
@@ -122,15 +122,15 @@ TEST(EscritorPcx, LasRachasSeCortanEn63YAlFinalDeCadaFila) {
   }
 }
 
-TEST(EscritorPcx, LaPaletaSeGuardaEnOchoBitsYVuelveIgualAlDividirPor4) {
+TEST(ESCRITOR_PCX, ThePaletteIsKeptInEightBitsAndComesBackTheSameDividedBy4) {
   IMAGEN_PCX im = imagen(4, 1, {0, 1, 2, 3});
   im.paleta[0] = {0, 0, 0};
   im.paleta[1] = {63, 63, 63};
   im.paleta[2] = {1, 32, 62};
-  const Bytes f = cuadros::codifica_pcx(im);
+  const BYTES f = cuadros::codifica_pcx(im);
   const std::size_t p = f.size() - PALETA;
-  EXPECT_EQ((Bytes{f[p], f[p + 1], f[p + 2]}), (Bytes{0, 0, 0}));
-  EXPECT_EQ((Bytes{f[p + 3], f[p + 4], f[p + 5]}), (Bytes{255, 255, 255}));
+  EXPECT_EQ((BYTES{f[p], f[p + 1], f[p + 2]}), (BYTES{0, 0, 0}));
+  EXPECT_EQ((BYTES{f[p + 3], f[p + 4], f[p + 5]}), (BYTES{255, 255, 255}));
   const PCX_LEIDO r = lee_pcx(f);
   ASSERT_TRUE(r.aceptado);
   for (int i = 0; i < 256; ++i) {
@@ -140,9 +140,9 @@ TEST(EscritorPcx, LaPaletaSeGuardaEnOchoBitsYVuelveIgualAlDividirPor4) {
   }
 }
 
-TEST(EscritorPcx, UnCuadroRevueltoDeIdaYVuelta) {
+TEST(ESCRITOR_PCX, ANoisyPictureMakesTheRoundTrip) {
   // Noise with long stretches, every colour value and runs over 63.
-  Bytes px(320 * 200);
+  BYTES px(320 * 200);
   std::uint32_t s = 12345;
   for (std::size_t i = 0; i < px.size();) {
     s = s * 1103515245u + 12345u;
@@ -150,7 +150,7 @@ TEST(EscritorPcx, UnCuadroRevueltoDeIdaYVuelta) {
     const unsigned char color = static_cast<unsigned char>(s >> 24);
     for (int k = 0; k < largo && i < px.size(); ++k) px[i++] = color;
   }
-  const Bytes f = cuadros::codifica_pcx(imagen(320, 200, px));
+  const BYTES f = cuadros::codifica_pcx(imagen(320, 200, px));
   const PCX_LEIDO r = lee_pcx(f);
   ASSERT_TRUE(r.aceptado);
   EXPECT_TRUE(r.completo);
@@ -159,14 +159,14 @@ TEST(EscritorPcx, UnCuadroRevueltoDeIdaYVuelta) {
   EXPECT_TRUE(std::equal(px.begin(), px.end(), r.pantalla.begin()));
 }
 
-TEST(EscritorPcx, NoEscribeCuadrosQueNoCabenEnLaPantalla) {
-  EXPECT_TRUE(cuadros::codifica_pcx(imagen(321, 1, Bytes(321, 0))).empty());
-  EXPECT_TRUE(cuadros::codifica_pcx(imagen(1, 201, Bytes(201, 0))).empty());
-  EXPECT_TRUE(cuadros::codifica_pcx(imagen(0, 1, Bytes())).empty());
-  EXPECT_TRUE(cuadros::codifica_pcx(imagen(10, 10, Bytes(99, 0))).empty());
+TEST(ESCRITOR_PCX, WritesNoPictureThatDoesNotFitTheScreen) {
+  EXPECT_TRUE(cuadros::codifica_pcx(imagen(321, 1, BYTES(321, 0))).empty());
+  EXPECT_TRUE(cuadros::codifica_pcx(imagen(1, 201, BYTES(201, 0))).empty());
+  EXPECT_TRUE(cuadros::codifica_pcx(imagen(0, 1, BYTES())).empty());
+  EXPECT_TRUE(cuadros::codifica_pcx(imagen(10, 10, BYTES(99, 0))).empty());
 }
 
-TEST(LectorPcx, LeeConElDecodificadorDelJuegoDentroDeSuVentana) {
+TEST(LECTOR_PCX, ReadsWithTheGamesDecoderInsideItsWindow) {
   // A 3 x 2 window at (10, 4): rows run from its left to its right edge,
   // what the game puts on the screen lands at the same places here, and
   // the header fields come through as stored.
@@ -175,7 +175,7 @@ TEST(LectorPcx, LeeConElDecodificadorDelJuegoDentroDeSuVentana) {
   c.ym = 4;
   c.xM = 12;
   c.yM = 5;
-  const Bytes f = fichero(c, {1, 2, 3, 0xC3, 4, 0xC9, 9});
+  const BYTES f = fichero(c, {1, 2, 3, 0xC3, 4, 0xC9, 9});
   const PCX_LEIDO r = lee_pcx(f);
   ASSERT_TRUE(r.aceptado);
   EXPECT_EQ(r.xm, 10);

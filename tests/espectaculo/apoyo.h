@@ -20,19 +20,19 @@
 namespace apoyo {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
+using BYTES = std::vector<unsigned char>;
 
 constexpr std::size_t CABECERA = 128;
 constexpr std::size_t PALETA = 768;
 
-inline void escribe(const std::string& nombre, const Bytes& b) {
+inline void escribe(const std::string& nombre, const BYTES& b) {
   std::ofstream f(nombre, std::ios::binary);
   f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-inline Bytes lee(const fs::path& nombre) {
+inline BYTES lee(const fs::path& nombre) {
   std::ifstream f(nombre, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return BYTES(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 // A picture file's fields, as a paint program might leave them.
@@ -40,14 +40,14 @@ struct PCX {
   int fabricante = 10, codificado = 1, bpp = 8;
   int xm = 0, ym = 0, xM = 319, yM = 199;
   int marca = 12;
-  Bytes datos;
-  Bytes paleta = Bytes(PALETA, 0);
+  BYTES datos;
+  BYTES paleta = BYTES(PALETA, 0);
 };
 
-inline Bytes bytes_pcx(const PCX& c) {
+inline BYTES bytes_pcx(const PCX& c) {
   // Sized once and filled in place: GCC 12 misjudges inserts into a
   // vector this short.
-  Bytes f(CABECERA + c.datos.size() + 1 + c.paleta.size(), 0);
+  BYTES f(CABECERA + c.datos.size() + 1 + c.paleta.size(), 0);
   f[0] = static_cast<unsigned char>(c.fabricante);
   f[1] = 5;
   f[2] = static_cast<unsigned char>(c.codificado);
@@ -66,8 +66,8 @@ inline Bytes bytes_pcx(const PCX& c) {
 
 // A palette whose entry i is (i mod 64, i / 4, 63 - i mod 64), as stored
 // in a file: eight bits a component.
-inline Bytes paleta_de_prueba() {
-  Bytes p(PALETA);
+inline BYTES paleta_de_prueba() {
+  BYTES p(PALETA);
   for (std::size_t i = 0; i < 256; ++i) {
     p[3 * i] = static_cast<unsigned char>((i % 64) * 4);
     p[3 * i + 1] = static_cast<unsigned char>((i / 4) * 4);
@@ -125,7 +125,7 @@ inline void al_esperar(std::int64_t ns) {
 
 // A machine just started, timing off, in a folder of its own, recording
 // every wait.
-class Espectaculo : public ::testing::Test {
+class ESPECTACULO : public ::testing::Test {
  protected:
   void SetUp() override {
     carpeta = fs::temp_directory_path() / ("zumbel-espectaculo-" + std::to_string(getpid()) + "-" +

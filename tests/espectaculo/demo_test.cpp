@@ -36,11 +36,11 @@ using DIBUJO = int[18][18];
 
 }  // namespace
 
-class Demo : public Espectaculo {};
+class DEMO : public ESPECTACULO {};
 
-TEST_F(Demo, LaCarreraDeIdaYVueltaSoloDibujaLasFiguras) {
+TEST_F(DEMO, TheRunThereAndBackDrawsOnlyTheFigures) {
   copia_dato("zumbel2.dat");
-  const Bytes fantasmas = lee(carpeta / "zumbel2.dat");
+  const BYTES fantasmas = lee(carpeta / "zumbel2.dat");
   ASSERT_EQ(fantasmas.size(), 10u * 648u);
   static DIBUJO dibujo[10];
   for (int n = 0; n < 10; ++n)

@@ -18,20 +18,20 @@ using namespace apoyo;
 namespace {
 
 // A line as the data tool stores it: byte i raised by i mod the key.
-Bytes revuelve(const std::string& texto, int clave = zumbel::CLAVE_FINAL) {
-  Bytes b;
+BYTES revuelve(const std::string& texto, int clave = zumbel::CLAVE_FINAL) {
+  BYTES b;
   for (std::size_t i = 0; i < texto.size(); ++i)
     b.push_back(static_cast<unsigned char>(static_cast<unsigned char>(texto[i]) + i % static_cast<std::size_t>(clave)));
   return b;
 }
 
-Bytes registro(const Bytes& linea) {
-  Bytes r = linea;
+BYTES registro(const BYTES& linea) {
+  BYTES r = linea;
   r.resize(256, 0);
   return r;
 }
 
-class Final : public Espectaculo {
+class FINAL : public ESPECTACULO {
  protected:
   // What decodifica adds to the console output.
   std::string salida_de_decodifica() {
@@ -43,28 +43,28 @@ class Final : public Espectaculo {
 
 }  // namespace
 
-TEST_F(Final, CadaRegistroEsUnaLinea) {
+TEST_F(FINAL, EveryRecordIsOneLine) {
   const std::string largo(256, 'x');
   std::string alto;  // bytes above 127, code page 437 letters among them
   for (int c = 0x80; c < 0x80 + 40; ++c) alto.push_back(static_cast<char>(c));
   struct CASO {
     const char* nombre;
-    Bytes fichero;
+    BYTES fichero;
     std::string salida;
   };
-  Bytes dos = registro(revuelve("primera linea"));
-  const Bytes segunda = registro(revuelve("y la segunda: 0123456789 abcdefghijklmnopqrstuvwxyz"));
+  BYTES dos = registro(revuelve("primera linea"));
+  const BYTES segunda = registro(revuelve("y la segunda: 0123456789 abcdefghijklmnopqrstuvwxyz"));
   dos.insert(dos.end(), segunda.begin(), segunda.end());
-  Bytes con_parcial = registro(revuelve("entera"));
-  const Bytes parcial = revuelve("a medias");
+  BYTES con_parcial = registro(revuelve("entera"));
+  const BYTES parcial = revuelve("a medias");
   con_parcial.insert(con_parcial.end(), parcial.begin(), parcial.end());
-  Bytes tras_cero = registro(revuelve("hasta aqui"));
+  BYTES tras_cero = registro(revuelve("hasta aqui"));
   tras_cero[20] = 'Z';  // after the line's first 0: never shown
   const CASO casos[] = {
       {"two whole records and the empty line after them", dos,
        "primera linea\ny la segunda: 0123456789 abcdefghijklmnopqrstuvwxyz\n\n"},
       {"an empty file is one empty line", {}, "\n"},
-      {"a first byte 0 is an empty line", Bytes(256, 0), "\n\n"},
+      {"a first byte 0 is an empty line", BYTES(256, 0), "\n\n"},
       {"256 bytes with no 0 are all printed", registro(revuelve(largo)), largo + "\n\n"},
       {"a last record cut short prints its bytes", con_parcial, "entera\na medias\n"},
       {"bytes after the first 0 are not part of the line", tras_cero, "hasta aqui\n\n"},
@@ -74,7 +74,7 @@ TEST_F(Final, CadaRegistroEsUnaLinea) {
     escribe("zumbel8.dat", caso.fichero);
     EXPECT_EQ(salida_de_decodifica(), caso.salida);
   }
-  // Bytes above 127 are the text screen's own characters.
+  // BYTES above 127 are the text screen's own characters.
   escribe("zumbel8.dat", revuelve(alto));
   pc::clrscr();
   zumbel::decodifica(zumbel::CLAVE_FINAL);
@@ -86,7 +86,7 @@ TEST_F(Final, CadaRegistroEsUnaLinea) {
   EXPECT_EQ(pc::prueba::fila_texto(1).substr(0, 24), "Fallo en decodificaci\xA2n.");
 }
 
-TEST_F(Final, ElDesplazamientoVaPorPosicionModuloLaClave) {
+TEST_F(FINAL, TheShiftGoesByPositionModuloTheKey) {
   // Byte 0 and every multiple of the key are stored unchanged; a stored
   // byte below its shift wraps round.
   zumbel::LINEA l;
@@ -148,7 +148,7 @@ void cimas(const PERFIL& p, int cima[3]) {
 
 }  // namespace
 
-TEST_F(Final, LasBarrasSubenYBajanPorLasLineasDeCadaCuadro) {
+TEST_F(FINAL, TheBarsRiseAndFallThroughTheLinesOfEveryFrame) {
   pc::closegraph();
   struct CASO {
     const char* nombre;
@@ -182,9 +182,9 @@ TEST_F(Final, LasBarrasSubenYBajanPorLasLineasDeCadaCuadro) {
   EXPECT_FALSE(pc::prueba::cursor_visible());
 }
 
-TEST_F(Final, ElFinalEscribeElTextoYVuelveA640x480ConLaTeclaEsperando) {
-  Bytes fichero = registro(revuelve("enhorabuena"));
-  const Bytes otra = registro(revuelve("has terminado el juego"));
+TEST_F(FINAL, TheEndingWritesItsTextAndGoesBackTo640x480WithTheKeyWaiting) {
+  BYTES fichero = registro(revuelve("enhorabuena"));
+  const BYTES otra = registro(revuelve("has terminado el juego"));
   fichero.insert(fichero.end(), otra.begin(), otra.end());
   escribe("zumbel8.dat", fichero);
   for (bool con_fichero : {true, false}) {

@@ -15,10 +15,10 @@ using namespace apoyo;
 
 namespace {
 
-class Intro : public Espectaculo {
+class INTRO : public ESPECTACULO {
  protected:
   void SetUp() override {
-    Espectaculo::SetUp();
+    ESPECTACULO::SetUp();
     pc::modo_video(pc::MODO_VGA256);
   }
 };
@@ -48,7 +48,7 @@ long no_negros(const std::vector<int>& p) { return static_cast<long>(p.size()) -
 
 }  // namespace
 
-TEST_F(Intro, CadaCaracterTieneSuGlifoDeCuatroPorSeis) {
+TEST_F(INTRO, EveryCharacterHasItsFourBySixGlyph) {
   struct CASO {
     char c;
     unsigned filas;  // six hex digits, the top row first; 8 is the left column
@@ -76,7 +76,7 @@ TEST_F(Intro, CadaCaracterTieneSuGlifoDeCuatroPorSeis) {
   }
 }
 
-TEST_F(Intro, LosNombresOcupanDieciseisPuestosDeSeisPixeles) {
+TEST_F(INTRO, NamesTakeSixteenPlacesOfSixPixels) {
   zumbel::pon_cadena(112, 100, 31, "tarquino_&_milvo");
   const std::vector<int> p = pantalla256();
   const CAJA c = caja(p);
@@ -98,7 +98,7 @@ TEST_F(Intro, LosNombresOcupanDieciseisPuestosDeSeisPixeles) {
   EXPECT_FALSE(columna_vacia(178));
 }
 
-TEST_F(Intro, LoQueNoTieneGlifoNoDibujaPeroOcupaSuPuesto) {
+TEST_F(INTRO, WhatHasNoGlyphDrawsNothingButTakesItsPlace) {
   const char fuera[] = {'A', 'Z', '0', '9', '_', '{', '~', '!', static_cast<char>(0xA2), '\t', '\0'};
   zumbel::pon_cadena(10, 10, 31, fuera);
   zumbel::pon_cadena(10, 30, 31, "");
@@ -113,7 +113,7 @@ TEST_F(Intro, LoQueNoTieneGlifoNoDibujaPeroOcupaSuPuesto) {
   EXPECT_EQ(pantalla256(), con_mayuscula);
 }
 
-TEST_F(Intro, ElTextoSeRecortaEnLosBordesDeLaPantalla) {
+TEST_F(INTRO, TextIsClippedAtTheScreensEdges) {
   // Nothing may land anywhere but where the glyph shows: not on the next
   // row, not in the segment's 1536 bytes past the screen.
   struct CASO {
@@ -148,7 +148,7 @@ TEST_F(Intro, ElTextoSeRecortaEnLosBordesDeLaPantalla) {
   for (unsigned d = 64000; d < 65536; ++d) ASSERT_EQ(pc::peekb(0xA000, d), 0) << "offset " << d;
 }
 
-TEST_F(Intro, UnaTarjetaSubeDeNegroABlancoYVuelveConSusEsperas) {
+TEST_F(INTRO, ACardRisesFromBlackToWhiteAndBackWithItsWaits) {
   for (const char* texto : {"a", ""}) {
     SCOPED_TRACE(std::string("text \"") + texto + "\"");
     zumbel::limpia_pantalla_grafica();
@@ -186,7 +186,7 @@ const TARJETA TARJETAS[] = {{"tarquino_&_milvo", 112}, {"milvo_&_tarquino", 112}
 
 }  // namespace
 
-TEST_F(Intro, TarjetasYCuadrosEnSuOrden) {
+TEST_F(INTRO, CardsAndPicturesComeInTheirOrder) {
   for (int n : {5, 6, 7}) copia_dato("zumbel" + std::to_string(n) + ".dat");
   pantalla_desde_ns() = 2000000000;  // the cards at full white and the pictures' holds
   pc::modo_video(pc::MODO_TEXTO);
@@ -206,7 +206,7 @@ TEST_F(Intro, TarjetasYCuadrosEnSuOrden) {
     if (orden[k] < 0) {
       SCOPED_TRACE("picture zumbel" + std::to_string(-orden[k]));
       EXPECT_EQ(e.ns, 3000000000LL);
-      const Bytes f = lee(carpeta / ("zumbel" + std::to_string(-orden[k]) + ".dat"));
+      const BYTES f = lee(carpeta / ("zumbel" + std::to_string(-orden[k]) + ".dat"));
       static zumbel::PANTALLA_256 cuadro;
       zumbel::PCX_LEIDO leido;
       zumbel::lee_pcx_en_memoria(f.data(), f.size(), leido, cuadro);
@@ -241,7 +241,7 @@ TEST_F(Intro, TarjetasYCuadrosEnSuOrden) {
   }
 }
 
-TEST_F(Intro, SinCuadrosSoloQuedanLasSeisTarjetas) {
+TEST_F(INTRO, WithoutThePicturesOnlyTheSixCardsRemain) {
   pantalla_desde_ns() = INT64_MAX;
   pc::modo_video(pc::MODO_TEXTO);
   const std::int64_t t0 = pc::prueba::reloj_us();

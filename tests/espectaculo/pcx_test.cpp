@@ -22,7 +22,7 @@ constexpr std::int64_t US_FUNDIDO = 1001LL * 769 * pc::interno::NS_PUERTO / 1000
 constexpr std::int64_t US_MODO = pc::interno::NS_CAMBIO_MODO / 1000;
 
 // Runs a bulk of pixel data: `n` pixels of `color` in runs of 63 at most.
-void racha(Bytes& d, int n, int color) {
+void racha(BYTES& d, int n, int color) {
   while (n > 0) {
     const int k = n > 63 ? 63 : n;
     d.push_back(static_cast<unsigned char>(0xC0 | k));
@@ -40,11 +40,11 @@ int abiertos() {
   return n;
 }
 
-class Cuadros : public Espectaculo {};
+class CUADROS : public ESPECTACULO {};
 
 }  // namespace
 
-TEST_F(Cuadros, LosCodigosSeDecodificanComoEnLaPantallaDelJuego) {
+TEST_F(CUADROS, CodesDecodeAsOnTheGamesScreen) {
   struct CASO {
     const char* nombre;
     std::function<void(PCX&)> fichero;
@@ -113,7 +113,7 @@ TEST_F(Cuadros, LosCodigosSeDecodificanComoEnLaPantallaDelJuego) {
       {"a file that ends early: the marker and palette are taken as pixels, the rest stays 0",
        [](PCX& f) {
          f.datos = {0xC3, 0x44};
-         f.paleta = Bytes(PALETA, 0x21);
+         f.paleta = BYTES(PALETA, 0x21);
        },
        [&](std::vector<int>& p) {
          for (int i = 0; i < 3; ++i) p[static_cast<std::size_t>(i)] = 0x44;
@@ -123,7 +123,7 @@ TEST_F(Cuadros, LosCodigosSeDecodificanComoEnLaPantallaDelJuego) {
       {"a run code with no colour after it ends the picture",
        [](PCX& f) {
          f.datos = {0xC3, 0x44};
-         f.paleta = Bytes(PALETA, 0x21);
+         f.paleta = BYTES(PALETA, 0x21);
          f.paleta.back() = 0xC5;
        },
        [&](std::vector<int>& p) {
@@ -152,7 +152,7 @@ TEST_F(Cuadros, LosCodigosSeDecodificanComoEnLaPantallaDelJuego) {
   }
 }
 
-TEST_F(Cuadros, LaPaletaSeDividePor4YSeMuestraEnteraDuranteLaEspera) {
+TEST_F(CUADROS, ThePaletteIsDividedBy4AndShownWholeDuringTheHold) {
   PCX f;
   f.xM = 0;
   f.yM = 0;
@@ -183,7 +183,7 @@ TEST_F(Cuadros, LaPaletaSeDividePor4YSeMuestraEnteraDuranteLaEspera) {
   EXPECT_EQ(pc::prueba::pixel256(0, 0), 9);
 }
 
-TEST_F(Cuadros, CadaFundidoSonMilYUnaCargasDeLaPaleta) {
+TEST_F(CUADROS, EveryFadeIsAThousandAndOneLoadsOfThePalette) {
   PCX f;
   racha(f.datos, 64000, 3);
   f.paleta = paleta_de_prueba();
@@ -198,7 +198,7 @@ TEST_F(Cuadros, CadaFundidoSonMilYUnaCargasDeLaPaleta) {
   EXPECT_NEAR(t1 - esperas()[0].inicio_us - 3000000, US_FUNDIDO, 2);
 }
 
-TEST_F(Cuadros, LosFundidosPasanPorLosPasosIntermedios) {
+TEST_F(CUADROS, FadesPassThroughTheStepsInBetween) {
   // Colour register 0, as the beam showed it in the last whole frame of a
   // fade (about 18 steps of its 1001), lies between black and the target
   // and moves one way only.
@@ -233,7 +233,7 @@ TEST_F(Cuadros, LosFundidosPasanPorLosPasosIntermedios) {
   }
 }
 
-TEST_F(Cuadros, SoloUnaTeclaPulsadaDuranteLaEsperaLaTermina) {
+TEST_F(CUADROS, OnlyAKeyPressedDuringTheHoldEndsIt) {
   PCX f;
   f.xM = 0;
   f.yM = 0;
@@ -265,7 +265,7 @@ TEST_F(Cuadros, SoloUnaTeclaPulsadaDuranteLaEsperaLaTermina) {
   EXPECT_EQ(pc::getch(), 'q');
 }
 
-TEST_F(Cuadros, LoQueNoEsUnCuadroNoMuestraNadaNiEspera) {
+TEST_F(CUADROS, WhatIsNoPictureShowsNothingAndDoesNotWait) {
   struct CASO {
     const char* nombre;
     std::function<void(PCX&)> cambio;
@@ -309,7 +309,7 @@ TEST_F(Cuadros, LoQueNoEsUnCuadroNoMuestraNadaNiEspera) {
   }
   {
     SCOPED_TRACE("too short for a header and a palette, marker in place");
-    Bytes corto = bytes_pcx(PCX{});
+    BYTES corto = bytes_pcx(PCX{});
     corto.resize(896);
     corto[896 - 769] = 12;
     escribe("corto.pcx", corto);
@@ -317,12 +317,12 @@ TEST_F(Cuadros, LoQueNoEsUnCuadroNoMuestraNadaNiEspera) {
   }
   {
     SCOPED_TRACE("shorter than a header");
-    escribe("corto.pcx", Bytes(100, 10));
+    escribe("corto.pcx", BYTES(100, 10));
     comprueba_rechazo("corto.pcx");
   }
   {
     SCOPED_TRACE("empty");
-    escribe("vacio.pcx", Bytes());
+    escribe("vacio.pcx", BYTES());
     comprueba_rechazo("vacio.pcx");
   }
   {
@@ -331,7 +331,7 @@ TEST_F(Cuadros, LoQueNoEsUnCuadroNoMuestraNadaNiEspera) {
   }
 }
 
-TEST_F(Cuadros, NingunFicheroQuedaAbierto) {
+TEST_F(CUADROS, NoFileIsLeftOpen) {
   PCX bueno;
   bueno.xM = 0;
   bueno.yM = 0;
@@ -359,9 +359,9 @@ TEST_F(Cuadros, NingunFicheroQuedaAbierto) {
   EXPECT_EQ(abiertos(), antes);
 }
 
-TEST_F(Cuadros, LaPantallaDeLosAutoresEsperaUnaTeclaYVuelveA640x480) {
+TEST_F(CUADROS, TheMakersScreenWaitsForAKeyAndGoesBackTo640x480) {
   copia_dato("zumbel9.dat");
-  const Bytes fichero = lee(carpeta / "zumbel9.dat");
+  const BYTES fichero = lee(carpeta / "zumbel9.dat");
   zumbel::PCX_LEIDO leido;
   static zumbel::PANTALLA_256 esperado;
   zumbel::lee_pcx_en_memoria(fichero.data(), fichero.size(), leido, esperado);
