@@ -23,31 +23,31 @@ namespace apoyo {
 
 constexpr int ANCHO = 640, ALTO = 480;
 
-using Punto = std::pair<int, int>;  // (x, y)
-using Puntos = std::set<Punto>;
+using PUNTO = std::pair<int, int>;  // (x, y)
+using PUNTOS = std::set<PUNTO>;
 
-struct Copia {
+struct COPIA {
   std::vector<std::uint8_t> p = std::vector<std::uint8_t>(ANCHO * ALTO);
   int en(int x, int y) const { return p[y * ANCHO + x]; }
-  bool operator==(const Copia&) const = default;
+  bool operator==(const COPIA&) const = default;
 };
 
-inline Copia copia_pantalla() {
-  Copia c;
+inline COPIA copia_pantalla() {
+  COPIA c;
   for (int y = 0; y < ALTO; ++y)
     for (int x = 0; x < ANCHO; ++x) c.p[y * ANCHO + x] = static_cast<std::uint8_t>(pc::prueba::pixel16(x, y));
   return c;
 }
 
 // The pixels of a colour inside a rectangle, both corners included.
-inline Puntos de_color(const Copia& c, int color, int x1 = 0, int y1 = 0, int x2 = ANCHO - 1, int y2 = ALTO - 1) {
-  Puntos s;
+inline PUNTOS de_color(const COPIA& c, int color, int x1 = 0, int y1 = 0, int x2 = ANCHO - 1, int y2 = ALTO - 1) {
+  PUNTOS s;
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x)
       if (c.en(x, y) == color) s.insert({x, y});
   return s;
 }
-inline Puntos de_color(int color, int x1 = 0, int y1 = 0, int x2 = ANCHO - 1, int y2 = ALTO - 1) {
+inline PUNTOS de_color(int color, int x1 = 0, int y1 = 0, int x2 = ANCHO - 1, int y2 = ALTO - 1) {
   return de_color(copia_pantalla(), color, x1, y1, x2, y2);
 }
 
@@ -60,30 +60,30 @@ inline bool pantalla_negra() {
 }
 
 // Pixels that differ between two copies.
-inline Puntos cambios(const Copia& a, const Copia& b) {
-  Puntos s;
+inline PUNTOS cambios(const COPIA& a, const COPIA& b) {
+  PUNTOS s;
   for (int y = 0; y < ALTO; ++y)
     for (int x = 0; x < ANCHO; ++x)
       if (a.en(x, y) != b.en(x, y)) s.insert({x, y});
   return s;
 }
 
-inline Puntos desplaza(const Puntos& s, int dx, int dy) {
-  Puntos r;
+inline PUNTOS desplaza(const PUNTOS& s, int dx, int dy) {
+  PUNTOS r;
   for (auto [x, y] : s) r.insert({x + dx, y + dy});
   return r;
 }
 
-inline Puntos menos(const Puntos& a, const Puntos& b) {
-  Puntos r;
+inline PUNTOS menos(const PUNTOS& a, const PUNTOS& b) {
+  PUNTOS r;
   for (const auto& p : a)
     if (!b.count(p)) r.insert(p);
   return r;
 }
 
 // The glyph pixels outtextxy paints for a text whose top-left is (x, y).
-inline Puntos glifos(int x, int y, const std::string& s) {
-  Puntos r;
+inline PUNTOS glifos(int x, int y, const std::string& s) {
+  PUNTOS r;
   for (std::size_t i = 0; i < s.size(); ++i)
     for (int fila = 0; fila < 8; ++fila)
       for (int col = 0; col < 8; ++col)
@@ -94,8 +94,8 @@ inline Puntos glifos(int x, int y, const std::string& s) {
 
 // True when the text stands at (x, y) in the colour: its glyph pixels in
 // that colour and no other pixel of its cells in it.
-inline ::testing::AssertionResult texto_en(const Copia& c, int x, int y, const std::string& s, int color) {
-  Puntos g = glifos(x, y, s);
+inline ::testing::AssertionResult texto_en(const COPIA& c, int x, int y, const std::string& s, int color) {
+  PUNTOS g = glifos(x, y, s);
   for (int py = y; py < y + 8; ++py)
     for (int px = x; px < x + 8 * static_cast<int>(s.size()); ++px) {
       if (px < 0 || py < 0 || px >= ANCHO || py >= ALTO) continue;
@@ -112,7 +112,7 @@ inline ::testing::AssertionResult texto_en(int x, int y, const std::string& s, i
 
 // Reads n characters written in a colour from (x, y) back through the font:
 // each cell is matched against the printable ASCII glyphs, '?' when none.
-inline std::string lee_texto(const Copia& c, int x, int y, int n, int color) {
+inline std::string lee_texto(const COPIA& c, int x, int y, int n, int color) {
   std::string r;
   for (int i = 0; i < n; ++i) {
     char hallado = '?';
@@ -131,13 +131,13 @@ inline std::string lee_texto(const Copia& c, int x, int y, int n, int color) {
 }
 
 // The screen at the start of every wait, and when the wait began.
-struct Espera {
+struct ESPERA {
   std::int64_t desde_us;
   std::int64_t ms;
-  Copia pantalla;
+  COPIA pantalla;
 };
-inline std::vector<Espera>& esperas() {
-  static std::vector<Espera> v;
+inline std::vector<ESPERA>& esperas() {
+  static std::vector<ESPERA> v;
   return v;
 }
 inline void apunta_espera(std::int64_t ns) {
@@ -150,7 +150,7 @@ inline void mira_esperas() {
 }
 
 // A machine just started in the 640 x 480 mode, in a folder of its own.
-class Pantalla : public ::testing::Test {
+class PANTALLA : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;

@@ -11,9 +11,9 @@ namespace {
 using namespace apoyo;
 using namespace zumbel;
 
-using Claves = Pantalla;
+using CLAVES_DE_NIVEL = PANTALLA;
 
-TEST(TablaClaves, NineteenDistinctFiveLetterLowercaseCodes) {
+TEST(TABLA_DE_CLAVES, NineteenDistinctFiveLetterLowercaseCodes) {
   std::set<std::string> vistas;
   for (int n = 1; n <= 19; ++n) {
     std::string c = CLAVES[n];
@@ -34,7 +34,7 @@ void pulsa(const std::vector<int>& codigos) {
 }
 std::vector<int> letras(const std::string& s) { return {s.begin(), s.end()}; }
 
-TEST_F(Claves, RightCodeStartsItsLevelWithNoMessage) {
+TEST_F(CLAVES_DE_NIVEL, RightCodeStartsItsLevelWithNoMessage) {
   for (int n = 1; n <= 19; ++n) {
     SCOPED_TRACE(CLAVES[n]);
     pc::cleardevice();
@@ -45,7 +45,7 @@ TEST_F(Claves, RightCodeStartsItsLevelWithNoMessage) {
     EXPECT_EQ(leer_clave(), n);
     ASSERT_EQ(esperas().size(), 1u);
     EXPECT_EQ(esperas()[0].ms, 350);
-    const Copia& c = esperas()[0].pantalla;
+    const COPIA& c = esperas()[0].pantalla;
     EXPECT_TRUE(texto_en(c, 113, 240, "INTRODUZCA LA CLAVE DE ACCESO: ", 4));
     EXPECT_EQ(lee_texto(c, 404, 239, 5, 4), "*****");
     EXPECT_EQ(c.en(402, 237), 0);  // the sunken box behind the stars
@@ -59,7 +59,7 @@ struct MAL {
   std::vector<int> despide;  // the key that dismisses the message
 };
 
-TEST_F(Claves, WrongCodeShowsTheMessageUntilAKeyAndStartsAtLevelZero) {
+TEST_F(CLAVES_DE_NIVEL, WrongCodeShowsTheMessageUntilAKeyAndStartsAtLevelZero) {
   std::string siete = CLAVES[7];
   std::string capitales = siete;
   for (char& ch : capitales) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -84,7 +84,7 @@ TEST_F(Claves, WrongCodeShowsTheMessageUntilAKeyAndStartsAtLevelZero) {
     EXPECT_EQ(esperas()[0].ms, 150);
     EXPECT_EQ(esperas()[1].ms, 350);
     EXPECT_GE(esperas()[0].desde_us, pulsada_ms * 1000);
-    const Copia& c = esperas()[0].pantalla;
+    const COPIA& c = esperas()[0].pantalla;
     EXPECT_TRUE(texto_en(c, 250 + 6 - 1, 211, "CLAVE INCORRECTA", 15));
     EXPECT_TRUE(de_color(c, 4).empty());  // the prompt went with the old screen
     EXPECT_EQ(c.en(320, 240), 9);
@@ -93,7 +93,7 @@ TEST_F(Claves, WrongCodeShowsTheMessageUntilAKeyAndStartsAtLevelZero) {
   }
 }
 
-TEST_F(Claves, KeysTypedBeforeTheMessageDoNotDismissIt) {
+TEST_F(CLAVES_DE_NIVEL, KeysTypedBeforeTheMessageDoNotDismissIt) {
   mira_esperas();
   pc::prueba::teclea("zzzzz");
   pc::prueba::teclea("qr");  // typed ahead, still waiting when the message comes
@@ -110,7 +110,7 @@ struct FIN {
   std::string linea1, linea2;
 };
 
-TEST_F(Claves, LevelCompleteScreenShowsTheLevelAndTheNextCodeForEightSeconds) {
+TEST_F(CLAVES_DE_NIVEL, LevelCompleteScreenShowsTheLevelAndTheNextCodeForEightSeconds) {
   const std::string pre = "EL CODIGO DE LA FASE ";
   const FIN casos[] = {
       {0, "ENHORABUENA, HAS COMPLETADO EL NIVEL 00", pre + "01 ES   " + CLAVES[1]},
@@ -133,7 +133,7 @@ TEST_F(Claves, LevelCompleteScreenShowsTheLevelAndTheNextCodeForEightSeconds) {
     ASSERT_EQ(esperas().size(), 1u);
     EXPECT_EQ(esperas()[0].ms, 8000);
     EXPECT_GE(pc::prueba::reloj_us() - t0, 8000000);
-    Copia c = copia_pantalla();
+    COPIA c = copia_pantalla();
     EXPECT_EQ(c, esperas()[0].pantalla);  // left standing
     EXPECT_EQ(lee_texto(c, 108, 239, 39, 4), f.linea1);
     EXPECT_EQ(lee_texto(c, 110, 259, 34, 4), f.linea2);
@@ -144,7 +144,7 @@ TEST_F(Claves, LevelCompleteScreenShowsTheLevelAndTheNextCodeForEightSeconds) {
   }
 }
 
-TEST_F(Claves, TheCodeShownAfterALevelOpensTheNextOne) {
+TEST_F(CLAVES_DE_NIVEL, TheCodeShownAfterALevelOpensTheNextOne) {
   for (int fase = 0; fase < 19; ++fase) {
     SCOPED_TRACE(fase);
     pasa_fase(fase);

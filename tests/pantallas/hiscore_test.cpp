@@ -17,7 +17,7 @@ using namespace apoyo;
 using namespace zumbel;
 namespace fs = std::filesystem;
 
-using Hiscore = Pantalla;
+using SALON_DE_LA_FAMA = PANTALLA;
 
 void pon(HISCORE& h, const char* nombre, std::int32_t puntos) {
   std::memset(h.nombre, 0, sizeof h.nombre);
@@ -44,7 +44,7 @@ struct RANGO {
   int puesto;  // -1: does not enter
 };
 
-TEST_F(Hiscore, ANewScoreGoesAboveEveryEqualOneAndPushesTheRestDown) {
+TEST_F(SALON_DE_LA_FAMA, ANewScoreGoesAboveEveryEqualOneAndPushesTheRestDown) {
   const RANGO casos[] = {
       {"equal to entry 3", false, 700, 3}, {"below entry 9", false, 99, -1}, {"equal to entry 9", false, 100, 9},
       {"above all", false, 5000, 0},       {"all zeros, 0", true, 0, 0},    {"all zeros, 50", true, 50, 0},
@@ -77,7 +77,7 @@ TEST_F(Hiscore, ANewScoreGoesAboveEveryEqualOneAndPushesTheRestDown) {
   }
 }
 
-TEST_F(Hiscore, NameEntryStoresTheFirstFiveCodesWhateverTheyAre) {
+TEST_F(SALON_DE_LA_FAMA, NameEntryStoresTheFirstFiveCodesWhateverTheyAre) {
   struct CASO {
     const char* caso;
     std::vector<int> teclas;  // 0 then a scan code is an extended key
@@ -103,7 +103,7 @@ TEST_F(Hiscore, NameEntryStoresTheFirstFiveCodesWhateverTheyAre) {
     EXPECT_EQ(pc::getch(), 'z');
     ASSERT_EQ(esperas().size(), 1u);
     EXPECT_EQ(esperas()[0].ms, 350);
-    const Copia& c = esperas()[0].pantalla;
+    const COPIA& c = esperas()[0].pantalla;
     EXPECT_TRUE(texto_en(c, 117, 240, "INTRODUZCA SU NOMBRE: ", 4));
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(texto_en(c, 404 + 8 * i, 239, std::string(1, k.esperado[i]), 4));
     EXPECT_EQ(c.en(320, 100), 9);
@@ -111,7 +111,7 @@ TEST_F(Hiscore, NameEntryStoresTheFirstFiveCodesWhateverTheyAre) {
   }
 }
 
-TEST_F(Hiscore, TableShowsNamesAndTwelveDigitScoresForSixSeconds) {
+TEST_F(SALON_DE_LA_FAMA, TableShowsNamesAndTwelveDigitScoresForSixSeconds) {
   VECT_HISCORE v;
   tabla_de_prueba(v);
   pon(v[1], "A", 1234);
@@ -125,7 +125,7 @@ TEST_F(Hiscore, TableShowsNamesAndTwelveDigitScoresForSixSeconds) {
   visualiza_hiscore(v);
   ASSERT_EQ(esperas().size(), 1u);
   EXPECT_EQ(esperas()[0].ms, 6000);
-  const Copia& c = esperas()[0].pantalla;
+  const COPIA& c = esperas()[0].pantalla;
   const std::pair<std::string, std::string> filas[] = {
       {"AAAAA", "000000001000"}, {"A", "000000001234"},     {"", "000000000000"},
       {"ABCDEF", "001094795585"}, {"EEEEE", "000000000600"}, {"FFFFF", "000000000500"},
@@ -165,7 +165,7 @@ std::vector<unsigned char> cien_bytes() {
 // read standard error, so the child sends the one to the other.
 void a_stderr() { ::dup2(2, 1); }
 
-TEST_F(Hiscore, LoadingThenSavingGivesTheSameHundredBytes) {
+TEST_F(SALON_DE_LA_FAMA, LoadingThenSavingGivesTheSameHundredBytes) {
   auto datos = cien_bytes();
   // Entry 2: a name with bytes after its terminator, points 0x04030201;
   // entry 5: a name with no terminator at all, points negative.
@@ -187,7 +187,7 @@ TEST_F(Hiscore, LoadingThenSavingGivesTheSameHundredBytes) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
-TEST_F(Hiscore, MissingOrShortFileEndsTheProgramWithItsMessage) {
+TEST_F(SALON_DE_LA_FAMA, MissingOrShortFileEndsTheProgramWithItsMessage) {
   VECT_HISCORE v = {};
   EXPECT_EXIT((a_stderr(), carga_hiscore(v)), ::testing::ExitedWithCode(1), "^\nError en apertura de ZUMBEL3.DAT$");
   auto datos = cien_bytes();
@@ -199,7 +199,7 @@ TEST_F(Hiscore, MissingOrShortFileEndsTheProgramWithItsMessage) {
   EXPECT_EXIT((a_stderr(), carga_hiscore(v)), ::testing::ExitedWithCode(1), "Error en apertura de ZUMBEL3.DAT");
 }
 
-TEST_F(Hiscore, AFailedSaveLeavesTheOldTableWholeAndSaysSo) {
+TEST_F(SALON_DE_LA_FAMA, AFailedSaveLeavesTheOldTableWholeAndSaysSo) {
   auto viejo = cien_bytes();
   escribe_fichero("zumbel3.dat", viejo);
   VECT_HISCORE v;

@@ -9,49 +9,49 @@ namespace {
 using namespace apoyo;
 using namespace zumbel;
 
-using Marcador = Pantalla;
+using MARCADOR = PANTALLA;
 
-TEST_F(Marcador, PanelStandsOutWithTwoSunkenBlackBoxesAndTheLogo) {
+TEST_F(MARCADOR, PanelStandsOutWithTwoSunkenBlackBoxesAndTheLogo) {
   presenta_marcador();
-  Copia c = copia_pantalla();
+  COPIA c = copia_pantalla();
   // Above the panel nothing is drawn.
   EXPECT_TRUE(de_color(c, 0, 0, 0, 639, 389).size() == 640u * 390);
   // Light on top and left, dark at the bottom and right, two pixels each.
-  for (auto [x, y] : {Punto{320, 390}, {320, 391}, {0, 430}, {1, 430}}) EXPECT_EQ(c.en(x, y), 3) << x << "," << y;
-  for (auto [x, y] : {Punto{320, 479}, {320, 478}, {639, 430}, {638, 430}}) EXPECT_EQ(c.en(x, y), 1) << x << "," << y;
+  for (auto [x, y] : {PUNTO{320, 390}, {320, 391}, {0, 430}, {1, 430}}) EXPECT_EQ(c.en(x, y), 3) << x << "," << y;
+  for (auto [x, y] : {PUNTO{320, 479}, {320, 478}, {639, 430}, {638, 430}}) EXPECT_EQ(c.en(x, y), 1) << x << "," << y;
   // Both boxes sunken: dark top and left, light bottom and right.
-  for (auto [x, y] : {Punto{70, 404}, {70, 405}, {19, 412}, {20, 412}, {590, 404}, {590, 405}, {579, 412}, {580, 412}})
+  for (auto [x, y] : {PUNTO{70, 404}, {70, 405}, {19, 412}, {20, 412}, {590, 404}, {590, 405}, {579, 412}, {580, 412}})
     EXPECT_EQ(c.en(x, y), 1) << x << "," << y;
-  for (auto [x, y] : {Punto{70, 420}, {70, 421}, {120, 412}, {121, 412}, {590, 420}, {590, 421}, {600, 412}, {601, 412}})
+  for (auto [x, y] : {PUNTO{70, 420}, {70, 421}, {120, 412}, {121, 412}, {590, 420}, {590, 421}, {600, 412}, {601, 412}})
     EXPECT_EQ(c.en(x, y), 3) << x << "," << y;
   // The fill reached every corner of the panel and stayed out of the boxes:
   // the only black left is their insides.
-  Puntos negro = de_color(c, 0, 0, 390, 639, 479);
+  PUNTOS negro = de_color(c, 0, 0, 390, 639, 479);
   EXPECT_EQ(negro.size(), 99u * 14 + 19u * 14);
   for (auto [x, y] : negro)
     ASSERT_TRUE(y >= 406 && y <= 419 && ((x >= 21 && x <= 119) || (x >= 581 && x <= 599))) << x << "," << y;
   EXPECT_EQ(c.en(3, 393), 9);
   EXPECT_EQ(c.en(636, 476), 9);
   // The logo in the middle, and no other yellow.
-  Puntos amarillo = de_color(c, 14);
+  PUNTOS amarillo = de_color(c, 14);
   EXPECT_GT(amarillo.size(), 5000u);
   for (auto [x, y] : amarillo) ASSERT_TRUE(x >= 150 && x <= 540 && y >= 406 && y <= 462) << x << "," << y;
 }
 
 // A label in red with its brown and light red edges below and right.
-void rotulo_en(const Copia& c, int x, int y, const std::string& s) {
+void rotulo_en(const COPIA& c, int x, int y, const std::string& s) {
   SCOPED_TRACE(s);
-  Puntos rojo = glifos(x, y, s);
-  Puntos marron = menos(glifos(x + 1, y + 1, s), rojo);
-  Puntos claro = menos(menos(glifos(x + 2, y + 2, s), rojo), marron);
+  PUNTOS rojo = glifos(x, y, s);
+  PUNTOS marron = menos(glifos(x + 1, y + 1, s), rojo);
+  PUNTOS claro = menos(menos(glifos(x + 2, y + 2, s), rojo), marron);
   EXPECT_TRUE(texto_en(c, x, y, s, 4));
   for (auto p : marron) EXPECT_EQ(c.en(p.first, p.second), 6) << p.first << "," << p.second;
   for (auto p : claro) EXPECT_EQ(c.en(p.first, p.second), 12) << p.first << "," << p.second;
 }
 
-TEST_F(Marcador, LabelsAreRedWithTheirEdges) {
+TEST_F(MARCADOR, LabelsAreRedWithTheirEdges) {
   presenta_marcador();
-  Copia c = copia_pantalla();
+  COPIA c = copia_pantalla();
   rotulo_en(c, 28, 425, "P U N T O S");
   rotulo_en(c, 570, 425, "NIVEL");
   rotulo_en(c, 50, 460, "VIDAS");
@@ -60,8 +60,8 @@ TEST_F(Marcador, LabelsAreRedWithTheirEdges) {
 
 // Inside the score box only the twelve white characters on black.
 ::testing::AssertionResult solo_puntos(const std::string& s) {
-  Copia c = copia_pantalla();
-  Puntos g = glifos(23, 410, s);
+  COPIA c = copia_pantalla();
+  PUNTOS g = glifos(23, 410, s);
   for (int y = 406; y <= 419; ++y)
     for (int x = 21; x <= 119; ++x) {
       int e = g.count({x, y}) ? 15 : 0;
@@ -71,7 +71,7 @@ TEST_F(Marcador, LabelsAreRedWithTheirEdges) {
   return ::testing::AssertionSuccess();
 }
 
-TEST_F(Marcador, ScoreIsRedrawnInPlaceWithNoTraceOfTheOld) {
+TEST_F(MARCADOR, ScoreIsRedrawnInPlaceWithNoTraceOfTheOld) {
   presenta_marcador();
   EXPECT_EQ(presenta_puntos(0, 0), 0);
   EXPECT_TRUE(solo_puntos("000000000000"));
@@ -83,14 +83,14 @@ TEST_F(Marcador, ScoreIsRedrawnInPlaceWithNoTraceOfTheOld) {
   EXPECT_TRUE(solo_puntos("002147483647"));
 }
 
-TEST_F(Marcador, LevelShowsTwoDigitsLightGreenOverAGreenShadow) {
+TEST_F(MARCADOR, LevelShowsTwoDigitsLightGreenOverAGreenShadow) {
   presenta_marcador();
   const std::pair<int, const char*> casos[] = {{19, "19"}, {10, "10"}, {9, "09"}, {0, "00"}};
   for (auto [fase, texto] : casos) {
     presenta_fase(fase);
-    Copia c = copia_pantalla();
-    Puntos claro = glifos(583, 409, texto);
-    Puntos sombra = menos(glifos(584, 410, texto), claro);
+    COPIA c = copia_pantalla();
+    PUNTOS claro = glifos(583, 409, texto);
+    PUNTOS sombra = menos(glifos(584, 410, texto), claro);
     for (int y = 406; y <= 419; ++y)
       for (int x = 581; x <= 599; ++x) {
         int e = claro.count({x, y}) ? 10 : sombra.count({x, y}) ? 2 : 0;
@@ -102,20 +102,20 @@ TEST_F(Marcador, LevelShowsTwoDigitsLightGreenOverAGreenShadow) {
   }
 }
 
-TEST_F(Marcador, LivesBoxHoldsOneSolidYellowIconPerLife) {
+TEST_F(MARCADOR, LivesBoxHoldsOneSolidYellowIconPerLife) {
   presenta_marcador();
   presenta_vidas(0);
   EXPECT_TRUE(de_color(14, 45, 440, 93, 456).empty());
   EXPECT_EQ(pc::prueba::pixel16(46, 441), 1);  // sunken
   EXPECT_EQ(pc::prueba::pixel16(70, 448), 0);
-  Copia vacia = copia_pantalla();
+  COPIA vacia = copia_pantalla();
 
   presenta_vidas(3);
-  Copia tres = copia_pantalla();
-  Puntos icono = de_color(tres, 14, 45, 440, 59, 456);
+  COPIA tres = copia_pantalla();
+  PUNTOS icono = de_color(tres, 14, 45, 440, 59, 456);
   ASSERT_FALSE(icono.empty());
   EXPECT_EQ(de_color(tres, 14, 45, 440, 93, 456), [&] {
-    Puntos s = icono;
+    PUNTOS s = icono;
     for (auto p : desplaza(icono, 15, 0)) s.insert(p);
     for (auto p : desplaza(icono, 30, 0)) s.insert(p);
     return s;
@@ -126,11 +126,11 @@ TEST_F(Marcador, LivesBoxHoldsOneSolidYellowIconPerLife) {
   EXPECT_EQ(tres.en(55, 444), 14);
   EXPECT_EQ(tres.en(55, 452), 14);
   // Nothing outside the lives box changed.
-  Puntos cambiados = cambios(vacia, tres);
+  PUNTOS cambiados = cambios(vacia, tres);
   for (auto [x, y] : cambiados) ASSERT_TRUE(x > 46 && x < 93 && y > 441 && y < 455) << x << "," << y;
 
   presenta_vidas(2);
-  Copia dos = copia_pantalla();
+  COPIA dos = copia_pantalla();
   vida_extra(2);
   EXPECT_EQ(copia_pantalla(), tres);
   pierde_vida(2);
@@ -141,7 +141,7 @@ TEST_F(Marcador, LivesBoxHoldsOneSolidYellowIconPerLife) {
 }
 
 // The wait of each speed message, with the message shown in it.
-TEST_F(Marcador, SpeedMessagesStayHalfASecondThenGoAndMoveTheDelayByTwo) {
+TEST_F(MARCADOR, SpeedMessagesStayHalfASecondThenGoAndMoveTheDelayByTwo) {
   struct CASO {
     LOGICO modo;
     int antes, despues;
@@ -154,7 +154,7 @@ TEST_F(Marcador, SpeedMessagesStayHalfASecondThenGoAndMoveTheDelayByTwo) {
     for (LOGICO tiempo : {CIERTO, FALSO}) {
       DELAY_LOGICO = tiempo;  // the message waits whether timing is on or off
       presenta_marcador();
-      Copia antes = copia_pantalla();
+      COPIA antes = copia_pantalla();
       retraso = k.antes;
       mira_esperas();
       std::int64_t t0 = pc::prueba::reloj_us();

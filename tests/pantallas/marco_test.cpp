@@ -10,7 +10,7 @@ namespace {
 using namespace apoyo;
 using namespace zumbel;
 
-using Marco = Pantalla;
+using MARCO = PANTALLA;
 
 // Which side of a corner's diagonal a pixel lies on, with the pixels the
 // line itself may take left out (-1).
@@ -33,9 +33,9 @@ int esperado_3D(int x, int y) {
   return lado(y, 480.0 - x * 15.0 / 20.0);
 }
 
-TEST_F(Marco, FramedScreenHasItsFieldBandsAndSplitCornersAndNoBlackLeft) {
+TEST_F(MARCO, FramedScreenHasItsFieldBandsAndSplitCornersAndNoBlackLeft) {
   pantalla_3D();
-  Copia c = copia_pantalla();
+  COPIA c = copia_pantalla();
   int fallos = 0;
   for (int y = 0; y < ALTO && fallos < 5; ++y)
     for (int x = 0; x < ANCHO && fallos < 5; ++x) {
@@ -58,7 +58,7 @@ struct ETIQUETA {
   int desde_borde;
 };
 
-TEST_F(Marco, ButtonRaisedThenPressedWithItsLabelCentred) {
+TEST_F(MARCO, ButtonRaisedThenPressedWithItsLabelCentred) {
   const ETIQUETA casos[] = {
       {"CLAVE INCORRECTA", 6}, {"1. PARTIDA NUEVA", 6}, {"2. JUGAR FASE", 18},
       {"3. HALL OF FAME", 10},  {"4. SALIR", 38},        {"DIECIOCHO LETRAS..", -2},
@@ -69,7 +69,7 @@ TEST_F(Marco, ButtonRaisedThenPressedWithItsLabelCentred) {
     pantalla_3D();
     const int x = 250, y = 200;
     crear_boton(x, y, e.texto);
-    Copia c = copia_pantalla();
+    COPIA c = copia_pantalla();
     // Light top and left, dark bottom and right, two pixels each.
     EXPECT_EQ(c.en(x, y + 4), 3);
     EXPECT_EQ(c.en(x + 1, y + 4), 3);
@@ -124,10 +124,10 @@ int esperado_agujero_negro(int x, int y) {
   return 0;
 }
 
-TEST_F(Marco, SunkenBoxesHaveTheirBevelsAndBlackInsides) {
+TEST_F(MARCO, SunkenBoxesHaveTheirBevelsAndBlackInsides) {
   pantalla_3D();
   agujero(400, 235);
-  Copia c = copia_pantalla();
+  COPIA c = copia_pantalla();
   for (int y = 233; y <= 253; ++y)
     for (int x = 398; x <= 450; ++x) ASSERT_EQ(c.en(x, y), esperado_agujero(x, y)) << x << "," << y;
   // Neither fill reaches anything beyond its box.
@@ -142,10 +142,10 @@ TEST_F(Marco, SunkenBoxesHaveTheirBevelsAndBlackInsides) {
   EXPECT_EQ(de_color(c, 0).size(), 239u * 169);
 }
 
-TEST_F(Marco, MakerButtonRaisedThenPressedOnePixelLower) {
+TEST_F(MARCO, MakerButtonRaisedThenPressedOnePixelLower) {
   pantalla_3D();
   boton_keldo();
-  Copia c = copia_pantalla();
+  COPIA c = copia_pantalla();
   EXPECT_TRUE(texto_en(c, 555, 426, "K", 4));
   EXPECT_TRUE(texto_en(c, 563, 426, "eldo", 12));
   for (int x : {550, 551}) EXPECT_EQ(c.en(x, 430), 3);

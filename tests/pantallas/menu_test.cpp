@@ -11,7 +11,7 @@ namespace {
 using namespace apoyo;
 using namespace zumbel;
 
-using Menu = Pantalla;
+using MENU = PANTALLA;
 
 struct BOTON {
   const char* etiqueta;
@@ -22,7 +22,7 @@ constexpr BOTON BOTONES[4] = {
 
 // Which button the screen shows pressed at the first wait (-1: none, 4: the
 // maker button), with every other one raised.
-int pulsado(const Copia& c) {
+int pulsado(const COPIA& c) {
   int elegido = -1;
   for (int b = 0; b < 4; ++b) {
     const BOTON& k = BOTONES[b];
@@ -60,15 +60,15 @@ ELECCION elige() {
   return {op, pulsado(esperas()[0].pantalla), esperas()[0].desde_us};
 }
 
-TEST_F(Menu, ScreenHasTheLogoFourButtonsAndTheMakerButton) {
+TEST_F(MENU, ScreenHasTheLogoFourButtonsAndTheMakerButton) {
   pc::prueba::teclea("4");
   ELECCION e = elige();
-  const Copia& c = esperas()[0].pantalla;
+  const COPIA& c = esperas()[0].pantalla;
   // The logo is exactly the one titulo draws at (13, 9) on the framed screen.
   pc::cleardevice();
   pantalla_3D();
   titulo(13, 9);
-  Copia solo_logo = copia_pantalla();
+  COPIA solo_logo = copia_pantalla();
   EXPECT_EQ(de_color(c, 14), de_color(solo_logo, 14));
   EXPECT_EQ(c.en(320, 30), 9);
   EXPECT_EQ(c.en(5, 240), 3);
@@ -88,7 +88,7 @@ struct TECLA {
   int pulsado;
 };
 
-TEST_F(Menu, DigitsMakerLetterAndLeftArrowChoose) {
+TEST_F(MENU, DigitsMakerLetterAndLeftArrowChoose) {
   const TECLA casos[] = {
       {"1", '1', 0, JUGAR, 0},       {"2", '2', 0, CLAVE, 1}, {"3", '3', 0, FAME, 2},
       {"4", '4', 0, SALIR, 3},       {"K", 'K', 0, KELDO, 4}, {"k", 'k', 0, KELDO, 4},
@@ -104,7 +104,7 @@ TEST_F(Menu, DigitsMakerLetterAndLeftArrowChoose) {
   }
 }
 
-TEST_F(Menu, OtherKeysAreIgnoredAndThePollGoesOn) {
+TEST_F(MENU, OtherKeysAreIgnoredAndThePollGoesOn) {
   pc::prueba::teclea("5\r\x1b" "ax 0");
   for (int scan : {pc::TECLA_ARRIBA, pc::TECLA_DERECHA, pc::TECLA_ABAJO, pc::TECLA_F1, pc::TECLA_F10})
     pc::prueba::tecla_extendida(scan);
@@ -123,7 +123,7 @@ struct RATON {
   bool teclas_leidas_con_el_boton;
 };
 
-TEST_F(Menu, MouseChoosesByItsHeldLeftButtonAndHoldsTheKeyboardMeanwhile) {
+TEST_F(MENU, MouseChoosesByItsHeldLeftButtonAndHoldsTheKeyboardMeanwhile) {
   const RATON casos[] = {
       {"first button", 300, 200, 1, JUGAR, false},
       {"between two buttons", 300, 220, 1, FAME, false},
@@ -162,7 +162,7 @@ TEST_F(Menu, MouseChoosesByItsHeldLeftButtonAndHoldsTheKeyboardMeanwhile) {
   }
 }
 
-TEST_F(Menu, WithNoMouseTheKeyboardAloneWorks) {
+TEST_F(MENU, WithNoMouseTheKeyboardAloneWorks) {
   pc::prueba::raton_presente(false);
   pc::prueba::raton_en(100, 300, 200, 1);
   pc::prueba::tecla_en(pc::prueba::reloj_us() / 1000 + 500, '1');
@@ -171,7 +171,7 @@ TEST_F(Menu, WithNoMouseTheKeyboardAloneWorks) {
   EXPECT_GE(e.desde_us, 500000);
 }
 
-TEST(Raton, RegionsHaveStrictBoundsAndGapsChooseNothing) {
+TEST(RATON, RegionsHaveStrictBoundsAndGapsChooseNothing) {
   struct CASO {
     int x, y;
     char codigo;

@@ -9,7 +9,7 @@ namespace {
 using namespace apoyo;
 using namespace zumbel;
 
-using Titulo = Pantalla;
+using TITULO = PANTALLA;
 
 struct RANURA {
   const char* glifo;
@@ -20,19 +20,19 @@ constexpr RANURA RANURAS[] = {
 };
 
 // What titulo(xpos, ypos) changed on the framed screen's field.
-Puntos dibujado(int xpos, int ypos) {
+PUNTOS dibujado(int xpos, int ypos) {
   pc::cleardevice();
   pantalla_3D();
-  Copia antes = copia_pantalla();
+  COPIA antes = copia_pantalla();
   titulo(xpos, ypos);
-  Copia despues = copia_pantalla();
-  Puntos cambiados = cambios(antes, despues);
+  COPIA despues = copia_pantalla();
+  PUNTOS cambiados = cambios(antes, despues);
   for (auto [x, y] : cambiados) EXPECT_EQ(despues.en(x, y), 14) << x << "," << y;
   return cambiados;
 }
 
-TEST_F(Titulo, MenuLogoIsSolidYellowInsideItsSlots) {
-  Puntos logo = dibujado(13, 9);
+TEST_F(TITULO, MenuLogoIsSolidYellowInsideItsSlots) {
+  PUNTOS logo = dibujado(13, 9);
   ASSERT_FALSE(logo.empty());
   for (auto [x, y] : logo) {
     ASSERT_GE(x, 130);
@@ -61,9 +61,9 @@ TEST_F(Titulo, MenuLogoIsSolidYellowInsideItsSlots) {
   EXPECT_EQ(pc::prueba::pixel16(341, 90), 9);
 }
 
-TEST_F(Titulo, PanelLogoIsTheMenuLogoMovedToItsPlace) {
-  Puntos menu = dibujado(13, 9);
-  Puntos panel = dibujado(15, 58);
+TEST_F(TITULO, PanelLogoIsTheMenuLogoMovedToItsPlace) {
+  PUNTOS menu = dibujado(13, 9);
+  PUNTOS panel = dibujado(15, 58);
   EXPECT_EQ(panel, desplaza(menu, 20, 343));
   for (auto [x, y] : panel) {
     ASSERT_TRUE(x > 121 && x < 579) << x;
@@ -71,7 +71,7 @@ TEST_F(Titulo, PanelLogoIsTheMenuLogoMovedToItsPlace) {
   }
 }
 
-TEST_F(Titulo, LeavesTheFieldColourDrawingAndASolidYellowFill) {
+TEST_F(TITULO, LeavesTheFieldColourDrawingAndASolidYellowFill) {
   pantalla_3D();
   titulo(13, 9);
   EXPECT_EQ(pc::getcolor(), 9);
