@@ -20,9 +20,9 @@ struct TAMANYO {
   std::size_t multiplo;
 };
 
-class TamanyoDeFichero : public ::testing::TestWithParam<TAMANYO> {};
+class TAMANYO_DE_FICHERO : public ::testing::TestWithParam<TAMANYO> {};
 
-TEST_P(TamanyoDeFichero, IsWhatTheGameReads) {
+TEST_P(TAMANYO_DE_FICHERO, IsWhatTheGameReads) {
   const TAMANYO& t = GetParam();
   const fs::path f = fuente(std::string("data/") + t.fichero);
   ASSERT_TRUE(fs::exists(f)) << f;
@@ -35,7 +35,7 @@ TEST_P(TamanyoDeFichero, IsWhatTheGameReads) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Datos, TamanyoDeFichero,
+INSTANTIATE_TEST_SUITE_P(DATOS, TAMANYO_DE_FICHERO,
                          ::testing::Values(TAMANYO{"zumbel0.dat", 24320, 0}, TAMANYO{"zumbel1.dat", 14440, 0},
                                            TAMANYO{"zumbel2.dat", 6480, 0}, TAMANYO{"zumbel3.dat", 100, 0},
                                            TAMANYO{"zumbel8.dat", 0, 256}),
@@ -64,7 +64,7 @@ std::vector<DIBUJO> dibujos(const std::string& fichero, int cuantos, int lado) {
   return d;
 }
 
-TEST(Texturas, AreTwentyOwnColourSchemesOfStandardColours) {
+TEST(TEXTURAS, AreTwentyOwnColourSchemesOfStandardColours) {
   const std::vector<DIBUJO> t = dibujos("data/zumbel1.dat", 20, 19);
   ASSERT_EQ(t.size(), 20u);
   std::set<DIBUJO> distintas;
@@ -97,7 +97,7 @@ int color_del_cuerpo(const DIBUJO& d) {
   return mejor;
 }
 
-TEST(Fantasmas, NineTellApartAtAGlanceAndTheScaredOneLast) {
+TEST(FANTASMAS, NineTellApartAtAGlanceAndTheScaredOneLast) {
   const std::vector<DIBUJO> f = dibujos("data/zumbel2.dat", 10, 18);
   ASSERT_EQ(f.size(), 10u);
   std::set<DIBUJO> distintos;
@@ -128,7 +128,7 @@ TEST(Fantasmas, NineTellApartAtAGlanceAndTheScaredOneLast) {
 
 // ---- hall of fame ----------------------------------------------------------
 
-TEST(Records, TenNamedEntriesFromBestToWorst) {
+TEST(RECORDS, TenNamedEntriesFromBestToWorst) {
   const std::vector<unsigned char> b = lee_bytes(fuente("data/zumbel3.dat"));
   ASSERT_EQ(b.size(), 100u);
   long anterior = 0x7FFFFFFFL;
@@ -148,7 +148,7 @@ TEST(Records, TenNamedEntriesFromBestToWorst) {
 
 // ---- ending ----------------------------------------------------------------
 
-TEST(Final, UnscramblesToTheSourceText) {
+TEST(FINAL, UnscramblesToTheSourceText) {
   const std::vector<unsigned char> b = lee_bytes(fuente("data/zumbel8.dat"));
   ASSERT_FALSE(b.empty());
   ASSERT_EQ(b.size() % 256, 0u);
@@ -171,7 +171,7 @@ TEST(Final, UnscramblesToTheSourceText) {
   }
 }
 
-TEST(Final, KeyIsAPositive16BitValueThatReallyScrambles) {
+TEST(FINAL, KeyIsAPositive16BitValueThatReallyScrambles) {
   static_assert(zumbel::CLAVE_FINAL > 1 && zumbel::CLAVE_FINAL <= 32767);
   // With a key of 1 nothing would change; the stored file must differ from
   // the plain text somewhere in every line longer than one character.

@@ -59,7 +59,7 @@ int linea_del_dibujo(const std::vector<std::string>& l) {
   return 0;
 }
 
-TEST(Herramienta, CommittedDataIsExactlyWhatTheSourcesMake) {
+TEST(HERRAMIENTA, CommittedDataIsExactlyWhatTheSourcesMake) {
   ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
   CARPETA_TEMPORAL salida("regenera");
   const RESULTADO r = ejecuta_herramienta("datos", fuente("data"), salida.ruta / "dat", salida.ruta);
@@ -74,7 +74,7 @@ TEST(Herramienta, CommittedDataIsExactlyWhatTheSourcesMake) {
   }
 }
 
-TEST(Herramienta, WrongCommandLineShowsUsage) {
+TEST(HERRAMIENTA, WrongCommandLineShowsUsage) {
   ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
   CARPETA_TEMPORAL t("uso");
   const RESULTADO r = ejecuta_herramienta("mezcla", fuente("data"), t.ruta / "dat", t.ruta);
@@ -94,9 +94,9 @@ struct ESTROPICIO {
   const char* explica;  // part of the message
 };
 
-class FuenteEstropeada : public ::testing::TestWithParam<ESTROPICIO> {};
+class FUENTE_ESTROPEADA : public ::testing::TestWithParam<ESTROPICIO> {};
 
-TEST_P(FuenteEstropeada, StopsTheToolNamingFileAndLine) {
+TEST_P(FUENTE_ESTROPEADA, StopsTheToolNamingFileAndLine) {
   ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
   const ESTROPICIO& e = GetParam();
   CARPETA_TEMPORAL t(std::string("estropeada_") + e.nombre);
@@ -132,29 +132,29 @@ std::pair<int, int> muro_macizo(const std::vector<std::string>& l) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fuentes, FuenteEstropeada,
+    FUENTES, FUENTE_ESTROPEADA,
     ::testing::Values(
-        ESTROPICIO{"FilaCorta", "niveles/nivel03.txt",
+        ESTROPICIO{"ShortRow", "niveles/nivel03.txt",
                    [](std::vector<std::string>& l) {
                      const int n = linea_de_fila(l, 5);
                      l[n - 1].pop_back();
                      return n;
                    },
                    "31 caracteres"},
-        ESTROPICIO{"CaracterExtranyo", "niveles/nivel07.txt",
+        ESTROPICIO{"StrangeCharacter", "niveles/nivel07.txt",
                    [](std::vector<std::string>& l) {
                      const int n = linea_de_fila(l, 9);
                      l[n - 1][3] = 'x';
                      return n;
                    },
                    "'x'"},
-        ESTROPICIO{"FaltaUnaFila", "niveles/nivel11.txt",
+        ESTROPICIO{"MissingRow", "niveles/nivel11.txt",
                    [](std::vector<std::string>& l) {
                      l.pop_back();
                      return static_cast<int>(l.size());
                    },
                    "faltan filas"},
-        ESTROPICIO{"BordeAbierto", "niveles/nivel00.txt",
+        ESTROPICIO{"OpenEdge", "niveles/nivel00.txt",
                    [](std::vector<std::string>& l) {
                      // Row 1 of the first level starts with a power dot next
                      // to the left wall; opening that wall lets the player out.
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return n;
                    },
                    "no está cerrado"},
-        ESTROPICIO{"CocoEmparedado", "niveles/nivel00.txt",
+        ESTROPICIO{"DotInsideAWall", "niveles/nivel00.txt",
                    [](std::vector<std::string>& l) {
                      const auto [c, r] = muro_macizo(l);
                      if (c < 0) return -1;  // no such cell: the test fails on the line
@@ -171,72 +171,72 @@ INSTANTIATE_TEST_SUITE_P(
                      return linea_de_fila(l, r);
                    },
                    "coco inalcanzable"},
-        ESTROPICIO{"CocoBajoElJugador", "niveles/nivel02.txt",
+        ESTROPICIO{"DotOnThePlayersStart", "niveles/nivel02.txt",
                    [](std::vector<std::string>& l) {
                      const int n = linea_de_fila(l, 12);
                      l[n - 1][16] = '.';
                      return n;
                    },
                    "salida del jugador"},
-        ESTROPICIO{"FantasmaEmparedado", "niveles/nivel04.txt",
+        ESTROPICIO{"WallOnAGhostsStart", "niveles/nivel04.txt",
                    [](std::vector<std::string>& l) {
                      const int n = linea_de_fila(l, 8);
                      l[n - 1][17] = '#';
                      return n;
                    },
                    "salida de un fantasma"},
-        ESTROPICIO{"NivelQueFalta", "niveles/nivel19.txt",
+        ESTROPICIO{"MissingLevel", "niveles/nivel19.txt",
                    [](std::vector<std::string>& l) {
                      l.clear();
                      return 0;
                    },
                    "no se puede abrir"},
-        ESTROPICIO{"PixelSinColor", "texturas/textura04.txt",
+        ESTROPICIO{"PixelWithoutColour", "texturas/textura04.txt",
                    [](std::vector<std::string>& l) {
                      const int n = linea_del_dibujo(l) + 6;
                      l[n - 1][2] = '%';
                      return n;
                    },
                    "'%'"},
-        ESTROPICIO{"ColorQueNoExiste", "texturas/textura15.txt",
+        ESTROPICIO{"ColourThatDoesNotExist", "texturas/textura15.txt",
                    [](std::vector<std::string>& l) {
                      l.insert(l.begin() + 1, "color z 16");
                      return 2;
                    },
                    "16"},
-        ESTROPICIO{"FantasmaConFilaLarga", "fantasmas/fantasma6.txt",
+        ESTROPICIO{"GhostWithALongRow", "fantasmas/fantasma6.txt",
                    [](std::vector<std::string>& l) {
                      const int n = linea_del_dibujo(l) + 17;
                      l[n - 1] += l[n - 1].substr(0, 1);
                      return n;
                    },
                    "19 píxeles"},
-        ESTROPICIO{"RecordsDesordenados", "hiscore.txt",
+        ESTROPICIO{"RecordsOutOfOrder", "hiscore.txt",
                    [](std::vector<std::string>& l) {
                      // The last two entries swapped: the lower score first.
                      std::swap(l[l.size() - 1], l[l.size() - 2]);
                      return static_cast<int>(l.size());
                    },
                    "de mayor a menor"},
-        ESTROPICIO{"NombreEnMinusculas", "hiscore.txt",
+        ESTROPICIO{"NameInLowerCase", "hiscore.txt",
                    [](std::vector<std::string>& l) {
                      l.back()[0] = 'p';
                      return static_cast<int>(l.size());
                    },
                    "cinco"},
-        ESTROPICIO{"FinalConLineaLarga", "final.txt",
+        ESTROPICIO{"EndingWithALongLine", "final.txt",
                    [](std::vector<std::string>& l) {
                      l[2] = std::string(80, 'a');
                      return 3;
                    },
                    "caben 79"},
-        ESTROPICIO{"FinalConLetraQueNoHay", "final.txt",
+        ESTROPICIO{"EndingWithAMissingLetter", "final.txt",
                    [](std::vector<std::string>& l) {
                      l[4] += " \xC3\x93";  // Ó: code page 437 has no capital O with accent
                      return 5;
                    },
                    "U+00D3"},
-        ESTROPICIO{"FinalDemasiadoCorto", "final.txt",
+        ESTROPICIO{"EndingTooShort", "final.txt",
                    [](std::vector<std::string>& l) {
                      l.resize(9);
                      return 0;
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr unsigned EGA[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-TEST(Herramienta, LevelPreviewDrawsWallsAndDotsWhereTheGameDoes) {
+TEST(HERRAMIENTA, LevelPreviewDrawsWallsAndDotsWhereTheGameDoes) {
   ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
   CARPETA_TEMPORAL t("vistas");
   const RESULTADO r = ejecuta_herramienta("vistas", fuente("data"), t.ruta / "docs", t.ruta);

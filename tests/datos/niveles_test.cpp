@@ -86,7 +86,7 @@ RESULTADO con_nivel0(const CARPETA_TEMPORAL& t, const FILAS_TEXTO& nivel, const 
   return con_nivel(t, 0, nivel, orden, salida);
 }
 
-TEST(ComprobadorDeNiveles, AcceptsTheSmallPlayableLevel) {
+TEST(COMPROBADOR_DE_NIVELES, AcceptsTheSmallPlayableLevel) {
   ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
   CARPETA_TEMPORAL t("nivel_bueno");
   const RESULTADO r = con_nivel0(t, nivel_de_prueba());
@@ -94,9 +94,9 @@ TEST(ComprobadorDeNiveles, AcceptsTheSmallPlayableLevel) {
   EXPECT_EQ(lee_bytes(t.ruta / "dat" / "zumbel0.dat").size(), 20u * BYTES_NIVEL);
 }
 
-class DefectoDeNivel : public ::testing::TestWithParam<DEFECTO> {};
+class DEFECTO_DE_NIVEL : public ::testing::TestWithParam<DEFECTO> {};
 
-TEST_P(DefectoDeNivel, IsRefusedWithFileAndLine) {
+TEST_P(DEFECTO_DE_NIVEL, IsRefusedWithFileAndLine) {
   ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
   const DEFECTO& d = GetParam();
   CARPETA_TEMPORAL t(std::string("defecto_") + d.nombre);
@@ -112,12 +112,12 @@ TEST_P(DefectoDeNivel, IsRefusedWithFileAndLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Defectos, DefectoDeNivel,
+    DEFECTOS, DEFECTO_DE_NIVEL,
     ::testing::Values(
-        DEFECTO{"BordeAbierto", [](FILAS_TEXTO& m) { m[5][0] = ' '; }, 6, "se llega al borde en columna 0, fila 5"},
-        DEFECTO{"BordeInferiorConCoco", [](FILAS_TEXTO& m) { m[18][9] = '.'; }, 19,
+        DEFECTO{"OpenEdge", [](FILAS_TEXTO& m) { m[5][0] = ' '; }, 6, "se llega al borde en columna 0, fila 5"},
+        DEFECTO{"DotOnTheBottomEdge", [](FILAS_TEXTO& m) { m[18][9] = '.'; }, 19,
                 "se llega al borde en columna 9, fila 18"},
-        DEFECTO{"CocoEncerrado",
+        DEFECTO{"DotShutIn",
                 [](FILAS_TEXTO& m) {
                   for (int c = 3; c <= 7; ++c) m[2][c] = m[6][c] = '#';
                   for (int r = 2; r <= 6; ++r) m[r][3] = m[r][7] = '#';
@@ -126,17 +126,17 @@ INSTANTIATE_TEST_SUITE_P(
                   m[4][5] = 'o';
                 },
                 5, "coco inalcanzable en columna 5, fila 4"},
-        DEFECTO{"JugadorSobreCoco", [](FILAS_TEXTO& m) { m[12][16] = '.'; }, 13, "salida del jugador"},
-        DEFECTO{"JugadorEmparedado", [](FILAS_TEXTO& m) { m[12][16] = '#'; }, 13, "salida del jugador"},
-        DEFECTO{"FantasmaEmparedado", [](FILAS_TEXTO& m) { m[8][17] = '#'; }, 9,
+        DEFECTO{"DotOnThePlayersStart", [](FILAS_TEXTO& m) { m[12][16] = '.'; }, 13, "salida del jugador"},
+        DEFECTO{"WallOnThePlayersStart", [](FILAS_TEXTO& m) { m[12][16] = '#'; }, 13, "salida del jugador"},
+        DEFECTO{"WallOnAGhostsStart", [](FILAS_TEXTO& m) { m[8][17] = '#'; }, 9,
                 "salida de un fantasma (columna 17, fila 8) es muro"},
-        DEFECTO{"FantasmaAislado",
+        DEFECTO{"GhostCutOffFromThePlayer",
                 [](FILAS_TEXTO& m) {
                   m[9][14] = m[11][14] = m[10][13] = m[10][15] = '#';
                   m[10][14] = ' ';
                 },
                 11, "(columna 14, fila 10) no comunica con el jugador"},
-        DEFECTO{"SinCocos",
+        DEFECTO{"NoDots",
                 [](FILAS_TEXTO& m) {
                   for (auto& fila : m)
                     for (char& c : fila)
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the play check ----------------------------------------------------------
 
-TEST(ChequeoDeJuego, TheRealLevelsPassAndTheTableInTheDocsIsTheirs) {
+TEST(CHEQUEO_DE_JUEGO, TheRealLevelsPassAndTheTableInTheDocsIsTheirs) {
   ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
   CARPETA_TEMPORAL t("partidas");
   const RESULTADO r = ejecuta_herramienta("partidas", fuente("data"), t.ruta / "tabla.md", t.ruta);
@@ -170,18 +170,18 @@ FILAS_TEXTO nivel0_con_puertas(const std::vector<std::pair<int, int>>& puertas) 
   return m;
 }
 
-struct FALTA_DE_JUEGO {
+struct FALTA {
   const char* nombre;
   std::function<FILAS_TEXTO()> nivel0;  // the level planted
   const char* esperado;
   int nivel = 0;  // where it is planted
 };
 
-class FaltaDeJuego : public ::testing::TestWithParam<FALTA_DE_JUEGO> {};
+class FALTA_DE_JUEGO : public ::testing::TestWithParam<FALTA> {};
 
-TEST_P(FaltaDeJuego, IsFoundAndNamed) {
+TEST_P(FALTA_DE_JUEGO, IsFoundAndNamed) {
   ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
-  const FALTA_DE_JUEGO& f = GetParam();
+  const FALTA& f = GetParam();
   CARPETA_TEMPORAL t(std::string("falta_") + f.nombre);
   const RESULTADO r = con_nivel(t, f.nivel, f.nivel0(), "partidas", "tabla.md");
   EXPECT_EQ(r.estado, 1) << r.error;
@@ -190,20 +190,20 @@ TEST_P(FaltaDeJuego, IsFoundAndNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faltas, FaltaDeJuego,
+    FALTAS, FALTA_DE_JUEGO,
     ::testing::Values(
         // Doors on top with the player below: the chase keeps the ghosts in.
-        FALTA_DE_JUEGO{"PuertasArriba", [] { return nivel0_con_puertas({{15, 7}, {16, 7}}); },
+        FALTA{"DoorsOnTop", [] { return nivel0_con_puertas({{15, 7}, {16, 7}}); },
                        "nivel00: un fantasma tarda 400 pasos en salir del corral"},
         // Doors right above the player: a respawned player is caught at once.
-        FALTA_DE_JUEGO{"PuertasJuntoAlJugador", [] { return nivel0_con_puertas({{15, 11}, {16, 11}}); },
+        FALTA{"DoorsBesideThePlayer", [] { return nivel0_con_puertas({{15, 11}, {16, 11}}); },
                        "nivel00: un fantasma alcanza al jugador quieto en el paso 4"},
         // The last level's pen on the first level: level 1 is then easier.
-        FALTA_DE_JUEGO{"NivelMasDificilPrimero", [] { return filas_de(fuente("data/niveles/nivel19.txt")); },
+        FALTA{"HardestLevelFirst", [] { return filas_de(fuente("data/niveles/nivel19.txt")); },
                        "nivel01: el último fantasma sale más tarde"},
         // Level 1's pen in level 0's maze, whose long corridors break the
         // chase: the same pen, but the touring player lives longer.
-        FALTA_DE_JUEGO{"LaberintoMasFacilDespues",
+        FALTA{"EasierMazeAfter",
                        [] {
                          FILAS_TEXTO m = filas_de(fuente("data/niveles/nivel00.txt"));
                          const FILAS_TEXTO corral = filas_de(fuente("data/niveles/nivel01.txt"));
@@ -212,9 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "nivel01: el jugador en ruta dura", 1},
         // Level 1 twice: the two play alike.
-        FALTA_DE_JUEGO{"DosNivelesIguales", [] { return filas_de(fuente("data/niveles/nivel01.txt")); },
+        FALTA{"TwoLevelsAlike", [] { return filas_de(fuente("data/niveles/nivel01.txt")); },
                        "nivel01: mide lo mismo que el nivel 00"}),
-    [](const ::testing::TestParamInfo<FALTA_DE_JUEGO>& i) { return std::string(i.param.nombre); });
+    [](const ::testing::TestParamInfo<FALTA>& i) { return std::string(i.param.nombre); });
 
 // ---- the real levels, as committed -----------------------------------------
 
@@ -230,7 +230,7 @@ int celda(int nivel, int r, int c) {
 
 // Every maze its own: any two levels differ in at least 60 of their 608
 // cells; and the power dots get scarcer as the levels get harder.
-TEST(NivelesReales, DifferWidelyAndPowerDotsThinOut) {
+TEST(NIVELES_REALES, DifferWidelyAndPowerDotsThinOut) {
   ASSERT_EQ(fichero_de_niveles().size(), 20u * BYTES_NIVEL);
   for (int a = 0; a < 20; ++a)
     for (int b = a + 1; b < 20; ++b) {

@@ -30,7 +30,7 @@ constexpr int BYTES_FANTASMA = 648;
 // every other in every pixel, and colour 0 appears in each.
 int color_fixture(int r, int i, int j) { return (r * 5 + i * 3 + j) % 16; }
 
-struct Fantasmas : ::testing::Test {
+struct FANTASMAS : ::testing::Test {
   void SetUp() override {
     carpeta = fs::temp_directory_path() / ("zumbel-fantasmas-" + std::to_string(getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -73,7 +73,7 @@ int registro_de(const BITMAP_FANTASMA& b) {
   return -1;
 }
 
-TEST(Generador, TheTestsModelGivesTheGeneratorsValues) {
+TEST(GENERADOR, TheTestsModelGivesTheGeneratorsValues) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   for (unsigned semilla : {0u, 1u, 12345u, 0xFFFFFFFFu}) {
     pc::srand(semilla);
@@ -81,7 +81,7 @@ TEST(Generador, TheTestsModelGivesTheGeneratorsValues) {
   }
 }
 
-TEST_F(Fantasmas, RepeatedDrawsAreRedrawnAndTheScaredGhostComesLast) {
+TEST_F(FANTASMAS, RepeatedDrawsAreRedrawnAndTheScaredGhostComesLast) {
   escribe_fichero(10 * BYTES_FANTASMA);
   std::vector<guion::RANGO> rangos;
   for (int a : {3, 3, 5, 5, 7, 7, 1}) rangos.push_back(guion::da(9, a));
@@ -98,7 +98,7 @@ TEST_F(Fantasmas, RepeatedDrawsAreRedrawnAndTheScaredGhostComesLast) {
   EXPECT_EQ(pc::rand(), guion::tirada(semilla, 8));
 }
 
-TEST_F(Fantasmas, AnySeedGivesFourDifferentGhostsOfTheNine) {
+TEST_F(FANTASMAS, AnySeedGivesFourDifferentGhostsOfTheNine) {
   escribe_fichero(11 * BYTES_FANTASMA);  // a longer file: the spare record is never taken
   std::set<int> vistos;
   for (unsigned semilla = 0; semilla < 200; ++semilla) {
@@ -118,7 +118,7 @@ TEST_F(Fantasmas, AnySeedGivesFourDifferentGhostsOfTheNine) {
   EXPECT_EQ(vistos.size(), 9u);  // every one of the nine turns up
 }
 
-TEST(EstaDentro, AnswersAndFillsTheFirstFreeSlot) {
+TEST(ESTA_DENTRO, AnswersAndFillsTheFirstFreeSlot) {
   struct CASO {
     int antes[4];
     int n;
@@ -156,7 +156,7 @@ void comprueba_dibujo(const BITMAP_FANTASMA& b) {
     }
 }
 
-TEST(DibujaFantasma, WritesExactlyItsSquareColourZeroIncluded) {
+TEST(DIBUJA_FANTASMA, WritesExactlyItsSquareColourZeroIncluded) {
   BITMAP_FANTASMA b;
   for (int i = 0; i < 18; ++i)
     for (int j = 0; j < 18; ++j) b[i][j] = static_cast<std::int16_t>(color_fixture(4, i, j));
@@ -177,7 +177,7 @@ void carga_en_hijo() {
   std::exit(0);
 }
 
-TEST_F(Fantasmas, MissingOrShortFileLeavesGraphicsAndExitsWithOne) {
+TEST_F(FANTASMAS, MissingOrShortFileLeavesGraphicsAndExitsWithOne) {
   const std::string esperado = "^\nError en apertura de archivo de fantasmas\\|modo " +
                                std::to_string(pc::MODO_TEXTO) + "$";
   struct CASO {

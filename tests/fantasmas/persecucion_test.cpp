@@ -80,7 +80,7 @@ void comprueba(const CASO& c) {
   EXPECT_EQ(pc::rand(), guion::tirada(semilla, hechas + 1));
 }
 
-TEST(BuscaZum, TheRuleTheWanderingDrawAndWalls) {
+TEST(BUSCA_ZUM, TheRuleTheWanderingDrawAndWalls) {
   const CASO casos[] = {
       {"longer axis right", {5, 5}, {9, 7}, NORM, {}, {listo()}, DERECHA},
       {"tie picks horizontal", {5, 5}, {7, 7}, NORM, {}, {listo()}, DERECHA},
@@ -120,7 +120,7 @@ TEST(BuscaZum, TheRuleTheWanderingDrawAndWalls) {
   for (const auto& c : casos) comprueba(c);
 }
 
-TEST(BuscaZum, GhostsAreSteeredInOrderEachWithItsOwnDraws) {
+TEST(BUSCA_ZUM, GhostsAreSteeredInOrderEachWithItsOwnDraws) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   LAB lab;
   lab.muro(6, 10);  // ghost 2 wants right and meets a wall
@@ -139,7 +139,7 @@ TEST(BuscaZum, GhostsAreSteeredInOrderEachWithItsOwnDraws) {
   EXPECT_EQ(pc::rand(), guion::tirada(semilla, 9));
 }
 
-TEST(InteligenciaAleatoria, WandersForMultiplesOfSeventeen) {
+TEST(INTELIGENCIA_ALEATORIA, WandersForMultiplesOfSeventeen) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   struct {
     int r;
@@ -155,7 +155,7 @@ TEST(InteligenciaAleatoria, WandersForMultiplesOfSeventeen) {
   }
 }
 
-TEST(DireccionAleatoria, EachCaseTriesTheNeighboursInItsOwnOrder) {
+TEST(DIRECCION_ALEATORIA, EachCaseTriesTheNeighboursInItsOwnOrder) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   // Open neighbours of the ghost on (10, 10), then the answer of cases 0 to 3.
   struct {
