@@ -1,7 +1,7 @@
 // Keyboard and mouse through the window, driven by synthetic SDL events:
 // what each key puts in the BIOS buffer, the buffer's limit, the typematic
 // repeat of a held key, and the mouse position under scaling and bars.
-#include <chrono>
+#include <algorithm>
 
 #include "platform/graficos.h"
 #include "platform/maquina.h"
@@ -103,53 +103,39 @@ TEST_F(CON_VENTANA, TheBufferHoldsFifteenKeystrokes) {
   EXPECT_EQ(lee_teclas(), std::vector<int>(15, 'x'));
 }
 
-// Holds a key for `ms` milliseconds, sending the desktop's own repeats
-// meanwhile, and returns when each of its codes arrived (ms after the press).
-std::vector<double> mantiene(SDL_Scancode codigo, SDL_Keycode sym, const char* texto, int codigo_esperado, int ms) {
-  using RELOJ = std::chrono::steady_clock;
-  std::vector<double> llegadas;
-  pulsa(codigo, sym);
-  if (texto) escribe(texto);
-  auto inicio = RELOJ::now();
-  bool repetidas = false;
-  for (;;) {
-    double t = std::chrono::duration<double, std::milli>(RELOJ::now() - inicio).count();
-    if (t >= ms) break;
-    if (!repetidas && t > 250) {
-      // The desktop repeats at its own rate: those are not BIOS repeats.
-      for (int i = 0; i < 5; ++i) {
-        pulsa(codigo, sym, KMOD_NONE, true);
-        if (texto) escribe(texto);
-      }
-      repetidas = true;
+// A key held in the real window repeats while it is held and stops at its
+// release. The repeat's times are checked on given times elsewhere; here
+// only that the window's own clock and event pump drive it, so the bounds
+// are loose: about eight codes are due in 1.2 s, a repeat at every poll
+// would give hundreds.
+TEST_F(CON_VENTANA, AHeldKeyRepeatsUntilItIsReleased) {
+  struct CASO {
+    const char* que;
+    SDL_Scancode codigo;
+    SDL_Keycode sym;
+    const char* texto;  // what the text input gives, or nullptr
+    int codigo_esperado;
+  };
+  const CASO casos[] = {
+      {"arrow key", SDL_SCANCODE_UP, SDLK_UP, nullptr, 72},
+      {"letter key", SDL_SCANCODE_A, SDLK_a, "a", 'a'},
+  };
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.que);
+    pulsa(c.codigo, c.sym);
+    if (c.texto) escribe(c.texto);
+    std::vector<int> leidas;
+    for (int i = 0; i < 60; ++i) {  // 1.2 s held, read as a game polls
+      pc::delay(20);
+      for (int k : lee_teclas())
+        if (k != 0) leidas.push_back(k);
     }
-    pc::delay(2);
-    for (int c : lee_teclas())
-      if (c == codigo_esperado) llegadas.push_back(t);
-  }
-  suelta(codigo);
-  return llegadas;
-}
-
-void comprueba_ritmo(const std::vector<double>& llegadas) {
-  // Pressed at 0, then 500, 600, 700, 800, 900 ms.
-  ASSERT_EQ(llegadas.size(), 6u);
-  EXPECT_LT(llegadas[0], 10);
-  EXPECT_NEAR(llegadas[1] - llegadas[0], 500, 20);
-  for (std::size_t i = 2; i < llegadas.size(); ++i) EXPECT_NEAR(llegadas[i] - llegadas[i - 1], 100, 10);
-}
-
-TEST_F(CON_VENTANA, AHeldKeyRepeatsAtTheBiosRate) {
-  {
-    SCOPED_TRACE("arrow key");
-    comprueba_ritmo(mantiene(SDL_SCANCODE_UP, SDLK_UP, nullptr, 72, 950));
-    pc::delay(400);
-    EXPECT_TRUE(lee_teclas().empty()) << "released: no more repeats";
-  }
-  {
-    SCOPED_TRACE("letter key");
-    comprueba_ritmo(mantiene(SDL_SCANCODE_A, SDLK_a, "a", 'a', 950));
-    pc::delay(400);
+    suelta(c.codigo);
+    EXPECT_GE(leidas.size(), 3u) << "the press and at least two repeats";
+    EXPECT_LE(leidas.size(), 15u);
+    EXPECT_EQ(std::count(leidas.begin(), leidas.end(), c.codigo_esperado), static_cast<std::ptrdiff_t>(leidas.size()))
+        << "every code is the held key's";
+    for (int i = 0; i < 25; ++i) pc::delay(20);
     EXPECT_TRUE(lee_teclas().empty()) << "released: no more repeats";
   }
 }

@@ -56,7 +56,7 @@ CAPTURA lee_ppm(const std::string& fichero) {
 
 }  // namespace
 
-TEST_F(CON_VENTANA, LasBarrasDelFinalSeVenEnSusLineasDeLaVentana) {
+TEST_F(CON_VENTANA, TheEndingsBarsShowOnTheirLinesInTheWindow) {
   pc::closegraph();
   pc::clrscr();
   pc::printf("fin");
