@@ -3,6 +3,7 @@
 
 #include "platform/consola.h"
 #include "platform/graficos.h"
+#include "platform/plataforma.h"
 #include "shell/globales.h"
 #include "shell/secuencia.h"
 #include "ui/hiscore.h"
@@ -24,6 +25,11 @@ void records_cargados() { hay_records = true; }
 void cierre_pedido() {
   if (despidiendo) return;
   hasta_luego_lucas();
+}
+
+void salida_por_la_despedida() {
+  pc::al_cerrar_ventana(cierre_pedido);
+  pc::cierre_por_senales();
 }
 
 void hasta_luego_lucas() {

@@ -12,6 +12,7 @@
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
 #include "shell/globales.h"
+#include "shell/secuencia.h"
 
 namespace zumbel {
 
@@ -90,6 +91,9 @@ LOGICO arranque(int argc, const char* const* argv) {
   }
   pc::arrancar(pc::SALIDA::VENTANA);
   pc::_setcursortype(pc::_NOCURSOR);
+  // The calibration's dots already leave through the exit screen (after
+  // the console has set up its own restoring of the cursor on a signal).
+  salida_por_la_despedida();
   pc::srand(static_cast<unsigned>(pc::time() & 0xFFFF));
   if (orden.calibrar == CIERTO) {
     retraso_base = calcula_delay();

@@ -1,7 +1,6 @@
 #include "shell/secuencia.h"
 
 #include "game/jugar.h"
-#include "platform/plataforma.h"
 #include "show/demo.h"
 #include "show/intro.h"
 #include "show/pcx.h"
@@ -14,8 +13,7 @@ namespace zumbel {
 void secuencia_principal(LOGICO con_intro) {
   // From here on, closing the window or an interrupt leaves through the
   // exit screen, whatever is on screen.
-  pc::al_cerrar_ventana(cierre_pedido);
-  pc::cierre_por_senales();
+  salida_por_la_despedida();
 
   if (con_intro == CIERTO) presentacion();
   modo_vga();

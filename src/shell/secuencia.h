@@ -19,5 +19,8 @@ void records_cargados();
 // The close action the shell installs: the exit screen, unless it is
 // already running.
 void cierre_pedido();
+// Called by the start-up and the shell: closing the window and SIGINT or
+// SIGTERM lead to cierre_pedido from then on.
+void salida_por_la_despedida();
 
 }  // namespace zumbel

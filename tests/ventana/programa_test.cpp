@@ -2,6 +2,7 @@
 // with its title and size, the screens it presents, and the way out.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +124,51 @@ TEST(PROGRAMA, OpensItsWindowPresentsItsScreensAndLeavesThroughTheExitScreen) {
   std::fseek(f, 0, SEEK_END);
   EXPECT_EQ(std::ftell(f), 100L);
   std::fclose(f);
+  std::system(("rm -rf '" + carpeta + "'").c_str());
+}
+
+TEST(PROGRAMA, ASignalDuringTheCalibrationLeavesThroughTheExitScreenAndLeavesTheTableAlone) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+  char plantilla[] = "/tmp/zumbel-calibra-XXXXXX";
+  ASSERT_NE(mkdtemp(plantilla), nullptr);
+  const std::string carpeta = plantilla;
+  ASSERT_EQ(std::system(("cp " ZUMBEL_FUENTE "/data/zumbel?.dat '" + carpeta + "/'").c_str()), 0);
+  struct stat antes {};
+  ASSERT_EQ(::stat((carpeta + "/zumbel3.dat").c_str(), &antes), 0);
+
+  pid_t hijo = fork();
+  if (hijo == 0) {
+    unsetenv("ZUMBEL_SIN_PANTALLA");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (chdir(carpeta.c_str()) != 0) _exit(120);
+    if (!std::freopen("salida.txt", "w", stdout)) _exit(122);
+    execl(ZUMBEL_PROGRAMA, ZUMBEL_PROGRAMA, "/NOINTRO", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  // The first dots are out: the calibration is running.
+  const std::string salida = carpeta + "/salida.txt";
+  auto texto = [&salida] {
+    std::ifstream f(salida);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  };
+  bool empezada = false;
+  for (int i = 0; i < 300 && !empezada; ++i) {
+    empezada = texto().find("...") != std::string::npos;
+    if (!empezada) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(empezada) << "no calibration dots";
+  kill(hijo, SIGTERM);
+  int s = 0;
+  ASSERT_EQ(waitpid(hijo, &s, 0), hijo);
+  ASSERT_TRUE(WIFEXITED(s)) << "killed by signal " << (WIFSIGNALED(s) ? WTERMSIG(s) : 0);
+  EXPECT_EQ(WEXITSTATUS(s), 0) << "the exit screen ends the program";
+  const std::string dicho = texto();
+  EXPECT_EQ(dicho.find(std::string(40, '.')), std::string::npos) << "stopped before the last dot";
+  EXPECT_NE(dicho.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos) << dicho;
+  struct stat despues {};
+  ASSERT_EQ(::stat((carpeta + "/zumbel3.dat").c_str(), &despues), 0);
+  EXPECT_EQ(despues.st_ino, antes.st_ino) << "a table never read is not written back";
+  EXPECT_EQ(despues.st_mtime, antes.st_mtime);
   std::system(("rm -rf '" + carpeta + "'").c_str());
 }
 
