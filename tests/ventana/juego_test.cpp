@@ -220,7 +220,7 @@ TEST_P(FICHERO_QUE_FALTA, GivesItsMessageAndStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Datos, FICHERO_QUE_FALTA,
+    DATOS, FICHERO_QUE_FALTA,
     ::testing::Values(FALTA{"zumbel2.dat", false, "\nError en apertura de archivo de fantasmas"},
                       FALTA{"zumbel3.dat", false, "\nError en apertura de ZUMBEL3.DAT"},
                       FALTA{"zumbel0.dat", true, "\nError en carga de ZUMBEL0.DAT\n"}));
