@@ -476,6 +476,10 @@ std::unique_ptr<BACKEND> crea_backend_ventana() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  // How the window will draw is found out now, before the program runs:
+  // opening it when first needed then takes milliseconds, not the program's
+  // first second on screen.
+  ventana::elige_pintor();
   static bool registrado = false;
   if (!registrado) {
     registrado = true;

@@ -14,6 +14,12 @@ namespace pc::interno::ventana {
 // Monotonic clock, nanoseconds.
 std::int64_t reloj_ns();
 
+// Finds out whether GL on this display draws on a graphics card or on the
+// CPU, which decides how the window will draw. Called as the machine
+// starts, so that the window opens promptly when first needed; asked once
+// per display.
+void elige_pintor();
+
 // The largest 4:3 rectangle centred in a surface of that size: where the
 // screen goes, black bars around it.
 SDL_Rect caja_43(int ancho, int alto);

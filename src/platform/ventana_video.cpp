@@ -7,6 +7,8 @@
 // into the window's shared-memory image: a GL rasteriser stretching and
 // swapping the whole window costs several milliseconds and several cores
 // per frame.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "componer.h"
@@ -72,34 +74,80 @@ bool MONITOR::abre() {
 namespace {
 
 // The GL behind an accelerated renderer rasterises on the CPU.
-bool gl_por_programa(SDL_Renderer* pintor) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(pintor, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+bool gl_por_programa(const char* nombre) {
+  return std::strstr(nombre, "llvmpipe") || std::strstr(nombre, "softpipe") ||
+         std::strstr(nombre, "Software Rasterizer") || std::strstr(nombre, "SWR") || std::strstr(nombre, "swrast");
+}
+
+const char* nombre_gl() {
   using LEE_CADENA = const unsigned char* (*)(unsigned);
   auto lee = reinterpret_cast<LEE_CADENA>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned char* nombre = lee ? lee(0x1F01) : nullptr;  // GL_RENDERER
-  if (!nombre) return false;
-  const char* n = reinterpret_cast<const char*>(nombre);
-  return std::strstr(n, "llvmpipe") || std::strstr(n, "softpipe") || std::strstr(n, "Software Rasterizer") ||
-         std::strstr(n, "SWR") || std::strstr(n, "swrast");
+  return reinterpret_cast<const char*>(nombre);
 }
+
+bool renderer_gl_por_programa(SDL_Renderer* pintor) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(pintor, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  const char* nombre = nombre_gl();
+  return nombre && gl_por_programa(nombre);
+}
+
+// Asks a bare GL context on a hidden window: a GL renderer made only to
+// find out compiles its shaders first, and on a slow host that held the
+// window back well over a second.
+// 1: GL on the CPU, 0: GL on a graphics card, -1: no context to ask.
+int sondea_gl() {
+  SDL_Window* prueba = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!prueba) return -1;
+  int resultado = -1;
+  if (SDL_GLContext contexto = SDL_GL_CreateContext(prueba)) {
+    const char* nombre = nombre_gl();
+    if (nombre) resultado = gl_por_programa(nombre) ? 1 : 0;
+    SDL_GL_DeleteContext(contexto);
+  }
+  SDL_DestroyWindow(prueba);
+  return resultado;
+}
+
+// What sondea_gl found, and on which display: asked once per display.
+int gl_en_cpu = -1;
+char gl_sondeado_en[256] = "";
+bool gl_sondeado = false;
 
 }  // namespace
 
+void elige_pintor() {
+  const char* conductor = SDL_GetCurrentVideoDriver();
+  const char* pantalla = std::getenv("DISPLAY");
+  char donde[sizeof gl_sondeado_en];
+  std::snprintf(donde, sizeof donde, "%s %s", conductor ? conductor : "", pantalla ? pantalla : "");
+  if (gl_sondeado && std::strcmp(donde, gl_sondeado_en) == 0) return;
+  gl_en_cpu = sondea_gl();
+  gl_sondeado = true;
+  std::memcpy(gl_sondeado_en, donde, sizeof donde);
+}
+
 bool MONITOR::crea_pintor() {
-  // No vsync: waiting for the retrace would stall the program.
-  pintor_ = SDL_CreateRenderer(ventana_, -1, SDL_RENDERER_ACCELERATED);
-  if (pintor_ && gl_por_programa(pintor_)) {
-    SDL_DestroyRenderer(pintor_);
-    pintor_ = nullptr;
-    // A window once given to GL keeps its visual: start again with a plain one.
-    int x, y, w, h;
-    SDL_GetWindowPosition(ventana_, &x, &y);
-    SDL_GetWindowSize(ventana_, &w, &h);
-    SDL_DestroyWindow(ventana_);
+  elige_pintor();
+  if (gl_en_cpu == 1) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    ventana_ = SDL_CreateWindow("ZUM-BEL", x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!ventana_) return false;
+  } else {
+    // No vsync: waiting for the retrace would stall the program.
+    pintor_ = SDL_CreateRenderer(ventana_, -1, SDL_RENDERER_ACCELERATED);
+    // With no GL context to ask, the renderer made tells.
+    if (pintor_ && gl_en_cpu == -1 && renderer_gl_por_programa(pintor_)) {
+      SDL_DestroyRenderer(pintor_);
+      pintor_ = nullptr;
+      // A window once given to GL keeps its visual: start again with a plain one.
+      int x, y, w, h;
+      SDL_GetWindowPosition(ventana_, &x, &y);
+      SDL_GetWindowSize(ventana_, &w, &h);
+      SDL_DestroyWindow(ventana_);
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      ventana_ = SDL_CreateWindow("ZUM-BEL", x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      if (!ventana_) return false;
+    }
   }
   if (!pintor_) pintor_ = SDL_CreateRenderer(ventana_, -1, SDL_RENDERER_SOFTWARE);
   return pintor_ != nullptr;
