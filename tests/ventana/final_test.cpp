@@ -122,8 +122,15 @@ TEST_F(CON_VENTANA, TheEndingsBarsShowOnTheirLinesInTheWindow) {
     if (visto[y] != esperado(mejor_cima, y)) mal += std::to_string(y) + " ";
   EXPECT_EQ(mal, "") << "closest frame " << mejor_cuadro << " (bars at " << mejor_cima[0] << ", " << mejor_cima[1]
                      << ", " << mejor_cima[2] << "): scan lines showing another row's colour";
-  // Bars were there to be seen: all three colours on the screen.
-  int encendidos = 0;
-  for (int y = 0; y < 400; ++y) encendidos += visto[y] != 0;
-  EXPECT_GT(encendidos, 200);
+  // Bars were there to be seen: every frame holds all three whole bars, so
+  // red, green and blue each light some scan line.
+  int rojas = 0, verdes = 0, azules = 0;
+  for (int y = 0; y < 400; ++y) {
+    rojas += (visto[y] >> 16 & 0xFF) != 0;
+    verdes += (visto[y] >> 8 & 0xFF) != 0;
+    azules += (visto[y] & 0xFF) != 0;
+  }
+  EXPECT_GT(rojas, 0);
+  EXPECT_GT(verdes, 0);
+  EXPECT_GT(azules, 0);
 }
