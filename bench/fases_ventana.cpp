@@ -81,7 +81,8 @@ void prepara_carpeta() {
   fs::create_directories(carpeta);
   for (int n = 0; n < 10; ++n) {
     std::string nombre = "zumbel" + std::to_string(n) + ".dat";
-    if (fs::exists(origen / nombre)) fs::copy_file(origen / nombre, carpeta / nombre, fs::copy_options::overwrite_existing);
+    if (fs::exists(origen / nombre))
+      fs::copy_file(origen / nombre, carpeta / nombre, fs::copy_options::overwrite_existing);
   }
   fs::current_path(carpeta);
 }
@@ -133,7 +134,15 @@ void PasoEnFase(benchmark::State& estado) {
     estado.counters["pasos_s"] = pasos.empty() ? 0 : 1000.0 / pasos[pasos.size() / 2];
   }
 }
-BENCHMARK(PasoEnFase)->ArgName("fase")->Arg(0)->Arg(5)->Arg(10)->Arg(19)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PasoEnFase)
+    ->ArgName("fase")
+    ->Arg(0)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(19)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -28,8 +28,8 @@ void BM_RellenoPantallaEntera(benchmark::State& state) {
     color = color == 1 ? 2 : 1;
   }
   state.SetItemsProcessed(state.iterations() * 640 * 480);
-  state.counters["pixeles/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 640 * 480,
-                                                   benchmark::Counter::kIsRate);
+  state.counters["pixeles/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 640 * 480, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RellenoPantallaEntera)->Unit(benchmark::kMillisecond);
 

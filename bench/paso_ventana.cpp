@@ -108,7 +108,14 @@ void PasoEnVentana(benchmark::State& estado) {
   estado.counters["ventana_ms"] = paso_real;
   estado.counters["error_pct"] = 100.0 * (paso_real - esperado) / esperado;
 }
-BENCHMARK(PasoEnVentana)->ArgName("retraso")->Arg(0)->Arg(12)->Arg(52)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PasoEnVentana)
+    ->ArgName("retraso")
+    ->Arg(0)
+    ->Arg(12)
+    ->Arg(52)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,8 +16,8 @@
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
-#include "platform/video.h"
 #include "platform/ventana_prueba.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ void dibuja(int modo) {
     for (unsigned i = 0; i < 64000; ++i) pc::pokeb(0xA000, i, static_cast<unsigned char>(i * 7));
   } else {
     pc::modo_video(pc::MODO_TEXTO);
-    for (int i = 0; i < 24; ++i) pc::cprintf("%s", "ZUM-BEL presentando una pantalla de texto llena de letras.....\r\n");
+    for (int i = 0; i < 24; ++i)
+      pc::cprintf("%s", "ZUM-BEL presentando una pantalla de texto llena de letras.....\r\n");
   }
 }
 
@@ -66,7 +67,8 @@ void Presentar(benchmark::State& estado) {
   // driver rasterises on threads of its own).
   estado.counters["cpu_hilo_ms"] = (cpu_ms(CLOCK_THREAD_CPUTIME_ID) - hilo0) / cuadros;
   estado.counters["cpu_proceso_ms"] = (cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - proceso0) / cuadros;
-  estado.counters["cuadros/s"] = benchmark::Counter(static_cast<double>(estado.iterations()), benchmark::Counter::kIsRate);
+  estado.counters["cuadros/s"] =
+      benchmark::Counter(static_cast<double>(estado.iterations()), benchmark::Counter::kIsRate);
   pc::parar();
 }
 BENCHMARK(Presentar)
@@ -89,7 +91,12 @@ void Componer(benchmark::State& estado) {
     benchmark::DoNotOptimize(imagen.rgb.data());
   }
 }
-BENCHMARK(Componer)->ArgName("modo")->Arg(pc::MODO_VGA16)->Arg(pc::MODO_VGA256)->Arg(pc::MODO_TEXTO)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Componer)
+    ->ArgName("modo")
+    ->Arg(pc::MODO_VGA16)
+    ->Arg(pc::MODO_VGA256)
+    ->Arg(pc::MODO_TEXTO)
+    ->Unit(benchmark::kMicrosecond);
 
 // A picture faded out and in again through the colour registers: 64
 // steps each way, each step all 256 entries loaded 16 times over (the

@@ -20,8 +20,8 @@
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
 #include "platform/teclado.h"
-#include "platform/video.h"
 #include "platform/ventana_prueba.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -61,10 +61,8 @@ void Raster(benchmark::State& estado) {
       for (int l = 0; l < 300; ++l)
         for (int k = 0; k < 3; ++k) pal[l][k] = static_cast<unsigned char>((l + n + 21 * k) % 64);
       pc::disable();
-      while (pc::inportb(pc::PUERTO_ESTADO) & 8) {
-      }
-      while (!(pc::inportb(pc::PUERTO_ESTADO) & 8)) {
-      }
+      while (pc::inportb(pc::PUERTO_ESTADO) & 8) {}
+      while (!(pc::inportb(pc::PUERTO_ESTADO) & 8)) {}
       retrazados.push_back(segundos(CLOCK_MONOTONIC));
       bool bien = true;
       std::int64_t primer_cuadro = -1;
@@ -72,10 +70,8 @@ void Raster(benchmark::State& estado) {
         pc::outportb(pc::PUERTO_DAC_ESCRIBIR, 0);
         pc::outportb(pc::PUERTO_DAC_DATOS, pal[l][0]);
         pc::outportb(pc::PUERTO_DAC_DATOS, pal[l][1]);
-        while (pc::inportb(pc::PUERTO_ESTADO) & 1) {
-        }
-        while (!(pc::inportb(pc::PUERTO_ESTADO) & 1)) {
-        }
+        while (pc::inportb(pc::PUERTO_ESTADO) & 1) {}
+        while (!(pc::inportb(pc::PUERTO_ESTADO) & 1)) {}
         pc::outportb(pc::PUERTO_DAC_DATOS, pal[l][2]);
         int linea;
         std::int64_t cuadro;
@@ -91,7 +87,8 @@ void Raster(benchmark::State& estado) {
   }
   double cpu = segundos(CLOCK_PROCESS_CPUTIME_ID) - cpu0, real = segundos(CLOCK_MONOTONIC) - real0;
   std::vector<double> intervalos_ms;
-  for (std::size_t i = 1; i < retrazados.size(); ++i) intervalos_ms.push_back((retrazados[i] - retrazados[i - 1]) * 1e3);
+  for (std::size_t i = 1; i < retrazados.size(); ++i)
+    intervalos_ms.push_back((retrazados[i] - retrazados[i - 1]) * 1e3);
   const double periodo_ms = 449 * 31778 / 1e6;
   int dentro = 0;
   double suma = 0, suma2 = 0;

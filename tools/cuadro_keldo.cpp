@@ -73,17 +73,15 @@ void pinta_keldo_letras(LIENZO& l, const PALETA_KELDO& p) {
     // dark ground just under it, lighter again towards the bottom.
     const int t = (y - y0) * 1024 / alto;
     int v;
-    if (t < 520)
-      v = 1900 + t * 4;
-    else if (t < 560)
-      v = 900;
-    else
-      v = 900 + (t - 560) * 5;
+    if (t < 520) v = 1900 + t * 4;
+    else if (t < 560) v = 900;
+    else v = 900 + (t - 560) * 5;
     v += (luz - 574) * 2;
     pon(l, x, y, tono(p.acero, v, x, y));
   });
   // Glints on the letters' top-left corners.
-  const int brillos[][2] = {{x0 + 3, y0 + 3}, {x0 + 2 * (5 * sx + paso) + 4, y0 + 4}, {x0 + 4 * (5 * sx + paso) + 14, y0 + 2}};
+  const int brillos[][2] = {
+      {x0 + 3, y0 + 3}, {x0 + 2 * (5 * sx + paso) + 4, y0 + 4}, {x0 + 4 * (5 * sx + paso) + 14, y0 + 2}};
   for (const auto& b : brillos)
     for (int k = -6; k <= 6; ++k) {
       const int v = 4096 - (k < 0 ? -k : k) * 550;

@@ -16,9 +16,7 @@ namespace {
 
 bool dentro_pantalla(int x, int y) { return x >= 0 && x < ANCHO_PANTALLA && y >= 0 && y < ALTO_PANTALLA; }
 
-std::size_t indice(int x, int y) {
-  return static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x);
-}
+std::size_t indice(int x, int y) { return static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x); }
 
 // Floor division for negative numerators too.
 int divide_abajo(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -110,7 +108,7 @@ int AZAR::entre(int minimo, int maximo) {
 void pon_color(LIENZO& l, int indice_color, unsigned rgb) {
   const auto seis = [](unsigned v) { return static_cast<unsigned char>(std::min(63u, (v + 2) / 4)); };
   l.paleta[static_cast<std::size_t>(indice_color & 0xFF)] = {seis((rgb >> 16) & 0xFF), seis((rgb >> 8) & 0xFF),
-                                                              seis(rgb & 0xFF)};
+                                                             seis(rgb & 0xFF)};
 }
 
 RAMPA rampa(LIENZO& l, int base, int n, std::initializer_list<unsigned> colores) {
@@ -205,7 +203,8 @@ namespace {
 std::vector<int> chamfer(const std::vector<unsigned char>& dentro) {
   constexpr int LEJOS = 1 << 28;
   std::vector<int> d(TOTAL_PIXELES);
-  for (int i = 0; i < TOTAL_PIXELES; ++i) d[static_cast<std::size_t>(i)] = dentro[static_cast<std::size_t>(i)] ? LEJOS : 0;
+  for (int i = 0; i < TOTAL_PIXELES; ++i)
+    d[static_cast<std::size_t>(i)] = dentro[static_cast<std::size_t>(i)] ? LEJOS : 0;
   const auto prueba = [&](int x, int y, int vx, int vy, int coste) {
     if (!dentro_pantalla(vx, vy)) return;
     int& aqui = d[indice(x, y)];
@@ -259,8 +258,7 @@ std::vector<int> relieve(const MASCARA& m, int id, int radio, bool redondo) {
   std::vector<int> h(TOTAL_PIXELES, 0);
   for (int i = 0; i < TOTAL_PIXELES; ++i) {
     const int di = std::min(d[static_cast<std::size_t>(i)], alto_max);
-    h[static_cast<std::size_t>(i)] =
-        redondo ? raiz(static_cast<long long>(di) * (2 * alto_max - di)) : di;
+    h[static_cast<std::size_t>(i)] = redondo ? raiz(static_cast<long long>(di) * (2 * alto_max - di)) : di;
   }
   // Soften the steps of the distance map so the surface shades smoothly;
   // wide bevels take more softening.
@@ -525,9 +523,8 @@ void dibuja_disco(LIENZO& l, int cx, int cy, int r, int direccion, int abertura,
 namespace {
 
 // The 16 standard colours the game draws its ghosts in.
-constexpr unsigned COLORES_JUEGO[16] = {0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa,
-                                        0xaa5500, 0xaaaaaa, 0x555555, 0x5555ff, 0x55ff55, 0x55ffff,
-                                        0xff5555, 0xff55ff, 0xffff55, 0xffffff};
+constexpr unsigned COLORES_JUEGO[16] = {0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+                                        0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff};
 
 // Which pixels of a ghost picture belong to the ghost: every coloured
 // pixel, and the black ones it encloses, that is, those that cannot reach

@@ -44,14 +44,14 @@ int toma(const LIENZO& l, int x, int y);
 
 // ---- Integer maths ------------------------------------------------------
 
-int raiz(long long v);               // floor of the square root, 0 for v <= 0
-int seno(int grados);                // sine times 1024
-int coseno(int grados);              // cosine times 1024
+int raiz(long long v);   // floor of the square root, 0 for v <= 0
+int seno(int grados);    // sine times 1024
+int coseno(int grados);  // cosine times 1024
 int limita(int v, int minimo, int maximo);
 // The direction of (dx, dy) on the screen in degrees 0-359,
 // counter-clockwise from 3 o'clock (screen y grows downwards).
 int angulo(int dx, int dy);
-int bayer(int x, int y);             // 4 x 4 ordered-dither threshold 0-15
+int bayer(int x, int y);  // 4 x 4 ordered-dither threshold 0-15
 
 // A small fixed-seed generator for stars and sparkles.
 struct AZAR {

@@ -13,6 +13,7 @@ namespace {
 // The maze, nearest row first: # wall, . dot, o power dot, space empty.
 constexpr int ANCHO_LAB = 17;
 constexpr int LARGO_LAB = 22;
+// clang-format off
 constexpr const char* LABERINTO_ESCENA[LARGO_LAB] = {
     "#################",
     "#o..............#",
@@ -37,9 +38,10 @@ constexpr const char* LABERINTO_ESCENA[LARGO_LAB] = {
     "#...............#",
     "#################",
 };
+// clang-format on
 
-constexpr int CELDA_U = 256;      // world units per cell
-constexpr int ALTO_MURO = 120;    // wall height
+constexpr int CELDA_U = 256;       // world units per cell
+constexpr int ALTO_MURO = 120;     // wall height
 constexpr int ESCALA_T = 1 << 16;  // ray parameter fixed point
 
 // The camera: above the near end of the maze, looking along the rows and
@@ -96,8 +98,8 @@ struct IMPACTO {
   SUPERFICIE que = SUPERFICIE::NADA;
   long long x = 0, y = 0, z = 0;  // world point
   int celda_x = 0, celda_y = 0;
-  int paso = 0;                   // for sides: the ray's step across the face
-  int prof = 1 << 30;             // depth along the view axis
+  int paso = 0;        // for sides: the ray's step across the face
+  int prof = 1 << 30;  // depth along the view axis
 };
 
 long long divide_abajo(long long a, long long b) {
@@ -148,7 +150,8 @@ IMPACTO traza(int sx, int sy) {
       if (t > 0 && z_en(t) <= ALTO_MURO)
         return venia_de_muro ? acierta(SUPERFICIE::TAPA, t, 0)
                              : acierta(lado, t, lado == SUPERFICIE::LADO_X ? paso_x : paso_y);
-      if (r.dz < 0 && z_en(t_sig) <= ALTO_MURO) return acierta(SUPERFICIE::TAPA, (ALTO_MURO - CAM_Z) * ESCALA_T / r.dz, 0);
+      if (r.dz < 0 && z_en(t_sig) <= ALTO_MURO)
+        return acierta(SUPERFICIE::TAPA, (ALTO_MURO - CAM_Z) * ESCALA_T / r.dz, 0);
     } else if (iy < LARGO_LAB && r.dz < 0 && z_en(t_sig) <= 0) {
       return acierta(SUPERFICIE::SUELO, -CAM_Z * ESCALA_T / r.dz, 0);
     }
@@ -193,7 +196,8 @@ int ladrillo(long long u, long long z, int base) {
   const int pz = resto(z, ALTO_L);
   if (pu < JUNTA || pz < JUNTA) return base * 30 / 100;
   // Each brick its own shade, lit on its top edge, shaded on its bottom.
-  const unsigned id = static_cast<unsigned>((u + desfase) / LARGO_L) * 2654435761u ^ static_cast<unsigned>(fila) * 40503u;
+  const unsigned id =
+      static_cast<unsigned>((u + desfase) / LARGO_L) * 2654435761u ^ static_cast<unsigned>(fila) * 40503u;
   int v = base + static_cast<int>((id >> 7) % 9) * 40 - 160;
   if (pz > ALTO_L - 9) v += 500;
   if (pz < JUNTA + 4) v -= 400;
@@ -230,7 +234,8 @@ int brillo_tapa(const IMPACTO& h) {
 // horizon, thinning towards the ground nearer us, so the maze melts into
 // the sky with no dark band between them. alto is the ray's slope.
 int bruma(const PALETA_PERSECUCION& p, long long alto, int sx, int sy) {
-  const long long v = alto >= 0 ? 4096 - std::min<long long>(4096, alto * 3) : 4000 - std::min<long long>(2600, -alto * 3);
+  const long long v =
+      alto >= 0 ? 4096 - std::min<long long>(4096, alto * 3) : 4000 - std::min<long long>(2600, -alto * 3);
   return tono(p.cielo, static_cast<int>(v), sx, sy);
 }
 
@@ -250,8 +255,7 @@ void pinta_escena(LIENZO& l, const PALETA_PERSECUCION& p, std::vector<int>& prof
       };
       int color = lejano;  // the sky, and the open plain beyond the maze
       switch (h.que) {
-        case SUPERFICIE::NADA:
-          break;
+        case SUPERFICIE::NADA: break;
         case SUPERFICIE::SUELO: {
           // Dark tiles with faint seams on the cell borders.
           const int u = resto(h.x, CELDA_U);
@@ -261,9 +265,7 @@ void pinta_escena(LIENZO& l, const PALETA_PERSECUCION& p, std::vector<int>& prof
           color = en_niebla(p.suelo, v);
           break;
         }
-        case SUPERFICIE::TAPA:
-          color = en_niebla(p.muro, brillo_tapa(h));
-          break;
+        case SUPERFICIE::TAPA: color = en_niebla(p.muro, brillo_tapa(h)); break;
         case SUPERFICIE::LADO_Y: {
           // Faces towards us (the ray stepped away from us).
           const int base = h.paso > 0 ? 2500 : 1300;

@@ -13,6 +13,7 @@ namespace {
 constexpr int LADO = 16;
 constexpr int COLUMNAS = 20;
 constexpr int FILAS = 13;
+// clang-format off
 constexpr const char* PLANO[FILAS] = {
     "####################",
     "#........##........#",
@@ -28,6 +29,7 @@ constexpr const char* PLANO[FILAS] = {
     "##.#.#.######.#.#.##",
     "####################",
 };
+// clang-format on
 
 constexpr int COCO_X = 168, COCO_Y = 96;  // the power dot, in a corridor
 
@@ -67,7 +69,7 @@ int resplandor_coco(int x, int y) {
   long long v = 4096 * r2 / (r2 + d2);
   // Eight long rays and eight short ones between them.
   const int a = angulo(static_cast<int>(dx), static_cast<int>(dy));
-  const long long c8 = coseno(a * 8 + 22);   // -1024..1024
+  const long long c8 = coseno(a * 8 + 22);  // -1024..1024
   const long long c16 = coseno(a * 16 + 11);
   long long rayos = std::max(0LL, c8 - 600) * 10 / 4 + std::max(0LL, c16 - 800) * 2;  // up to ~1500
   const long long d = raiz(d2);
@@ -163,7 +165,8 @@ void pinta_coco(LIENZO& l, const PALETA_SUPERCOCO& p) {
     }
   for (int k = r; k < r + 22; ++k) {
     const int v = 4096 - (k - r) * 4096 / 22;
-    const int puntos[4][2] = {{COCO_X + k, COCO_Y}, {COCO_X - k - 1, COCO_Y}, {COCO_X, COCO_Y + k}, {COCO_X, COCO_Y - k - 1}};
+    const int puntos[4][2] = {
+        {COCO_X + k, COCO_Y}, {COCO_X - k - 1, COCO_Y}, {COCO_X, COCO_Y + k}, {COCO_X, COCO_Y - k - 1}};
     for (const auto& q : puntos) {
       pon(l, q[0], q[1], tono(p.rayo, v, q[0], q[1]));
       if (k < r + 8) {

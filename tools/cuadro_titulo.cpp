@@ -110,10 +110,8 @@ void pinta_suelo(LIENZO& l, const PALETA_TITULO& p) {
       // Lines fade into the haze at the horizon.
       brillo = brillo * std::min(d, 40) / 40;
       const int base = 3000 - d * 3000 / 70;
-      if (brillo > 700)
-        pon(l, x, y, tono(p.rejilla, brillo, x, y));
-      else
-        pon(l, x, y, tono(p.suelo, base + brillo, x, y));
+      if (brillo > 700) pon(l, x, y, tono(p.rejilla, brillo, x, y));
+      else pon(l, x, y, tono(p.suelo, base + brillo, x, y));
     }
   }
 }
@@ -126,12 +124,9 @@ void pinta_letras(LIENZO& l, const PALETA_TITULO& p) {
     // just below the middle, warm light again at the bottom.
     const int t = (y - y0) * 1024 / alto;
     int v;
-    if (t < 500)
-      v = 4000 - t * 4;
-    else if (t < 540)
-      v = 2000 - (t - 500) * 30;
-    else
-      v = 500 + (t - 540) * 6;
+    if (t < 500) v = 4000 - t * 4;
+    else if (t < 540) v = 2000 - (t - 500) * 30;
+    else v = 500 + (t - 540) * 6;
     v += luz * 2 - 1000;
     pon(l, x, y, tono(p.oro, v, x, y));
   });

@@ -10,10 +10,8 @@
 namespace datos {
 
 [[noreturn]] void falla(const std::string& fichero, int linea, const std::string& que) {
-  if (linea > 0)
-    std::fprintf(stderr, "%s:%d: %s\n", fichero.c_str(), linea, que.c_str());
-  else
-    std::fprintf(stderr, "%s: %s\n", fichero.c_str(), que.c_str());
+  if (linea > 0) std::fprintf(stderr, "%s:%d: %s\n", fichero.c_str(), linea, que.c_str());
+  else std::fprintf(stderr, "%s: %s\n", fichero.c_str(), que.c_str());
   std::exit(1);
 }
 
@@ -22,7 +20,8 @@ std::vector<LINEA_FUENTE> lee_lineas(const std::string& fichero) {
   // file and is refused before it is read.
   std::error_code error;
   if (!std::filesystem::is_regular_file(fichero, error)) falla(fichero, 0, "no se puede abrir");
-  if (std::filesystem::file_size(fichero, error) > 1000000 || error) falla(fichero, 0, "demasiado grande para ser una fuente");
+  if (std::filesystem::file_size(fichero, error) > 1000000 || error)
+    falla(fichero, 0, "demasiado grande para ser una fuente");
   std::ifstream f(fichero, std::ios::binary);
   if (!f) falla(fichero, 0, "no se puede abrir");
   std::vector<LINEA_FUENTE> lineas;

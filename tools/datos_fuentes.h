@@ -103,7 +103,7 @@ bool escribe_png16(const std::string& fichero, int ancho, int alto, const std::v
 // A level as the game shows it at its start: 640 x 480, black, textured
 // walls, white dots, the player facing left on its cell and four ghosts
 // (pictures elegidos[0..3]) in the pen. The status panel's rows stay black.
-std::vector<unsigned char> dibuja_nivel(const NIVEL& nivel, const DIBUJO& textura,
-                                        const std::vector<DIBUJO>& fantasmas, const int elegidos[4]);
+std::vector<unsigned char> dibuja_nivel(const NIVEL& nivel, const DIBUJO& textura, const std::vector<DIBUJO>& fantasmas,
+                                        const int elegidos[4]);
 
 }  // namespace datos

@@ -39,7 +39,8 @@ BYTES hiscore_dat(const std::string& carpeta) {
     const std::string& t = l.texto;
     if (es_comentario(t) || t.find_first_not_of(' ') == std::string::npos) continue;
     if (entradas == 10) falla(fichero, l.numero, "sobran entradas: la tabla tiene 10");
-    if (t.size() < 7 || t[5] != ' ') falla(fichero, l.numero, "se espera \"NOMBR puntos\": cinco letras, espacio, puntos");
+    if (t.size() < 7 || t[5] != ' ')
+      falla(fichero, l.numero, "se espera \"NOMBR puntos\": cinco letras, espacio, puntos");
     for (int i = 0; i < 5; ++i)
       if (!((t[i] >= 'A' && t[i] <= 'Z') || (t[i] >= '0' && t[i] <= '9')))
         falla(fichero, l.numero, "el nombre debe tener cinco mayúsculas o cifras");
@@ -59,7 +60,8 @@ BYTES hiscore_dat(const std::string& carpeta) {
     pon32(bytes, puntos);
     ++entradas;
   }
-  if (entradas < 10) falla(fichero, ultima_linea, "faltan entradas: hay " + std::to_string(entradas) + ", deben ser 10");
+  if (entradas < 10)
+    falla(fichero, ultima_linea, "faltan entradas: hay " + std::to_string(entradas) + ", deben ser 10");
   return bytes;
 }
 

@@ -29,8 +29,8 @@ bool escribe_png16(const std::string& fichero, int ancho, int alto, const std::v
 // Drawn on the in-memory screen with the library calls the game makes:
 // textures pixel by pixel, dots as circles flood-filled, the player as the
 // left-facing figure it starts as, the ghosts on their start cells.
-std::vector<unsigned char> dibuja_nivel(const NIVEL& nivel, const DIBUJO& textura,
-                                        const std::vector<DIBUJO>& fantasmas, const int elegidos[4]) {
+std::vector<unsigned char> dibuja_nivel(const NIVEL& nivel, const DIBUJO& textura, const std::vector<DIBUJO>& fantasmas,
+                                        const int elegidos[4]) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   int controlador = pc::VGA, modo = pc::VGAHI;
   pc::initgraph(&controlador, &modo, "");
@@ -70,7 +70,8 @@ std::vector<unsigned char> dibuja_nivel(const NIVEL& nivel, const DIBUJO& textur
   }
   std::vector<unsigned char> px(static_cast<std::size_t>(ANCHO) * ALTO);
   for (int y = 0; y < ALTO; ++y)
-    for (int x = 0; x < ANCHO; ++x) px[static_cast<std::size_t>(y) * ANCHO + x] = static_cast<unsigned char>(pc::getpixel(x, y));
+    for (int x = 0; x < ANCHO; ++x)
+      px[static_cast<std::size_t>(y) * ANCHO + x] = static_cast<unsigned char>(pc::getpixel(x, y));
   return px;
 }
 

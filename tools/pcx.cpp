@@ -37,9 +37,9 @@ std::vector<unsigned char> codifica_pcx(const IMAGEN_PCX& imagen) {
   pon_16(f, 12, ANCHO_PANTALLA);  // resolution, as the screen it was made for
   pon_16(f, 14, ALTO_PANTALLA);
   // 16-colour map (16..63) and reserved byte (64) stay 0.
-  f[65] = 1;                      // one plane
-  pon_16(f, 66, ancho);           // bytes per line: each row exactly its pixels
-  pon_16(f, 68, 1);               // palette type: colour
+  f[65] = 1;             // one plane
+  pon_16(f, 66, ancho);  // bytes per line: each row exactly its pixels
+  pon_16(f, 68, 1);      // palette type: colour
   // Filler (70..127) stays 0.
 
   for (int y = 0; y < alto; ++y) {

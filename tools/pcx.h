@@ -57,7 +57,7 @@ struct PCX_LEIDO {
   // The 320 x 200 screen after decoding, starting all colour 0. Pixels the
   // decoder would put outside the screen are dropped.
   std::array<unsigned char, ANCHO_PANTALLA * ALTO_PANTALLA> pantalla{};
-  bool completo = false;     // decoding reached the end of the window
+  bool completo = false;      // decoding reached the end of the window
   std::size_t fin_datos = 0;  // offset of the first byte not consumed
   long pixeles_puestos = 0;   // pixels put
   // Some pixel fell outside 320 x 200: the decoder refuses every window

@@ -106,10 +106,8 @@ int haz_partidas(const std::string& fuentes, const std::string& tabla) {
   std::vector<datos::MEDIDAS> medidas;
   for (const datos::NIVEL& n : niveles) medidas.push_back(datos::mide_nivel(n));
   const std::string texto = datos::tabla_partidas(medidas);
-  if (tabla == "-")
-    std::fputs(texto.c_str(), stdout);
-  else
-    datos::escribe_fichero(tabla, datos::BYTES(texto.begin(), texto.end()));
+  if (tabla == "-") std::fputs(texto.c_str(), stdout);
+  else datos::escribe_fichero(tabla, datos::BYTES(texto.begin(), texto.end()));
   const std::vector<std::string> faltas = datos::faltas_de_juego(medidas);
   for (const std::string& f : faltas) std::fprintf(stderr, "%s/niveles/%s\n", fuentes.c_str(), f.c_str());
   return faltas.empty() ? 0 : 1;
@@ -127,9 +125,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (std::strcmp(argv[1], "partidas") == 0) return haz_partidas(argv[2], argv[3]);
-  if (std::strcmp(argv[1], "datos") == 0)
-    haz_datos(argv[2], argv[3]);
-  else
-    haz_vistas(argv[2], argv[3]);
+  if (std::strcmp(argv[1], "datos") == 0) haz_datos(argv[2], argv[3]);
+  else haz_vistas(argv[2], argv[3]);
   return 0;
 }

@@ -20,10 +20,22 @@ int contacto(const VECT_COOR& vc, int px, int py, const VECT_CURSOR& vd, CURSOR 
   CURSOR de_frente = NO_DEFINIDO;
   bool hay_delante = true;
   switch (dir) {
-    case ARRIBA: ay -= LADO_CASILLA; de_frente = ABAJO; break;
-    case DERECHA: ax += LADO_CASILLA; de_frente = IZQUIERDA; break;
-    case ABAJO: ay += LADO_CASILLA; de_frente = ARRIBA; break;
-    case IZQUIERDA: ax -= LADO_CASILLA; de_frente = DERECHA; break;
+    case ARRIBA:
+      ay -= LADO_CASILLA;
+      de_frente = ABAJO;
+      break;
+    case DERECHA:
+      ax += LADO_CASILLA;
+      de_frente = IZQUIERDA;
+      break;
+    case ABAJO:
+      ay += LADO_CASILLA;
+      de_frente = ARRIBA;
+      break;
+    case IZQUIERDA:
+      ax -= LADO_CASILLA;
+      de_frente = DERECHA;
+      break;
     default: hay_delante = false; break;
   }
   int contact = -1;

@@ -12,10 +12,10 @@
 #include "platform/graficos.h"
 #include "platform/reloj.h"
 #include "platform/teclado.h"
-#include "show/final.h"
-#include "show/pcx.h"
 #include "shell/entrada.h"
 #include "shell/globales.h"
+#include "show/final.h"
+#include "show/pcx.h"
 #include "ui/claves.h"
 #include "ui/hiscore.h"
 #include "ui/marcador.h"
@@ -26,8 +26,8 @@ namespace zumbel {
 namespace {
 
 constexpr char TECLA_MAS = 43, TECLA_MENOS = 45, TECLA_ESCAPE = 27;
-constexpr int PASADAS_SUPER = 50;   // powered passes after the one that ate the power dot
-constexpr int PASADA_ALARMA = 45;   // the powered pass that warns
+constexpr int PASADAS_SUPER = 50;  // powered passes after the one that ate the power dot
+constexpr int PASADA_ALARMA = 45;  // the powered pass that warns
 constexpr long PUNTOS_VIDA = 50000;
 constexpr int VIDAS_MAXIMAS = 3;
 

@@ -16,9 +16,7 @@ namespace {
 
 // Pixel to cell index by floor division: a figure left of or above the
 // screen is in a cell outside the grid, never in column or row 0.
-int celda_de(int pixel) {
-  return pixel >= 0 ? pixel / LADO_CASILLA : -((LADO_CASILLA - 1 - pixel) / LADO_CASILLA);
-}
+int celda_de(int pixel) { return pixel >= 0 ? pixel / LADO_CASILLA : -((LADO_CASILLA - 1 - pixel) / LADO_CASILLA); }
 
 CELDA celda_en(const MAPA& map, COORDENADAS c) { return celda_o_nada(map, celda_de(c.y), celda_de(c.x)); }
 

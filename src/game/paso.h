@@ -8,7 +8,7 @@ namespace zumbel {
 
 // Called by the play loop and the attract run. Advances every moving ghost
 // in `cord` by one cell; the caller moves the player itself.
-void mueve_todo(int x, int y, CURSOR direccion, ESTADO est, const VECT_CURSOR& dir,
-                VECT_COOR& cord, const VECT_BITMAP& fant, const MAPA& map);
+void mueve_todo(int x, int y, CURSOR direccion, ESTADO est, const VECT_CURSOR& dir, VECT_COOR& cord,
+                const VECT_BITMAP& fant, const MAPA& map);
 
 }  // namespace zumbel

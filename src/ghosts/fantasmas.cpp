@@ -13,9 +13,9 @@ namespace zumbel {
 
 namespace {
 
-constexpr int BYTES_FANTASMA = 18 * 18 * 2;           // 648 per picture
-constexpr int REGISTRO_ASUSTADO = 9;                  // the scared ghost
-constexpr long LARGO_MINIMO = 10L * BYTES_FANTASMA;   // nine ghosts and the scared one
+constexpr int BYTES_FANTASMA = 18 * 18 * 2;          // 648 per picture
+constexpr int REGISTRO_ASUSTADO = 9;                 // the scared ghost
+constexpr long LARGO_MINIMO = 10L * BYTES_FANTASMA;  // nine ghosts and the scared one
 
 [[noreturn]] void error_de_apertura() {
   pc::closegraph();
@@ -58,9 +58,7 @@ void carga_fantasmas(VECT_BITMAP& vbf) {
   for (int n = 0; n < 4; ++n) {
     std::FILE* f = abre_fichero();
     int a;
-    do {
-      a = static_cast<int>(static_cast<std::int32_t>(pc::rand()) * 9 / 32768);
-    } while (esta_dentro(v, a) == CIERTO);
+    do { a = static_cast<int>(static_cast<std::int32_t>(pc::rand()) * 9 / 32768); } while (esta_dentro(v, a) == CIERTO);
     lee_registro(f, a, vbf[n]);
   }
   lee_registro(abre_fichero(), REGISTRO_ASUSTADO, vbf[4]);

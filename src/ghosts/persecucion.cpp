@@ -52,8 +52,7 @@ CURSOR direccion_aleatoria(const LABERINTO& l, const VECT_COOR& cor, int j) {
   return NO_DEFINIDO;
 }
 
-void busca_zum(const LABERINTO& l, ESTADO e, const VECT_COOR& cor, int px, int py,
-               VECT_CURSOR& direccion) {
+void busca_zum(const LABERINTO& l, ESTADO e, const VECT_COOR& cor, int px, int py, VECT_CURSOR& direccion) {
   int pj = px / LADO_CASILLA, pi = py / LADO_CASILLA;
   for (int n = 0; n < 4; ++n) {
     INTELIGENCIA cerebro = genera_inteligencia_aleatoria();
@@ -65,12 +64,9 @@ void busca_zum(const LABERINTO& l, ESTADO e, const VECT_COOR& cor, int px, int p
     int dx = std::abs(gx - pj), dy = std::abs(gy - pi);
     bool huye = e == SUP;
     CURSOR quiere;
-    if (dx == 0 && dy == 0)
-      quiere = huye ? ABAJO : ARRIBA;
-    else if (dy <= dx)
-      quiere = (gx < pj) != huye ? DERECHA : IZQUIERDA;
-    else
-      quiere = (gy < pi) != huye ? ABAJO : ARRIBA;
+    if (dx == 0 && dy == 0) quiere = huye ? ABAJO : ARRIBA;
+    else if (dy <= dx) quiere = (gx < pj) != huye ? DERECHA : IZQUIERDA;
+    else quiere = (gy < pi) != huye ? ABAJO : ARRIBA;
     direccion[n] = abierta(l, gx, gy, quiere) ? quiere : direccion_aleatoria(l, cor, n);
   }
 }

@@ -25,8 +25,7 @@ void cargar_mapa(MAPA& map, int fase) {
   std::FILE* f = std::fopen(archivo, "rb");
   if (!f) error_de_carga();
   unsigned char registro[BYTES_MAPA];
-  bool leido = fase >= 0 && fase < NUM_FASES &&
-               std::fseek(f, static_cast<long>(fase) * BYTES_MAPA, SEEK_SET) == 0 &&
+  bool leido = fase >= 0 && fase < NUM_FASES && std::fseek(f, static_cast<long>(fase) * BYTES_MAPA, SEEK_SET) == 0 &&
                std::fread(registro, 1, sizeof registro, f) == sizeof registro;
   std::fclose(f);
   if (!leido) error_de_carga();

@@ -79,11 +79,8 @@ int presenta_pantalla(const MAPA& map, int fase) {
           pinta_coco(x, y, map[r][c]);
           ++cocos;
           break;
-        case MURO:
-          dibuja_textura(x, y, textura);
-          break;
-        default:
-          break;
+        case MURO: dibuja_textura(x, y, textura); break;
+        default: break;
       }
     }
   return cocos;

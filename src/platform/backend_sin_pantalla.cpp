@@ -94,15 +94,9 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
       EVENTO e = guion_.begin()->second;
       guion_.erase(guion_.begin());
       switch (e.tipo) {
-        case EVENTO::TECLA:
-          mete_tecla(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
-          break;
-        case EVENTO::RATON:
-          pon_raton(e.a, e.b, e.c);
-          break;
-        case EVENTO::CIERRE:
-          ventana_cerrada();
-          break;
+        case EVENTO::TECLA: mete_tecla(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b)); break;
+        case EVENTO::RATON: pon_raton(e.a, e.b, e.c); break;
+        case EVENTO::CIERRE: ventana_cerrada(); break;
       }
     }
   }
@@ -121,9 +115,7 @@ BACKEND_SIN_PANTALLA* guion() { return activo; }
 
 }  // namespace
 
-std::unique_ptr<BACKEND> crea_backend_sin_pantalla() {
-  return std::make_unique<BACKEND_SIN_PANTALLA>();
-}
+std::unique_ptr<BACKEND> crea_backend_sin_pantalla() { return std::make_unique<BACKEND_SIN_PANTALLA>(); }
 
 }  // namespace pc::interno
 

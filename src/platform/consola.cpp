@@ -107,14 +107,11 @@ void pon_byte(std::uint8_t c, bool directo) {
       if (!directo) m.cursor_columna = 0;
       baja_linea(m);
       return;
-    case '\r':
-      m.cursor_columna = 0;
-      return;
+    case '\r': m.cursor_columna = 0; return;
     case '\b':
       if (m.cursor_columna > 0) --m.cursor_columna;
       return;
-    case '\a':
-      return;
+    case '\a': return;
     case '\t':
       if (!directo) {
         do pon_byte(' ', directo);
@@ -122,8 +119,7 @@ void pon_byte(std::uint8_t c, bool directo) {
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   auto& celda = m.texto[m.cursor_fila][m.cursor_columna];
   celda.caracter = c;
@@ -177,7 +173,8 @@ void clrscr() {
   MAQUINA& m = maquina();
   cobra(NS_CONSOLA * 20);
   for (auto& fila : m.texto)
-    for (auto& celda : fila) celda = {' ', static_cast<std::uint8_t>(m.atributo_texto & 0x70 ? m.atributo_texto : 0x07)};
+    for (auto& celda : fila)
+      celda = {' ', static_cast<std::uint8_t>(m.atributo_texto & 0x70 ? m.atributo_texto : 0x07)};
   m.cursor_columna = m.cursor_fila = 0;
   if (es_terminal()) a_salida("\033[H\033[2J");
 }

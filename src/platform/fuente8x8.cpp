@@ -1391,6 +1391,7 @@ constexpr TABLA TABLA = construye_tabla();
 
 }  // namespace
 
+// clang-format off
 #define GLIFO(c) {TABLA.filas[c][0], TABLA.filas[c][1], TABLA.filas[c][2], TABLA.filas[c][3], \
                   TABLA.filas[c][4], TABLA.filas[c][5], TABLA.filas[c][6], TABLA.filas[c][7]}
 #define OCHO(c) GLIFO(c), GLIFO(c + 1), GLIFO(c + 2), GLIFO(c + 3), \
@@ -1414,6 +1415,7 @@ const std::uint8_t FUENTE8X8[256][8] = {
     OCHO(0xE0), OCHO(0xE8),
     OCHO(0xF0), OCHO(0xF8),
 };
+// clang-format on
 
 #undef OCHO
 #undef GLIFO

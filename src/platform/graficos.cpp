@@ -173,8 +173,7 @@ void outtextxy(int x, int y, const char* texto) {
   std::int64_t caracteres = 0;
   for (const char* p = texto; *p; ++p, ++caracteres) {
     const std::int64_t izquierda = static_cast<std::int64_t>(x) + 8 * caracteres;
-    if (izquierda >= ANCHO16 || izquierda + 8 <= 0 || static_cast<std::int64_t>(y) + 8 <= 0 || y >= ALTO16)
-      continue;
+    if (izquierda >= ANCHO16 || izquierda + 8 <= 0 || static_cast<std::int64_t>(y) + 8 <= 0 || y >= ALTO16) continue;
     const std::uint8_t* glifo = FUENTE8X8[static_cast<unsigned char>(*p)];
     for (int fila = 0; fila < 8; ++fila) {
       const std::uint8_t bits = glifo[fila];

@@ -6,8 +6,8 @@
 
 namespace pc {
 
-enum { VGA = 9 };          // driver number passed to initgraph
-enum { VGAHI = 2 };        // 640 x 480, 16 colours
+enum { VGA = 9 };    // driver number passed to initgraph
+enum { VGAHI = 2 };  // 640 x 480, 16 colours
 enum { EMPTY_FILL = 0, SOLID_FILL = 1 };
 enum { DEFAULT_FONT = 0 };
 enum { HORIZ_DIR = 0 };

@@ -98,12 +98,8 @@ struct PUNTO {
   std::int64_t x, y;  // offsets from the centre, y upwards
 };
 
-__int128 cruz(PUNTO u, PUNTO v) {
-  return static_cast<__int128>(u.x) * v.y - static_cast<__int128>(u.y) * v.x;
-}
-__int128 escalar(PUNTO u, PUNTO v) {
-  return static_cast<__int128>(u.x) * v.x + static_cast<__int128>(u.y) * v.y;
-}
+__int128 cruz(PUNTO u, PUNTO v) { return static_cast<__int128>(u.x) * v.y - static_cast<__int128>(u.y) * v.x; }
+__int128 escalar(PUNTO u, PUNTO v) { return static_cast<__int128>(u.x) * v.x + static_cast<__int128>(u.y) * v.y; }
 
 // The outline pixel in the direction of `grados` (0-359, counter-clockwise
 // from 3 o'clock): of the ring's pixels near that direction, the one whose
@@ -269,7 +265,9 @@ void pieslice(int x, int y, int inicio, int fin, int radio) {
   // The inside first, row by row, so that the outline drawn after it keeps
   // the drawing colour; it lies in this rectangle of the screen.
   const bool hay_rectangulo = cx - r < ANCHO16 && cx + r >= 0 && cy - r < ALTO16 && cy + r >= 0;
-  auto recorta = [](std::int64_t v, int limite) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, limite - 1)); };
+  auto recorta = [](std::int64_t v, int limite) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, 0, limite - 1));
+  };
   const int x0 = recorta(cx - r, ANCHO16), x1 = recorta(cx + r, ANCHO16);
   const int y0 = recorta(cy - r, ALTO16), y1 = recorta(cy + r, ALTO16);
   std::int64_t rellenos = 0;

@@ -21,9 +21,7 @@ void reinicia_ajustes_graficos();
 // The colour a fill paints: the background for an empty pattern.
 int color_de_relleno();
 
-inline bool dentro_pantalla(std::int64_t x, std::int64_t y) {
-  return x >= 0 && y >= 0 && x < ANCHO16 && y < ALTO16;
-}
+inline bool dentro_pantalla(std::int64_t x, std::int64_t y) { return x >= 0 && y >= 0 && x < ANCHO16 && y < ALTO16; }
 
 // Writes one pixel if it is on the screen; true when written.
 inline bool pinta_pixel(std::int64_t x, std::int64_t y, int color) {

@@ -41,7 +41,7 @@ namespace pc {
 using namespace interno;
 
 void floodfill(int x, int y, int borde) {
-  std::uint8_t (&pantalla)[ALTO16][ANCHO16] = maquina().vga16;
+  std::uint8_t(&pantalla)[ALTO16][ANCHO16] = maquina().vga16;
   borde &= 15;
   if (!dentro_pantalla(x, y) || pantalla[y][x] == borde) {
     cobra(NS_LLAMADA);

@@ -38,8 +38,7 @@ void int33(REGS_RATON& r) {
       pon_raton(r.cx, r.dx, m.raton_botones);
       backend().raton_mueve(m.raton_x, m.raton_y);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

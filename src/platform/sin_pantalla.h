@@ -56,9 +56,9 @@ const std::vector<TONO>& tonos();
 void borra_tonos();
 
 // Screens.
-int modo();                      // MODO_VIDEO value
-int pixel16(int x, int y);       // 640 x 480 screen, -1 outside
-int pixel256(int x, int y);      // 320 x 200 screen, -1 outside
+int modo();                  // MODO_VIDEO value
+int pixel16(int x, int y);   // 640 x 480 screen, -1 outside
+int pixel256(int x, int y);  // 320 x 200 screen, -1 outside
 struct CELDA_TEXTO {
   unsigned char caracter, atributo;
 };

@@ -6,14 +6,26 @@
 namespace pc {
 
 enum {
-  TECLA_ARRIBA = 72, TECLA_IZQUIERDA = 75, TECLA_DERECHA = 77, TECLA_ABAJO = 80,
-  TECLA_F1 = 59, TECLA_F10 = 68, TECLA_INICIO = 71, TECLA_REPAG = 73,
-  TECLA_FIN = 79, TECLA_AVPAG = 81, TECLA_INSERT = 82, TECLA_SUPR = 83,
-  TECLA_ENTER = 13, TECLA_ESC = 27, TECLA_RETROCESO = 8, TECLA_TAB = 9,
+  TECLA_ARRIBA = 72,
+  TECLA_IZQUIERDA = 75,
+  TECLA_DERECHA = 77,
+  TECLA_ABAJO = 80,
+  TECLA_F1 = 59,
+  TECLA_F10 = 68,
+  TECLA_INICIO = 71,
+  TECLA_REPAG = 73,
+  TECLA_FIN = 79,
+  TECLA_AVPAG = 81,
+  TECLA_INSERT = 82,
+  TECLA_SUPR = 83,
+  TECLA_ENTER = 13,
+  TECLA_ESC = 27,
+  TECLA_RETROCESO = 8,
+  TECLA_TAB = 9,
 };
 
-int getch();             // waits for one code; no echo
-int kbhit();             // non-zero while a code waits; takes nothing
-void vacia_teclado();    // discards every waiting code, a pending scan code too
+int getch();           // waits for one code; no echo
+int kbhit();           // non-zero while a code waits; takes nothing
+void vacia_teclado();  // discards every waiting code, a pending scan code too
 
 }  // namespace pc

@@ -1,10 +1,10 @@
 #include "shell/secuencia.h"
 
 #include "game/jugar.h"
+#include "shell/entrada.h"
 #include "show/demo.h"
 #include "show/intro.h"
 #include "show/pcx.h"
-#include "shell/entrada.h"
 #include "ui/hiscore.h"
 #include "ui/menu.h"
 
@@ -29,14 +29,9 @@ void secuencia_principal(LOGICO con_intro) {
         jugar(op);
         limpia_pantalla();
         break;
-      case FAME:
-        visualiza_hiscore(vector_hiscores);
-        break;
-      case KELDO:
-        keldo();
-        break;
-      default:
-        break;
+      case FAME: visualiza_hiscore(vector_hiscores); break;
+      case KELDO: keldo(); break;
+      default: break;
     }
     op = menu(4);
   }

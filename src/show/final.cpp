@@ -90,18 +90,14 @@ void barras_raster() {
     // From the start of a vertical retrace, one row per scan line: red and
     // green go out early, the blue that completes the colour waits for
     // the blanking after the line, so the change never shows mid-line.
-    while (pc::inportb(pc::PUERTO_ESTADO) & RETRAZADO_VERTICAL) {
-    }
-    while (!(pc::inportb(pc::PUERTO_ESTADO) & RETRAZADO_VERTICAL)) {
-    }
+    while (pc::inportb(pc::PUERTO_ESTADO) & RETRAZADO_VERTICAL) {}
+    while (!(pc::inportb(pc::PUERTO_ESTADO) & RETRAZADO_VERTICAL)) {}
     for (int l = 0; l < FILAS_BARRAS; ++l) {
       pc::outportb(pc::PUERTO_DAC_ESCRIBIR, 0);
       pc::outportb(pc::PUERTO_DAC_DATOS, pal[l * 3]);
       pc::outportb(pc::PUERTO_DAC_DATOS, pal[l * 3 + 1]);
-      while (pc::inportb(pc::PUERTO_ESTADO) & BORRADO) {
-      }
-      while (!(pc::inportb(pc::PUERTO_ESTADO) & BORRADO)) {
-      }
+      while (pc::inportb(pc::PUERTO_ESTADO) & BORRADO) {}
+      while (!(pc::inportb(pc::PUERTO_ESTADO) & BORRADO)) {}
       pc::outportb(pc::PUERTO_DAC_DATOS, pal[l * 3 + 2]);
     }
     pc::enable();

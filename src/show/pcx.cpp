@@ -2,8 +2,8 @@
 // a black palette, faded in, held, faded out.
 #include "show/pcx.h"
 
-#include "platform/teclado.h"
 #include "platform/reloj.h"
+#include "platform/teclado.h"
 #include "platform/video.h"
 #include "shell/entrada.h"
 

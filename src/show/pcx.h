@@ -40,11 +40,11 @@ ORIGEN_PCX origen_memoria(const unsigned char* bytes, std::size_t tamanyo);
 struct PCX_LEIDO {
   LOGICO aceptado;  // header, window and palette marker all good
   int fabricante, codificado, bpp;
-  int xm, ym, xM, yM;     // the window, 16-bit signed as stored
-  PALETA paleta;          // the file's components divided by 4
-  LOGICO completo;        // the window's last pixel was put
-  long fin_datos;         // offset of the first byte decoding did not take
-  long pixeles;           // pixels put
+  int xm, ym, xM, yM;  // the window, 16-bit signed as stored
+  PALETA paleta;       // the file's components divided by 4
+  LOGICO completo;     // the window's last pixel was put
+  long fin_datos;      // offset of the first byte decoding did not take
+  long pixeles;        // pixels put
 };
 
 // Takes every pixel the decoder puts; `destino` is the caller's own.

@@ -119,8 +119,7 @@ void lee_nombre(char* cadena) {
   limpia_pantalla();
   pantalla_3D();
   pc::setcolor(4);
-  pc::outtextxy((pc::getmaxx() + 1) / 5 - static_cast<int>(std::strlen(mensaje)) / 2, (pc::getmaxy() + 1) / 2,
-                mensaje);
+  pc::outtextxy((pc::getmaxx() + 1) / 5 - static_cast<int>(std::strlen(mensaje)) / 2, (pc::getmaxy() + 1) / 2, mensaje);
   agujero(400, 235);
   pc::setcolor(4);
   // The name starts empty, so one cut short (the window closed while it

@@ -22,13 +22,13 @@ struct MELODIA {
 
 // Indexed by PITO.
 constexpr MELODIA MELODIAS[] = {
-    {1, {{1000, 1}}},                           // NORMAL: a step
-    {1, {{1500, 1}}},                           // SUPER: a power dot eaten
-    {1, {{300, 1}}},                            // ERROR: into a wall
-    {3, {{2000, 3}, {2000, 3}, {2000, 3}}},     // ALARMA: power running out
-    {2, {{600, 2}, {200, 2}}},                  // MUERE: a life lost
-    {3, {{1200, 3}, {1500, 3}, {1800, 3}}},     // COME: a ghost eaten
-    {2, {{1800, 2}, {2000, 2}}},                // EXTRA: an extra life
+    {1, {{1000, 1}}},                        // NORMAL: a step
+    {1, {{1500, 1}}},                        // SUPER: a power dot eaten
+    {1, {{300, 1}}},                         // ERROR: into a wall
+    {3, {{2000, 3}, {2000, 3}, {2000, 3}}},  // ALARMA: power running out
+    {2, {{600, 2}, {200, 2}}},               // MUERE: a life lost
+    {3, {{1200, 3}, {1500, 3}, {1800, 3}}},  // COME: a ghost eaten
+    {2, {{1800, 2}, {2000, 2}}},             // EXTRA: an extra life
 };
 
 }  // namespace

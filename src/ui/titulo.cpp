@@ -26,6 +26,7 @@ struct GLIFO {
 // Bold block letters: stems one and a half units wide, bars two units
 // tall, the outer corners of the round letters bevelled by one unit. The
 // middle bars of B and E sit at v 3 to 5, level with the hyphen.
+// clang-format off
 constexpr GLIFO LETRAS[] = {
     // Z, u 0 to 4
     {{{0, 0}, {8, 0}, {8, 4}, {3, 12}, {8, 12}, {8, 16}, {0, 16}, {0, 12}, {5, 4}, {0, 4}}, 10, {}, 0, {0, 0}},
@@ -44,6 +45,7 @@ constexpr GLIFO LETRAS[] = {
     // L, u 35 to 39
     {{{70, 0}, {73, 0}, {73, 12}, {78, 12}, {78, 16}, {70, 16}}, 6, {}, 0, {70, 0}},
 };
+// clang-format on
 
 // The speed stripes: thin cuts across the lower half of every letter, in
 // the field colour, closer together towards the foot of the word. Each is
@@ -51,12 +53,14 @@ constexpr GLIFO LETRAS[] = {
 struct RAYA {
   int v2, desde_u2, hasta_u2;
 };
+// clang-format off
 constexpr RAYA RAYAS[] = {
     {11, 0, 8}, {11, 10, 20}, {11, 22, 32}, {11, 46, 56}, {11, 58, 68}, {11, 70, 78},
     {13, 0, 8}, {13, 10, 20}, {13, 22, 32}, {13, 46, 56}, {13, 58, 68}, {13, 70, 78},
     {14, 0, 8}, {14, 10, 20}, {14, 22, 32}, {14, 46, 56}, {14, 58, 68}, {14, 70, 78},
     {15, 0, 8}, {15, 10, 20}, {15, 22, 32}, {15, 46, 56}, {15, 58, 68}, {15, 70, 78},
 };
+// clang-format on
 
 int x_constante() { return (pc::getmaxx() + 1) / 64; }
 int y_constante() { return (pc::getmaxy() + 1) / 64; }
@@ -90,8 +94,7 @@ void titulo(int xpos, int ypos) {
   pc::floodfill(px(xpos, 34) + 2, py(ypos, 6) + 2, 14);
 
   pc::setcolor(9);
-  for (const RAYA& r : RAYAS)
-    pc::line(px(xpos, r.desde_u2), py(ypos, r.v2), px(xpos, r.hasta_u2), py(ypos, r.v2));
+  for (const RAYA& r : RAYAS) pc::line(px(xpos, r.desde_u2), py(ypos, r.v2), px(xpos, r.hasta_u2), py(ypos, r.v2));
 }
 
 }  // namespace zumbel

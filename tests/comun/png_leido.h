@@ -7,12 +7,13 @@
 #include <vector>
 
 struct PNG_LEIDO {
-  int ancho = 0, alto = 0;  // both 0 when the file could not be read
+  int ancho = 0, alto = 0;         // both 0 when the file could not be read
   std::vector<unsigned char> rgb;  // three bytes a pixel, row by row
 
   bool bien() const { return ancho > 0 && alto > 0; }
   unsigned color(int x, int y) const {
-    const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(ancho) + static_cast<std::size_t>(x));
+    const std::size_t i =
+        3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(ancho) + static_cast<std::size_t>(x));
     return (static_cast<unsigned>(rgb[i]) << 16) | (static_cast<unsigned>(rgb[i + 1]) << 8) | rgb[i + 2];
   }
 };

@@ -23,7 +23,8 @@ IMAGEN_PCX imagen(int ancho, int alto, const BYTES& pixeles) {
   im.alto = alto;
   im.pixeles = pixeles;
   for (int i = 0; i < 256; ++i)
-    im.paleta[static_cast<std::size_t>(i)] = {static_cast<unsigned char>(i % 64), static_cast<unsigned char>((i / 4) % 64),
+    im.paleta[static_cast<std::size_t>(i)] = {static_cast<unsigned char>(i % 64),
+                                              static_cast<unsigned char>((i / 4) % 64),
                                               static_cast<unsigned char>(63 - i % 64)};
   return im;
 }
@@ -62,23 +63,25 @@ BYTES fichero(const CABECERA_PRUEBA& c, const BYTES& datos, const BYTES& paleta 
   return f;
 }
 
-int pixel(const PCX_LEIDO& r, int x, int y) { return r.pantalla[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)]; }
+int pixel(const PCX_LEIDO& r, int x, int y) {
+  return r.pantalla[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)];
+}
 
 }  // namespace
 
 TEST(ESCRITOR_PCX, TheHeaderIsThatOfA256Colour320x200Pcx) {
   const BYTES f = cuadros::codifica_pcx(imagen(320, 200, BYTES(320 * 200, 3)));
   ASSERT_GE(f.size(), CABECERA + PALETA + 1);
-  EXPECT_EQ(f[0], 10);   // manufacturer
-  EXPECT_EQ(f[1], 5);    // version
-  EXPECT_EQ(f[2], 1);    // run-length encoded
-  EXPECT_EQ(f[3], 8);    // bits per pixel
+  EXPECT_EQ(f[0], 10);  // manufacturer
+  EXPECT_EQ(f[1], 5);   // version
+  EXPECT_EQ(f[2], 1);   // run-length encoded
+  EXPECT_EQ(f[3], 8);   // bits per pixel
   EXPECT_EQ(campo16(f, 4), 0);
   EXPECT_EQ(campo16(f, 6), 0);
   EXPECT_EQ(campo16(f, 8), 319);
   EXPECT_EQ(campo16(f, 10), 199);
-  EXPECT_EQ(f[64], 0);   // reserved
-  EXPECT_EQ(f[65], 1);   // planes
+  EXPECT_EQ(f[64], 0);             // reserved
+  EXPECT_EQ(f[65], 1);             // planes
   EXPECT_EQ(campo16(f, 66), 320);  // bytes per line
   EXPECT_EQ(campo16(f, 68), 1);    // colour palette
   for (std::size_t i = 70; i < CABECERA; ++i) EXPECT_EQ(f[i], 0) << "filler byte " << i;
@@ -94,14 +97,23 @@ TEST(ESCRITOR_PCX, RunsAreCutAt63AndAtTheEndOfEveryRow) {
   };
   const CASO casos[] = {
       {"three alike", 3, 1, {5, 5, 5}, {0xC3, 0x05}},
-      {"a lone low byte stays itself, a lone high byte becomes a run of one", 3, 1, {0xBF, 0xC0, 0x00},
+      {"a lone low byte stays itself, a lone high byte becomes a run of one",
+       3,
+       1,
+       {0xBF, 0xC0, 0x00},
        {0xBF, 0xC1, 0xC0, 0x00}},
       {"two alike make a run", 2, 1, {0x10, 0x10}, {0xC2, 0x10}},
       {"64 alike: a full run and a lone byte", 64, 1, BYTES(64, 7), {0xFF, 0x07, 0x07}},
-      {"130 high bytes: two full runs and a run of four", 130, 1, BYTES(130, 0xC5),
+      {"130 high bytes: two full runs and a run of four",
+       130,
+       1,
+       BYTES(130, 0xC5),
        {0xFF, 0xC5, 0xFF, 0xC5, 0xC4, 0xC5}},
       {"a run stops at the end of its row", 2, 2, {9, 9, 9, 9}, {0xC2, 0x09, 0xC2, 0x09}},
-      {"a lone high byte at a row end and the next row's start", 3, 2, {1, 1, 0xFE, 0xFE, 2, 2},
+      {"a lone high byte at a row end and the next row's start",
+       3,
+       2,
+       {1, 1, 0xFE, 0xFE, 2, 2},
        {0xC2, 0x01, 0xC1, 0xFE, 0xC1, 0xFE, 0xC2, 0x02}},
       {"a full black row", 320, 1, BYTES(320, 0), {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xC5, 0}},
   };

@@ -63,8 +63,8 @@ const char* const USO = "\nUso incorrecto!!.\n\nEjecutar:\n\nZUMBEL [/NOINTRO] [
 
 TEST(PROGRAMA, ARejectedCommandLinePrintsTheUsageMessageAndFails) {
   const std::vector<std::vector<std::string>> rechazadas = {
-      {"/NOINTRO", "/NOINTRO"}, {"-NODELAY"}, {"/NOINTRO", "/NODELAY", "extra"}, {"hola"},
-      {std::string(100000, '/')}, {"/nodelay", "-nointro"}};
+      {"/NOINTRO", "/NOINTRO"}, {"-NODELAY"}, {"/NOINTRO", "/NODELAY", "extra"}, {"hola"}, {std::string(100000, '/')},
+      {"/nodelay", "-nointro"}};
   for (const auto& argumentos : rechazadas) {
     RESULTADO r = ejecuta(argumentos, ".", false);
     EXPECT_EQ(r.salida, USO) << argumentos[0].substr(0, 20);
@@ -78,8 +78,8 @@ TEST(PROGRAMA, CalibrationRunsUnlessNoDelayIsGiven) {
     std::vector<std::string> argumentos;
     bool calibra;
   };
-  for (const CASO& c : {CASO{{}, true}, CASO{{"/nointro"}, true}, CASO{{"/NODELAY"}, false},
-                        CASO{{"/NODELAY", "/NOINTRO"}, false}}) {
+  for (const CASO& c :
+       {CASO{{}, true}, CASO{{"/nointro"}, true}, CASO{{"/NODELAY"}, false}, CASO{{"/NODELAY", "/NOINTRO"}, false}}) {
     RESULTADO r = ejecuta(c.argumentos);
     std::string nombre = c.argumentos.empty() ? "(none)" : c.argumentos[0];
     EXPECT_EQ(r.salida.rfind(mensaje, 0) == 0, c.calibra) << nombre << ": " << r.salida;

@@ -80,7 +80,8 @@ inline BYTES paleta_de_prueba() {
 inline std::vector<int> pantalla256() {
   std::vector<int> p(320 * 200);
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) p[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)] = pc::prueba::pixel256(x, y);
+    for (int x = 0; x < 320; ++x)
+      p[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)] = pc::prueba::pixel256(x, y);
   return p;
 }
 
@@ -116,7 +117,8 @@ inline void al_esperar(std::int64_t ns) {
     } else if (e.modo == 0x12) {
       e.pantalla.resize(640 * 480);
       for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) e.pantalla[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)] = pc::prueba::pixel16(x, y);
+        for (int x = 0; x < 640; ++x)
+          e.pantalla[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)] = pc::prueba::pixel16(x, y);
     }
   }
   for (int i = 0; i < 256; ++i) pc::prueba::dac(i, e.dac[i][0], e.dac[i][1], e.dac[i][2]);

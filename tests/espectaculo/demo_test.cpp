@@ -46,7 +46,8 @@ TEST_F(DEMO, TheRunThereAndBackDrawsOnlyTheFigures) {
   for (int n = 0; n < 10; ++n)
     for (int f = 0; f < 18; ++f)
       for (int c = 0; c < 18; ++c) {
-        const std::size_t p = static_cast<std::size_t>(n) * 648 + (static_cast<std::size_t>(f) * 18 + static_cast<std::size_t>(c)) * 2;
+        const std::size_t p =
+            static_cast<std::size_t>(n) * 648 + (static_cast<std::size_t>(f) * 18 + static_cast<std::size_t>(c)) * 2;
         dibujo[n][f][c] = static_cast<std::int16_t>(fantasmas[p] | (fantasmas[p + 1] << 8));
       }
 

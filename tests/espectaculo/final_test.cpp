@@ -94,7 +94,7 @@ TEST_F(FINAL, TheShiftGoesByPositionModuloTheKey) {
   for (int i = 0; i < 256; ++i) EXPECT_EQ(l[i], 0);
   const int clave = 7;
   for (int i = 0; i < 60; ++i) l[i] = static_cast<char>(1 + i % 7);  // all of them 1 once unscrambled...
-  l[3] = 1;                                                             // ...but this one: 1 - 3 wraps to 254
+  l[3] = 1;                                                          // ...but this one: 1 - 3 wraps to 254
   zumbel::decodifica_linea(l, clave);
   for (int i = 0; i < 60; ++i) EXPECT_EQ(static_cast<unsigned char>(l[i]), i == 3 ? 254 : 1) << "byte " << i;
   EXPECT_EQ(l[60], 0);
@@ -126,10 +126,8 @@ PERFIL perfil() {
 // Runs the bars until a key that arrives `ms` after the end of a
 // vertical retrace, then lets the beam finish its frame.
 PERFIL barras_hasta_tecla_en(int ms) {
-  while (!(pc::inportb(pc::PUERTO_ESTADO) & 0x08)) {
-  }
-  while (pc::inportb(pc::PUERTO_ESTADO) & 0x08) {
-  }
+  while (!(pc::inportb(pc::PUERTO_ESTADO) & 0x08)) {}
+  while (pc::inportb(pc::PUERTO_ESTADO) & 0x08) {}
   pc::prueba::tecla_en(pc::prueba::reloj_us() / 1000 + ms, 'k');
   zumbel::barras_raster();
   pc::prueba::adelanta_reloj_us(15000);
@@ -152,8 +150,8 @@ TEST_F(FINAL, TheBarsRiseAndFallThroughTheLinesOfEveryFrame) {
   pc::closegraph();
   struct CASO {
     const char* nombre;
-    int ms;          // when the key arrives
-    int cima[3];     // red, green and blue tops in the frame shown last
+    int ms;       // when the key arrives
+    int cima[3];  // red, green and blue tops in the frame shown last
   };
   const CASO casos[] = {{"one frame", 10, {86, 135, 167}}, {"two frames", 32, {88, 137, 167}}};
   for (const CASO& caso : casos) {

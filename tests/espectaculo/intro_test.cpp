@@ -122,9 +122,9 @@ TEST_F(INTRO, TextIsClippedAtTheScreensEdges) {
     long visibles;  // pixels of the text inside the screen
   };
   const CASO casos[] = {
-      {316, 197, "mm", 2 + 4 + 4},   // rows 0-2 of the first m
-      {-3, 1, "m", 6},               // only its right column
-      {-2, 198, "ooo", 3 + 6 + 6},  // rows 0-1 of three o's, the first cut to its right half
+      {316, 197, "mm", 2 + 4 + 4},           // rows 0-2 of the first m
+      {-3, 1, "m", 6},                       // only its right column
+      {-2, 198, "ooo", 3 + 6 + 6},           // rows 0-1 of three o's, the first cut to its right half
       {300, -4, "aaaaaaaa", 4 + 4 + 4 + 2},  // bottom two rows; the fourth a cut to its left half
       {INT_MAX - 2, 100, "abc", 0},
       {INT_MIN, 100, "abc", 0},
@@ -181,8 +181,8 @@ struct TARJETA {
   const char* texto;
   int x;
 };
-const TARJETA TARJETAS[] = {{"tarquino_&_milvo", 112}, {"milvo_&_tarquino", 112}, {"presentan", 133},
-                            {"con_la_colaboracion_de", 94}, {"roke_dun", 136}, {"zum_bel", 137}};
+const TARJETA TARJETAS[] = {{"tarquino_&_milvo", 112},      {"milvo_&_tarquino", 112}, {"presentan", 133},
+                            {"con_la_colaboracion_de", 94}, {"roke_dun", 136},         {"zum_bel", 137}};
 
 }  // namespace
 

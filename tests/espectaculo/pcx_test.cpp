@@ -50,7 +50,9 @@ TEST_F(CUADROS, CodesDecodeAsOnTheGamesScreen) {
     std::function<void(PCX&)> fichero;
     std::function<void(std::vector<int>&)> esperado;  // the screen, from all 0
   };
-  const auto en = [](std::vector<int>& p, int x, int y, int c) { p[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)] = c; };
+  const auto en = [](std::vector<int>& p, int x, int y, int c) {
+    p[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)] = c;
+  };
   const CASO casos[] = {
       {"C1 05 is one 5, BF one 191, C3 C0 three 192; nothing past the window",
        [](PCX& f) {
@@ -247,9 +249,9 @@ TEST_F(CUADROS, OnlyAKeyPressedDuringTheHoldEndsIt) {
   for (const CASO& caso : casos) {
     SCOPED_TRACE(caso.nombre);
     const std::int64_t t0 = pc::prueba::reloj_us();
-    pc::prueba::tecla('a');                                          // typed during play
-    pc::prueba::tecla_en(t0 / 1000 + 300, 'b');                       // during the fade-in
-    pc::prueba::tecla_en(t0 / 1000 + 5000, caso.ascii, caso.scan);    // during the hold
+    pc::prueba::tecla('a');                                         // typed during play
+    pc::prueba::tecla_en(t0 / 1000 + 300, 'b');                     // during the fade-in
+    pc::prueba::tecla_en(t0 / 1000 + 5000, caso.ascii, caso.scan);  // during the hold
     zumbel::pcx("cuadro.pcx", CIERTO);
     const std::int64_t t1 = pc::prueba::reloj_us();
     // The hold ended by the third key: the fade-out follows it at once.
@@ -372,7 +374,8 @@ TEST_F(CUADROS, TheMakersScreenWaitsForAKeyAndGoesBackTo640x480) {
   ASSERT_EQ(esperas().size(), 1u);
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x)
-      ASSERT_EQ(esperas()[0].pantalla[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)], esperado[y][x]) << x << "," << y;
+      ASSERT_EQ(esperas()[0].pantalla[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)], esperado[y][x])
+          << x << "," << y;
 
   const std::int64_t t0 = pc::prueba::reloj_us();
   pc::prueba::tecla_en(t0 / 1000 + 4000, 'z');

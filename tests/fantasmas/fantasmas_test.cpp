@@ -178,8 +178,8 @@ void carga_en_hijo() {
 }
 
 TEST_F(FANTASMAS, MissingOrShortFileLeavesGraphicsAndExitsWithOne) {
-  const std::string esperado = "^\nError en apertura de archivo de fantasmas\\|modo " +
-                               std::to_string(pc::MODO_TEXTO) + "$";
+  const std::string esperado =
+      "^\nError en apertura de archivo de fantasmas\\|modo " + std::to_string(pc::MODO_TEXTO) + "$";
   struct CASO {
     const char* nombre;
     long largo;  // -1: no file

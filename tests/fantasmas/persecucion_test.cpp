@@ -144,9 +144,8 @@ TEST(INTELIGENCIA_ALEATORIA, WandersForMultiplesOfSeventeen) {
   struct {
     int r;
     INTELIGENCIA esperada;
-  } casos[] = {{0, TONTO},      {655, TONTO},    {656, LISTO},    {11141, LISTO},
-               {11142, TONTO},  {11796, TONTO},  {11797, LISTO},  {22282, LISTO},
-               {22283, TONTO},  {22937, TONTO},  {22938, LISTO},  {32767, LISTO}};
+  } casos[] = {{0, TONTO},     {655, TONTO},   {656, LISTO},   {11141, LISTO}, {11142, TONTO}, {11796, TONTO},
+               {11797, LISTO}, {22282, LISTO}, {22283, TONTO}, {22937, TONTO}, {22938, LISTO}, {32767, LISTO}};
   for (auto c : casos) {
     unsigned semilla = guion::semilla_para({{c.r, c.r}});
     pc::srand(semilla);

@@ -57,10 +57,8 @@ void dibuja(MIRA m, int x, int y, int cont, ESTADO e) {
 struct BOCA {
   double desde, barrido;
 };
-const BOCA BOCAS[4][2] = {{{60, 65}, {45, 95}},
-                          {{-40, 70}, {-60, 105}},
-                          {{235, 65}, {220, 95}},
-                          {{140, 70}, {120, 105}}};
+const BOCA BOCAS[4][2] = {
+    {{60, 65}, {45, 95}}, {{-40, 70}, {-60, 105}}, {{235, 65}, {220, 95}}, {{140, 70}, {120, 105}}};
 
 class FIGURA : public ::testing::Test {
  protected:
@@ -92,8 +90,8 @@ TEST_F(FIGURA, EveryFacingFrameAndColourStaysInsideItsDiscWithItsMouthBlack) {
     for (MIRA m : {A_ARRIBA, A_DERECHA, A_ABAJO, A_IZQUIERDA})
       for (ESTADO e : {NORM, SUP})
         for (int cont = 0; cont < 4; ++cont) {
-          SCOPED_TRACE(::testing::Message() << "facing " << NOMBRE[m] << " frame " << cont << " state " << e << " at "
-                                            << c.x << "," << c.y);
+          SCOPED_TRACE(::testing::Message()
+                       << "facing " << NOMBRE[m] << " frame " << cont << " state " << e << " at " << c.x << "," << c.y);
           const int col = e == SUP ? 10 : 14;
           prepara(321, 361);
           const auto antes = foto();
@@ -111,8 +109,9 @@ TEST_F(FIGURA, EveryFacingFrameAndColourStaysInsideItsDiscWithItsMouthBlack) {
               cuerpo += p == col;
               if (d < 2.5 || d > 6.5) continue;  // the centre and the rim belong to outlines
               const double margen = 1.5 / d / GRADO;
-              const double dentro =
-                  cont == 1 ? -360 : dentro_del_sector(angulo(c.x, c.y, x, y), BOCAS[m][cont == 3].desde, BOCAS[m][cont == 3].barrido);
+              const double dentro = cont == 1 ? -360
+                                              : dentro_del_sector(angulo(c.x, c.y, x, y), BOCAS[m][cont == 3].desde,
+                                                                  BOCAS[m][cont == 3].barrido);
               if (dentro > margen) { ASSERT_EQ(p, 0) << x << "," << y << " in the mouth"; }
               if (dentro < -margen) { ASSERT_EQ(p, col) << x << "," << y << " on the body"; }
             }
@@ -165,7 +164,9 @@ TEST_F(FIGURA, AtTheScreensEdgesOnlyTheVisiblePartIsDrawn) {
       for (int cont = 0; cont < 4; ++cont) dibuja(m, cx, 250, cont, NORM);
       for (int y = 0; y < ALTO; ++y)
         for (int x = 0; x < ANCHO; ++x)
-          if (std::hypot(x - cx, y - 250) > 7.5) { ASSERT_EQ(pc::prueba::pixel16(x, y), antes[y * ANCHO + x]) << x << "," << y; }
+          if (std::hypot(x - cx, y - 250) > 7.5) {
+            ASSERT_EQ(pc::prueba::pixel16(x, y), antes[y * ANCHO + x]) << x << "," << y;
+          }
     }
 }
 

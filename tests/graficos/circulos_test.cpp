@@ -128,8 +128,8 @@ TEST_F(PANTALLA, AFillInsideACircleFillsExactlyItsDiscAndLeaksNowhere) {
   for (int r = 1; r <= 60; ++r) radios.push_back(r);
   std::vector<PUNTO> centros = {{320, 240}};
   // At the edges and corners, and beyond them.
-  const std::vector<PUNTO> bordes = {{0, 0},     {639, 479}, {0, 240},   {639, 240}, {320, 0},   {320, 479},
-                                     {-3, 100},  {643, 100}, {100, -5},  {100, 484}, {-20, -20}, {650, 470}};
+  const std::vector<PUNTO> bordes = {{0, 0},    {639, 479}, {0, 240},  {639, 240}, {320, 0},   {320, 479},
+                                     {-3, 100}, {643, 100}, {100, -5}, {100, 484}, {-20, -20}, {650, 470}};
   for (int r : radios) {
     std::vector<PUNTO> donde = centros;
     if (r % 6 == 1 || r == 7 || r == 60) donde.insert(donde.end(), bordes.begin(), bordes.end());
@@ -158,8 +158,14 @@ TEST_F(PANTALLA, AFillInsideACircleFillsExactlyItsDiscAndLeaksNowhere) {
 
 TEST_F(PANTALLA, CirclesPartlyOffTheScreenShowTheirVisiblePart) {
   // The figures of the attract run come in from beyond both sides.
-  for (auto [cx, cy, r] : std::vector<std::tuple<int, int, int>>{
-           {-141, 240, 7}, {-5, 240, 7}, {2, 3, 7}, {636, 476, 7}, {645, 240, 7}, {820, 240, 7}, {320, -3, 30}, {320, 483, 30}}) {
+  for (auto [cx, cy, r] : std::vector<std::tuple<int, int, int>>{{-141, 240, 7},
+                                                                 {-5, 240, 7},
+                                                                 {2, 3, 7},
+                                                                 {636, 476, 7},
+                                                                 {645, 240, 7},
+                                                                 {820, 240, 7},
+                                                                 {320, -3, 30},
+                                                                 {320, 483, 30}}) {
     PUNTOS visto = dibuja_circulo(cx, cy, r);
     EXPECT_EQ(visto, en_pantalla(circunferencia_de_libro(cx, cy, r))) << cx << "," << cy;
   }

@@ -110,9 +110,9 @@ struct AZAR {
 
 TEST_F(PANTALLA, LinesHaveBothEndsAndTheSamePixelsEitherWay) {
   std::vector<std::vector<int>> casos = {
-      {10, 10, 10, 10}, {10, 10, 200, 10}, {10, 10, 10, 300}, {0, 0, 639, 479}, {639, 0, 0, 479},
-      {5, 5, 9, 7},     {5, 5, 7, 9},      {100, 100, 104, 101}, {100, 100, 101, 104}, {300, 200, 100, 250},
-      {0, 479, 639, 478}, {20, 20, 24, 21}, {20, 40, 22, 41}};
+      {10, 10, 10, 10},   {10, 10, 200, 10}, {10, 10, 10, 300},    {0, 0, 639, 479},     {639, 0, 0, 479},
+      {5, 5, 9, 7},       {5, 5, 7, 9},      {100, 100, 104, 101}, {100, 100, 101, 104}, {300, 200, 100, 250},
+      {0, 479, 639, 478}, {20, 20, 24, 21},  {20, 40, 22, 41}};
   AZAR azar;
   for (int i = 0; i < 200; ++i)
     casos.push_back({azar.entre(0, 639), azar.entre(0, 479), azar.entre(0, 639), azar.entre(0, 479)});
@@ -135,8 +135,8 @@ TEST_F(PANTALLA, ClippedLinesKeepThePixelsOfTheWholeLine) {
     int x1, y1, x2, y2, dx, dy;
   };
   const std::vector<CASO> casos = {
-      {-100, 50, 200, 150, 200, 0},  {-37, -20, 30, 400, 60, 30},     {600, 10, 700, 33, -100, 0},
-      {500, 470, 530, 530, 0, -60}, {-5, 479, 300, 481, 10, -10},    {639, -3, 620, 100, 0, 10},
+      {-100, 50, 200, 150, 200, 0},     {-37, -20, 30, 400, 60, 30},  {600, 10, 700, 33, -100, 0},
+      {500, 470, 530, 530, 0, -60},     {-5, 479, 300, 481, 10, -10}, {639, -3, 620, 100, 0, 10},
       {-300, -200, 100, 100, 320, 220}, {630, 300, 660, 301, -50, 0}, {100, -1, 400, -1, 0, 5}};
   for (const CASO& c : casos) {
     PUNTOS cortada = dibuja_linea(c.x1, c.y1, c.x2, c.y2);
@@ -145,8 +145,11 @@ TEST_F(PANTALLA, ClippedLinesKeepThePixelsOfTheWholeLine) {
         << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
   }
   // Lines wholly beyond an edge leave the screen black, without wrapping.
-  for (const CASO& c : std::vector<CASO>{{-1, 0, -1, 479, 0, 0}, {640, 0, 640, 479, 0, 0}, {0, -1, 639, -1, 0, 0},
-                                         {0, 480, 639, 480, 0, 0}, {-50, 600, 700, 480, 0, 0}}) {
+  for (const CASO& c : std::vector<CASO>{{-1, 0, -1, 479, 0, 0},
+                                         {640, 0, 640, 479, 0, 0},
+                                         {0, -1, 639, -1, 0, 0},
+                                         {0, 480, 639, 480, 0, 0},
+                                         {-50, 600, 700, 480, 0, 0}}) {
     EXPECT_TRUE(dibuja_linea(c.x1, c.y1, c.x2, c.y2).empty()) << c.x1 << "," << c.y1;
   }
 }
@@ -181,14 +184,14 @@ TEST_F(PANTALLA, HugeCoordinatesDrawOnlyTheVisiblePart) {
       const int m = horizontal ? x : y, o = horizontal ? y : x;
       EXPECT_FALSE(por_paso.count(m));
       por_paso[m] = o;
-      const long double exacto =
-          horizontal ? c.y1 + (x - static_cast<long double>(c.x1)) * dy / dx : c.x1 + (y - static_cast<long double>(c.y1)) * dx / dy;
+      const long double exacto = horizontal ? c.y1 + (x - static_cast<long double>(c.x1)) * dy / dx
+                                            : c.x1 + (y - static_cast<long double>(c.y1)) * dx / dy;
       EXPECT_LE(std::fabs(o - exacto), 0.5L + 1e-6L) << x << "," << y;
     }
     const int pasos = horizontal ? ANCHO : ALTO, otro = horizontal ? ALTO : ANCHO;
     for (int m = 0; m < pasos; ++m) {
-      const long double exacto =
-          horizontal ? c.y1 + (m - static_cast<long double>(c.x1)) * dy / dx : c.x1 + (m - static_cast<long double>(c.y1)) * dx / dy;
+      const long double exacto = horizontal ? c.y1 + (m - static_cast<long double>(c.x1)) * dy / dx
+                                            : c.x1 + (m - static_cast<long double>(c.y1)) * dx / dy;
       if (exacto > 1 && exacto < otro - 2) { EXPECT_TRUE(por_paso.count(m)) << "nothing at " << m; }
     }
   }

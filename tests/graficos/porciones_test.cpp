@@ -35,10 +35,10 @@ TEST_F(PANTALLA, SlicesCoverTheirAnglesCounterClockwise) {
     int inicio, fin;
     double desde, barrido;
   };
-  const std::vector<CASO> casos = {
-      {30, -40, 30, 290}, {210, 140, 210, 290}, {45, -60, 45, 255}, {125, 60, 125, 295}, {140, 45, 140, 265},
-      {235, 300, 235, 65}, {220, 315, 220, 95}, {0, 90, 0, 90},     {90, 0, 90, 270},    {350, 10, 350, 20},
-      {-30, 30, 330, 60},  {0, 360, 0, 360},   {30, 320, 30, 290},  {390, -400, 30, 290}, {-150, 140, 210, 290}};
+  const std::vector<CASO> casos = {{30, -40, 30, 290},  {210, 140, 210, 290}, {45, -60, 45, 255},   {125, 60, 125, 295},
+                                   {140, 45, 140, 265}, {235, 300, 235, 65},  {220, 315, 220, 95},  {0, 90, 0, 90},
+                                   {90, 0, 90, 270},    {350, 10, 350, 20},   {-30, 30, 330, 60},   {0, 360, 0, 360},
+                                   {30, 320, 30, 290},  {390, -400, 30, 290}, {-150, 140, 210, 290}};
   const int cx = 320, cy = 240, r = 30;
   for (const CASO& c : casos) {
     SCOPED_TRACE(::testing::Message() << "pieslice " << c.inicio << " to " << c.fin);
@@ -139,7 +139,8 @@ TEST_F(PANTALLA, SliceOutlinesAreClosed) {
     }
   }
   // The player's and the life icons' slices, at every angle the game uses.
-  for (auto [a, b] : std::vector<PUNTO>{{30, -40}, {45, -60}, {210, 140}, {225, 120}, {125, 60}, {140, 45}, {235, 300}, {220, 315}}) {
+  for (auto [a, b] :
+       std::vector<PUNTO>{{30, -40}, {45, -60}, {210, 140}, {225, 120}, {125, 60}, {140, 45}, {235, 300}, {220, 315}}) {
     for (int r : {4, 7}) {
       comprueba_cerrada(50, 50, a, b, r);
       if (HasFatalFailure()) return;
@@ -191,7 +192,7 @@ TEST_F(PANTALLA, ThePlayersMouthIsTheWedgeBetweenItsAngles) {
     bool del_todo;
     double desde, barrido;  // the mouth
   };
-  const std::vector<CASO> casos = {{DERECHA, false, -40, 70},  {DERECHA, true, -60, 105}, {IZQUIERDA, false, 140, 70},
+  const std::vector<CASO> casos = {{DERECHA, false, -40, 70},   {DERECHA, true, -60, 105}, {IZQUIERDA, false, 140, 70},
                                    {IZQUIERDA, true, 120, 105}, {ARRIBA, false, 60, 65},   {ARRIBA, true, 45, 95},
                                    {ABAJO, false, 235, 65},     {ABAJO, true, 220, 95}};
   const int cx = 330, cy = 250;
@@ -281,8 +282,7 @@ TEST_F(PANTALLA, LifeIconsStayInsideTheirBox) {
   pc::setfillstyle(pc::SOLID_FILL, 0);
   pc::floodfill(55 + 15 * 2, 448, 0);
   for (int y = 0; y < ALTO; ++y)
-    for (int x = 0; x < ANCHO; ++x)
-      ASSERT_EQ(pc::prueba::pixel16(x, y), x >= 80 ? 0 : antes.en(x, y)) << x << "," << y;
+    for (int x = 0; x < ANCHO; ++x) ASSERT_EQ(pc::prueba::pixel16(x, y), x >= 80 ? 0 : antes.en(x, y)) << x << "," << y;
 }
 
 TEST_F(PANTALLA, SlicesAtAndBeyondTheEdgesShowTheirVisiblePart) {
@@ -296,7 +296,8 @@ TEST_F(PANTALLA, SlicesAtAndBeyondTheEdgesShowTheirVisiblePart) {
     return std::make_pair(s, pixeles_de_color(2));
   };
   const auto [contorno_entero, relleno_entero] = dibuja(320, 240);
-  for (auto [x, y] : std::vector<PUNTO>{{-141, 240}, {-5, 240}, {3, 2}, {636, 476}, {645, 240}, {820, 240}, {320, -4}, {320, 484}}) {
+  for (auto [x, y] :
+       std::vector<PUNTO>{{-141, 240}, {-5, 240}, {3, 2}, {636, 476}, {645, 240}, {820, 240}, {320, -4}, {320, 484}}) {
     const auto [contorno, relleno] = dibuja(x, y);
     EXPECT_EQ(contorno, en_pantalla(desplaza(contorno_entero, x - 320, y - 240))) << x << "," << y;
     EXPECT_EQ(relleno, en_pantalla(desplaza(relleno_entero, x - 320, y - 240))) << x << "," << y;

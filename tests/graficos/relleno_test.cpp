@@ -64,7 +64,8 @@ TEST_F(PANTALLA, NoFillFromOffTheScreenOrFromABorderPixel) {
   pc::rectangle(10, 10, 50, 50);
   const COPIA antes = copia_pantalla();
   pc::setfillstyle(pc::SOLID_FILL, 4);
-  for (auto [x, y] : std::vector<PUNTO>{{-1, 20}, {640, 20}, {20, -1}, {20, 480}, {10, 10}, {50, 30}}) pc::floodfill(x, y, 15);
+  for (auto [x, y] : std::vector<PUNTO>{{-1, 20}, {640, 20}, {20, -1}, {20, 480}, {10, 10}, {50, 30}})
+    pc::floodfill(x, y, 15);
   EXPECT_EQ(copia_pantalla().p, antes.p);
 }
 
@@ -106,7 +107,7 @@ TEST_F(PANTALLA, ADiagonalLineIsAWallForTheFill) {
   pc::setcolor(15);
   pc::line(0, 0, 479, 479);
   comprueba_relleno(600, 10, 15, 2);
-  EXPECT_EQ(pc::prueba::pixel16(0, 479), 0);   // the other side is untouched
+  EXPECT_EQ(pc::prueba::pixel16(0, 479), 0);  // the other side is untouched
   EXPECT_EQ(pc::prueba::pixel16(639, 0), 2);
   // A checkerboard of border pixels: each gap is a region of one pixel.
   pc::cleardevice();

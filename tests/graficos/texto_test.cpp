@@ -90,7 +90,8 @@ TEST_F(PANTALLA, TextAtAndBeyondTheEdgesShowsItsVisiblePart) {
   pc::setcolor(10);
   pc::outtextxy(300, 200, texto);
   const PUNTOS entero = pixeles_encendidos();
-  for (auto [x, y] : std::vector<PUNTO>{{-3, 200}, {-60, 200}, {600, 200}, {636, 200}, {300, -5}, {300, 476}, {-20, -4}, {630, 475}}) {
+  for (auto [x, y] : std::vector<PUNTO>{
+           {-3, 200}, {-60, 200}, {600, 200}, {636, 200}, {300, -5}, {300, 476}, {-20, -4}, {630, 475}}) {
     pc::cleardevice();
     pc::outtextxy(x, y, texto);
     EXPECT_EQ(pixeles_encendidos(), en_pantalla(desplaza(entero, x - 300, y - 200))) << x << "," << y;
@@ -107,8 +108,8 @@ TEST(FUENTE, EveryCharacterTheGameWritesIsDrawn) {
   std::vector<unsigned char> letras;
   for (int c = 0x21; c <= 0x7E; ++c) letras.push_back(static_cast<unsigned char>(c));
   // ü é É á í ó ú ñ Ñ ¿ ¡, and ç Ç ä ö Ü ª º « ».
-  for (int c : {0x81, 0x82, 0x90, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA8, 0xAD, 0x87, 0x80, 0x84, 0x94, 0x9A, 0xA6,
-                0xA7, 0xAE, 0xAF})
+  for (int c : {0x81, 0x82, 0x90, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA8,
+                0xAD, 0x87, 0x80, 0x84, 0x94, 0x9A, 0xA6, 0xA7, 0xAE, 0xAF})
     letras.push_back(static_cast<unsigned char>(c));
   std::map<std::uint64_t, int> vistos;  // a glyph's eight rows as one key
   for (unsigned char c : letras) {

@@ -63,7 +63,10 @@ inline void escribe_niveles(const std::vector<NIVEL>& niveles, const char* nombr
   for (const NIVEL& n : niveles)
     for (const std::string& fila : n.filas)
       for (char c : fila) {
-        std::uint16_t celda = c == '#' ? zumbel::MURO : c == '.' ? zumbel::COCO : c == 'o' ? zumbel::SUPERCOCO : zumbel::NADA;
+        std::uint16_t celda = c == '#'   ? zumbel::MURO
+                              : c == '.' ? zumbel::COCO
+                              : c == 'o' ? zumbel::SUPERCOCO
+                                         : zumbel::NADA;
         char b[2] = {static_cast<char>(celda & 0xFF), static_cast<char>(celda >> 8)};
         f.write(b, 2);
       }
@@ -118,8 +121,8 @@ class EN_CARPETA : public ::testing::Test {
   void SetUp() override {
     antes_ = fs::current_path();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    carpeta_ = fs::temp_directory_path() /
-               ("zumbel_juego_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    carpeta_ =
+        fs::temp_directory_path() / ("zumbel_juego_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
     fs::remove_all(carpeta_);
     fs::create_directories(carpeta_);
     fs::current_path(carpeta_);

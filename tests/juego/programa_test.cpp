@@ -2,8 +2,8 @@
 // in-memory machine: the exit screen, the ending and back to the menu, the
 // window closed or a signal received at any point, and data files that
 // fail while playing.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -27,8 +27,11 @@ TEST_F(DIBUJO_LABERINTO, ErasingACellBesideWallsLeavesTheirTexturesWhole) {
   for (int y = 0; y < ALTO; ++y)
     for (int x = 0; x < ANCHO; ++x) {
       const int p = pc::prueba::pixel16(x, y);
-      if (en_rectangulo(x, y, 101, 61, 121, 80)) { ASSERT_EQ(p, 0) << x << "," << y << " not erased"; }
-      else { ASSERT_EQ(p, antes[y * ANCHO + x]) << x << "," << y << " touched"; }
+      if (en_rectangulo(x, y, 101, 61, 121, 80)) {
+        ASSERT_EQ(p, 0) << x << "," << y << " not erased";
+      } else {
+        ASSERT_EQ(p, antes[y * ANCHO + x]) << x << "," << y << " touched";
+      }
     }
 }
 
@@ -70,13 +73,17 @@ TEST_F(DIBUJO_LABERINTO, AMovingGhostsTwoCellsAreErasedAndTheirDotsRepainted) {
       actualiza_casilla({100, 60}, c.dir, k.inicial, k.final);
       for (int y = 0; y < ALTO; ++y)
         for (int x = 0; x < ANCHO; ++x) {
-          const bool borrada = en_rectangulo(x, y, 101, 61, 121, 80) || en_rectangulo(x, y, c.vx + 1, c.vy + 1, c.vx + 21, c.vy + 20);
+          const bool borrada =
+              en_rectangulo(x, y, 101, 61, 121, 80) || en_rectangulo(x, y, c.vx + 1, c.vy + 1, c.vx + 21, c.vy + 20);
           const int r0 = radio(k.inicial), r1 = radio(k.final);
           const bool disco0 = r0 && std::abs(x - 110) <= r0 && std::abs(y - 70) <= r0;
           const bool disco1 = r1 && std::abs(x - c.vx - 10) <= r1 && std::abs(y - c.vy - 10) <= r1;
           const int p = pc::prueba::pixel16(x, y);
-          if (disco0 || disco1) { ASSERT_TRUE(p == 0 || p == 15) << x << "," << y; }
-          else { ASSERT_EQ(p, borrada ? 0 : 4) << x << "," << y; }
+          if (disco0 || disco1) {
+            ASSERT_TRUE(p == 0 || p == 15) << x << "," << y;
+          } else {
+            ASSERT_EQ(p, borrada ? 0 : 4) << x << "," << y;
+          }
         }
       if (radio(k.inicial)) comprueba_disco(110, 70, radio(k.inicial));
       if (radio(k.final)) comprueba_disco(c.vx + 10, c.vy + 10, radio(k.final));
@@ -104,9 +111,13 @@ TEST_F(DIBUJO_LABERINTO, CellsBeyondTheEdgesAreClippedAndOutsideTheGridEmpty) {
   for (int y = 0; y < ALTO; ++y)
     for (int x = 0; x < ANCHO; ++x) {
       const int p = pc::prueba::pixel16(x, y);
-      if (en_rectangulo(x, y, 0, 231, 11, 250) || en_rectangulo(x, y, 631, 471, 639, 479)) { ASSERT_EQ(p, 0) << x << "," << y; }
-      else if (std::hypot(x - 2, y - 110) <= 3.5) { ASSERT_EQ(p, 15) << x << "," << y; }
-      else if (std::hypot(x - 2, y - 110) > 4.5) { ASSERT_EQ(p, 4) << x << "," << y; }
+      if (en_rectangulo(x, y, 0, 231, 11, 250) || en_rectangulo(x, y, 631, 471, 639, 479)) {
+        ASSERT_EQ(p, 0) << x << "," << y;
+      } else if (std::hypot(x - 2, y - 110) <= 3.5) {
+        ASSERT_EQ(p, 15) << x << "," << y;
+      } else if (std::hypot(x - 2, y - 110) > 4.5) {
+        ASSERT_EQ(p, 4) << x << "," << y;
+      }
     }
 
   MAPA map;
@@ -116,11 +127,11 @@ TEST_F(DIBUJO_LABERINTO, CellsBeyondTheEdgesAreClippedAndOutsideTheGridEmpty) {
     int fila, columna;
     CELDA esperada;
   };
-  const CASO casos[] = {{0, 0, COCO},         {18, 31, static_cast<CELDA>((18 + 31) % 4)},
-                        {12, 7, SUPERCOCO},   {-1, 0, NADA},
-                        {0, -1, NADA},        {19, 0, NADA},
-                        {0, 32, NADA},        {12, -7, NADA},
-                        {12, 41, NADA},       {-100000, 100000, NADA}};
+  const CASO casos[] = {{0, 0, COCO},       {18, 31, static_cast<CELDA>((18 + 31) % 4)},
+                        {12, 7, SUPERCOCO}, {-1, 0, NADA},
+                        {0, -1, NADA},      {19, 0, NADA},
+                        {0, 32, NADA},      {12, -7, NADA},
+                        {12, 41, NADA},     {-100000, 100000, NADA}};
   for (const CASO& c : casos) EXPECT_EQ(celda_o_nada(map, c.fila, c.columna), c.esperada) << c.fila << "," << c.columna;
 }
 

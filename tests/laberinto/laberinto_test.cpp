@@ -34,9 +34,9 @@ struct CASILLA {
 
 // An empty map with a few walls (one in each corner of the grid), three
 // dots and two power dots.
-const std::vector<CASILLA> PEQUENO = {
-    {0, 0, MURO},  {31, 0, MURO},  {0, 18, MURO},  {31, 18, MURO}, {5, 4, MURO},      {6, 4, MURO},
-    {5, 5, MURO},  {7, 7, COCO},   {8, 7, COCO},   {20, 10, COCO}, {6, 5, SUPERCOCO}, {30, 17, SUPERCOCO}};
+const std::vector<CASILLA> PEQUENO = {{0, 0, MURO}, {31, 0, MURO},  {0, 18, MURO},     {31, 18, MURO},
+                                      {5, 4, MURO}, {6, 4, MURO},   {5, 5, MURO},      {7, 7, COCO},
+                                      {8, 7, COCO}, {20, 10, COCO}, {6, 5, SUPERCOCO}, {30, 17, SUPERCOCO}};
 
 void rellena(MAPA& map, const std::vector<CASILLA>& casillas) {
   for (auto& fila : map)

@@ -154,9 +154,8 @@ class PANTALLA : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
-    carpeta_ = fs::temp_directory_path() /
-               ("zumbel-pantallas-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    carpeta_ = fs::temp_directory_path() / ("zumbel-pantallas-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(carpeta_);
     anterior_ = fs::current_path();
     fs::current_path(carpeta_);

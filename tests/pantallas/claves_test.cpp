@@ -55,7 +55,7 @@ TEST_F(CLAVES_DE_NIVEL, RightCodeStartsItsLevelWithNoMessage) {
 
 struct MAL {
   const char* caso;
-  std::vector<int> teclas;  // the five codes typed
+  std::vector<int> teclas;   // the five codes typed
   std::vector<int> despide;  // the key that dismisses the message
 };
 

@@ -47,7 +47,7 @@ struct RANGO {
 TEST_F(SALON_DE_LA_FAMA, ANewScoreGoesAboveEveryEqualOneAndPushesTheRestDown) {
   const RANGO casos[] = {
       {"equal to entry 3", false, 700, 3}, {"below entry 9", false, 99, -1}, {"equal to entry 9", false, 100, 9},
-      {"above all", false, 5000, 0},       {"all zeros, 0", true, 0, 0},    {"all zeros, 50", true, 50, 0},
+      {"above all", false, 5000, 0},       {"all zeros, 0", true, 0, 0},     {"all zeros, 50", true, 50, 0},
   };
   for (const RANGO& k : casos) {
     SCOPED_TRACE(k.caso);
@@ -62,15 +62,16 @@ TEST_F(SALON_DE_LA_FAMA, ANewScoreGoesAboveEveryEqualOneAndPushesTheRestDown) {
       EXPECT_EQ(entra, FALSO);
       EXPECT_EQ(std::memcmp(v, antes, sizeof v), 0);
       EXPECT_TRUE(pantalla_negra());  // nothing shown
-      EXPECT_EQ(pc::getch(), 'P');                // and no key read
+      EXPECT_EQ(pc::getch(), 'P');    // and no key read
       pc::vacia_teclado();
       continue;
     }
     EXPECT_EQ(entra, CIERTO);
     EXPECT_FALSE(pc::kbhit());
     for (int i = 0; i < 10; ++i) {
-      const HISCORE& e = i < k.puesto ? antes[i] : i == k.puesto ? HISCORE{"PEPE1", static_cast<std::int32_t>(k.puntos)}
-                                                                 : antes[i - 1];
+      const HISCORE& e = i < k.puesto    ? antes[i]
+                         : i == k.puesto ? HISCORE{"PEPE1", static_cast<std::int32_t>(k.puntos)}
+                                         : antes[i - 1];
       EXPECT_EQ(nombre_de(v[i]), nombre_de(e)) << i;
       EXPECT_EQ(v[i].puntos, e.puntos) << i;
     }
@@ -127,10 +128,9 @@ TEST_F(SALON_DE_LA_FAMA, TableShowsNamesAndTwelveDigitScoresForSixSeconds) {
   EXPECT_EQ(esperas()[0].ms, 6000);
   const COPIA& c = esperas()[0].pantalla;
   const std::pair<std::string, std::string> filas[] = {
-      {"AAAAA", "000000001000"}, {"A", "000000001234"},     {"", "000000000000"},
-      {"ABCDEF", "001094795585"}, {"EEEEE", "000000000600"}, {"FFFFF", "000000000500"},
-      {"GGGGG", "000000000400"}, {"HHHHH", "000000000300"}, {"IIIII", "000000000200"},
-      {"Zz", "002147483647"},
+      {"AAAAA", "000000001000"}, {"A", "000000001234"},     {"", "000000000000"},      {"ABCDEF", "001094795585"},
+      {"EEEEE", "000000000600"}, {"FFFFF", "000000000500"}, {"GGGGG", "000000000400"}, {"HHHHH", "000000000300"},
+      {"IIIII", "000000000200"}, {"Zz", "002147483647"},
   };
   for (int i = 0; i < 10; ++i) {
     int y = 170 + 16 * i;
@@ -207,8 +207,7 @@ TEST_F(SALON_DE_LA_FAMA, AFailedSaveLeavesTheOldTableWholeAndSaysSo) {
 
   // The temporary file cannot be made: something else stands in its place.
   fs::create_directory("zumbel3.tmp");
-  EXPECT_EXIT((a_stderr(), salva_hiscore(v)), ::testing::ExitedWithCode(1),
-              "^\nError salvando fichero ZUMBEL3.DAT$");
+  EXPECT_EXIT((a_stderr(), salva_hiscore(v)), ::testing::ExitedWithCode(1), "^\nError salvando fichero ZUMBEL3.DAT$");
   EXPECT_EQ(lee_fichero("zumbel3.dat"), viejo);
   EXPECT_TRUE(fs::is_directory("zumbel3.tmp"));  // not ours to remove
   fs::remove("zumbel3.tmp");

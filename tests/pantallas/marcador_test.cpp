@@ -1,8 +1,8 @@
 // The status panel: frame and boxes, labels, score, level, lives and the
 // speed messages.
+#include "ui/marcador.h"
 #include "apoyo.h"
 #include "shell/globales.h"
-#include "ui/marcador.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ TEST_F(MARCADOR, PanelStandsOutWithTwoSunkenBlackBoxesAndTheLogo) {
   // Both boxes sunken: dark top and left, light bottom and right.
   for (auto [x, y] : {PUNTO{70, 404}, {70, 405}, {19, 412}, {20, 412}, {590, 404}, {590, 405}, {579, 412}, {580, 412}})
     EXPECT_EQ(c.en(x, y), 1) << x << "," << y;
-  for (auto [x, y] : {PUNTO{70, 420}, {70, 421}, {120, 412}, {121, 412}, {590, 420}, {590, 421}, {600, 412}, {601, 412}})
+  for (auto [x, y] :
+       {PUNTO{70, 420}, {70, 421}, {120, 412}, {121, 412}, {590, 420}, {590, 421}, {600, 412}, {601, 412}})
     EXPECT_EQ(c.en(x, y), 3) << x << "," << y;
   // The fill reached every corner of the panel and stayed out of the boxes:
   // the only black left is their insides.

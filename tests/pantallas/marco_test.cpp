@@ -61,7 +61,7 @@ struct ETIQUETA {
 TEST_F(MARCO, ButtonRaisedThenPressedWithItsLabelCentred) {
   const ETIQUETA casos[] = {
       {"CLAVE INCORRECTA", 6}, {"1. PARTIDA NUEVA", 6}, {"2. JUGAR FASE", 18},
-      {"3. HALL OF FAME", 10},  {"4. SALIR", 38},        {"DIECIOCHO LETRAS..", -2},
+      {"3. HALL OF FAME", 10}, {"4. SALIR", 38},        {"DIECIOCHO LETRAS..", -2},
   };
   for (const ETIQUETA& e : casos) {
     SCOPED_TRACE(e.texto);

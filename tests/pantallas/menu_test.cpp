@@ -1,9 +1,9 @@
 // The main menu: its screen, the keys and the mouse.
+#include "ui/menu.h"
 #include "apoyo.h"
 #include "platform/raton.h"
 #include "platform/teclado.h"
 #include "ui/marco.h"
-#include "ui/menu.h"
 #include "ui/titulo.h"
 
 namespace {
@@ -90,8 +90,12 @@ struct TECLA {
 
 TEST_F(MENU, DigitsMakerLetterAndLeftArrowChoose) {
   const TECLA casos[] = {
-      {"1", '1', 0, JUGAR, 0},       {"2", '2', 0, CLAVE, 1}, {"3", '3', 0, FAME, 2},
-      {"4", '4', 0, SALIR, 3},       {"K", 'K', 0, KELDO, 4}, {"k", 'k', 0, KELDO, 4},
+      {"1", '1', 0, JUGAR, 0},
+      {"2", '2', 0, CLAVE, 1},
+      {"3", '3', 0, FAME, 2},
+      {"4", '4', 0, SALIR, 3},
+      {"K", 'K', 0, KELDO, 4},
+      {"k", 'k', 0, KELDO, 4},
       {"left arrow", 0, pc::TECLA_IZQUIERDA, KELDO, 4},
   };
   for (const TECLA& t : casos) {
@@ -105,7 +109,7 @@ TEST_F(MENU, DigitsMakerLetterAndLeftArrowChoose) {
 }
 
 TEST_F(MENU, OtherKeysAreIgnoredAndThePollGoesOn) {
-  pc::prueba::teclea("5\r\x1b" "ax 0");
+  pc::prueba::teclea("5\r\033ax 0");
   for (int scan : {pc::TECLA_ARRIBA, pc::TECLA_DERECHA, pc::TECLA_ABAJO, pc::TECLA_F1, pc::TECLA_F10})
     pc::prueba::tecla_extendida(scan);
   pc::prueba::tecla_en(pc::prueba::reloj_us() / 1000 + 3000, '2');
@@ -176,6 +180,7 @@ TEST(RATON, RegionsHaveStrictBoundsAndGapsChooseNothing) {
     int x, y;
     char codigo;
   };
+  // clang-format off
   const CASO casos[] = {
       // The column's sides.
       {250, 200, '6'}, {251, 200, '1'}, {389, 200, '1'}, {390, 200, '6'},
@@ -190,6 +195,7 @@ TEST(RATON, RegionsHaveStrictBoundsAndGapsChooseNothing) {
       // Elsewhere.
       {0, 0, '6'}, {639, 479, '6'}, {320, 100, '6'},
   };
+  // clang-format on
   for (const CASO& k : casos) EXPECT_EQ(mouse_pulsado(k.x, k.y), k.codigo) << k.x << "," << k.y;
 }
 

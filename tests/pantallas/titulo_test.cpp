@@ -1,8 +1,8 @@
 // The title logo at both of its places: solid yellow letters in their
 // slots, no fill escaping onto the field.
+#include "ui/titulo.h"
 #include "apoyo.h"
 #include "ui/marco.h"
-#include "ui/titulo.h"
 
 namespace {
 

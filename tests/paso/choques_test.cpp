@@ -39,7 +39,8 @@ TEST_F(CHOQUES, AGhostTouchesOnThePlayersCellOrAheadComingStraightOrStanding) {
     int dx, dy;
     CURSOR de_frente;
   };
-  const DELANTE delantes[] = {{ARRIBA, 0, -20, ABAJO}, {DERECHA, 20, 0, IZQUIERDA}, {ABAJO, 0, 20, ARRIBA}, {IZQUIERDA, -20, 0, DERECHA}};
+  const DELANTE delantes[] = {
+      {ARRIBA, 0, -20, ABAJO}, {DERECHA, 20, 0, IZQUIERDA}, {ABAJO, 0, 20, ARRIBA}, {IZQUIERDA, -20, 0, DERECHA}};
   for (int i = 0; i < 4; ++i) {
     // Ghost i ahead of the player; the others far away.
     for (const DELANTE& d : delantes)
@@ -48,7 +49,8 @@ TEST_F(CHOQUES, AGhostTouchesOnThePlayersCellOrAheadComingStraightOrStanding) {
         VECT_CURSOR dirs = {vd, vd, vd, vd};
         vc[i] = {320 + d.dx, 240 + d.dy};
         const int esperado = vd == d.de_frente || vd == NO_DEFINIDO ? i : -1;
-        EXPECT_EQ(contacto(vc, 320, 240, dirs, d.dir), esperado) << "ghost " << i << " player " << d.dir << " ghost dir " << vd;
+        EXPECT_EQ(contacto(vc, 320, 240, dirs, d.dir), esperado)
+            << "ghost " << i << " player " << d.dir << " ghost dir " << vd;
         // A player that stands meets only a ghost on its own cell.
         EXPECT_EQ(contacto(vc, 320, 240, dirs, NO_DEFINIDO), -1);
       }
@@ -73,13 +75,29 @@ TEST_F(CHOQUES, OnlyTheCellAheadCountsAndTheFirstGhostWins) {
     int esperado;
   };
   const CASO casos[] = {
-      {"beside, coming at the player's side", {{0, 0}, {340, 240}, {0, 0}, {0, 0}}, {ARRIBA, IZQUIERDA, ARRIBA, ARRIBA}, ARRIBA, -1},
+      {"beside, coming at the player's side",
+       {{0, 0}, {340, 240}, {0, 0}, {0, 0}},
+       {ARRIBA, IZQUIERDA, ARRIBA, ARRIBA},
+       ARRIBA,
+       -1},
       {"two cells ahead", {{0, 0}, {0, 0}, {320, 200}, {0, 0}}, {ARRIBA, ARRIBA, ABAJO, ARRIBA}, ARRIBA, -1},
       {"diagonally ahead", {{340, 220}, {0, 0}, {0, 0}, {0, 0}}, {IZQUIERDA, ARRIBA, ABAJO, ARRIBA}, ARRIBA, -1},
       {"behind, coming after it", {{0, 0}, {0, 0}, {320, 260}, {0, 0}}, {ARRIBA, ARRIBA, ARRIBA, ARRIBA}, ARRIBA, -1},
-      {"ghosts 1 and 3 both touching", {{0, 0}, {320, 220}, {0, 0}, {320, 240}}, {ARRIBA, ABAJO, ARRIBA, DERECHA}, ARRIBA, 1},
-      {"ghost 3 on the cell, 2 ahead going away", {{0, 0}, {0, 0}, {300, 240}, {320, 240}}, {ARRIBA, ARRIBA, IZQUIERDA, ABAJO}, IZQUIERDA, 3},
-      {"facing a wall: only the own cell", {{0, 0}, {320, 220}, {320, 240}, {0, 0}}, {ARRIBA, NO_DEFINIDO, DERECHA, ARRIBA}, NO_DEFINIDO, 2},
+      {"ghosts 1 and 3 both touching",
+       {{0, 0}, {320, 220}, {0, 0}, {320, 240}},
+       {ARRIBA, ABAJO, ARRIBA, DERECHA},
+       ARRIBA,
+       1},
+      {"ghost 3 on the cell, 2 ahead going away",
+       {{0, 0}, {0, 0}, {300, 240}, {320, 240}},
+       {ARRIBA, ARRIBA, IZQUIERDA, ABAJO},
+       IZQUIERDA,
+       3},
+      {"facing a wall: only the own cell",
+       {{0, 0}, {320, 220}, {320, 240}, {0, 0}},
+       {ARRIBA, NO_DEFINIDO, DERECHA, ARRIBA},
+       NO_DEFINIDO,
+       2},
       {"nobody near", {{280, 200}, {340, 200}, {280, 160}, {340, 160}}, {ABAJO, ABAJO, ABAJO, ABAJO}, ARRIBA, -1},
   };
   for (const CASO& c : casos) EXPECT_EQ(contacto(c.vc, 320, 240, c.vd, c.dir), c.esperado) << c.que;
@@ -113,7 +131,8 @@ TEST_F(CHOQUES, AnEatenGhostGoesHomeAndOnlyItsCellIsBlackened) {
     for (int i = 0; i < 4; ++i)
       if (i != n) { EXPECT_EQ(vc[i].x, 100 * (i + 1)) << "ghost " << i << " moved"; }
     for (int y = 0; y < ALTO; ++y)
-      for (int x = 0; x < ANCHO; ++x) ASSERT_EQ(pc::prueba::pixel16(x, y), en_casilla(x, y, estaba) ? 0 : 4) << n << ": " << x << "," << y;
+      for (int x = 0; x < ANCHO; ++x)
+        ASSERT_EQ(pc::prueba::pixel16(x, y), en_casilla(x, y, estaba) ? 0 : 4) << n << ": " << x << "," << y;
   }
   // No such ghost: nothing moves, nothing is drawn.
   for (int n : {-1, 4, 1000}) {
@@ -140,9 +159,11 @@ TEST_F(CHOQUES, ErasingEveryFigureRedrawsTheDotsUnderTheGhostsOnly) {
     for (int x = 0; x < ANCHO; ++x) {
       const int p = pc::prueba::pixel16(x, y);
       const double d0 = std::hypot(x - 110, y - 70), d1 = std::hypot(x - 170, y - 70);
-      if (d0 <= 3.5 || d1 <= 1.5) { ASSERT_EQ(p, 15) << x << "," << y; }
-      else if (d0 <= 4.5 || d1 <= 2.5) { ASSERT_TRUE(p == 0 || p == 15) << x << "," << y; }
-      else {
+      if (d0 <= 3.5 || d1 <= 1.5) {
+        ASSERT_EQ(p, 15) << x << "," << y;
+      } else if (d0 <= 4.5 || d1 <= 2.5) {
+        ASSERT_TRUE(p == 0 || p == 15) << x << "," << y;
+      } else {
         bool borrada = en_casilla(x, y, {320, 240});
         for (const COORDENADAS& c : vc) borrada = borrada || en_casilla(x, y, c);
         ASSERT_EQ(p, borrada ? 0 : 4) << x << "," << y;

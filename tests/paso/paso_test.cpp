@@ -136,12 +136,14 @@ TEST_F(PASO, EachFrameDrawsThePlayerThenEachGhostOneStepFurtherWithAWaitAfterEac
           const int cuadro = j <= i ? cont : cont - 1;
           if (cuadro < 0) continue;
           const COORDENADAS q = FANTASMAS[j].esquina[cuadro];
-          EXPECT_TRUE(cuadrado(e, q.x, q.y, COLOR_FANTASMA[est == SUP ? 4 : j])) << "ghost " << j << " at " << q.x << "," << q.y;
+          EXPECT_TRUE(cuadrado(e, q.x, q.y, COLOR_FANTASMA[est == SUP ? 4 : j]))
+              << "ghost " << j << " at " << q.x << "," << q.y;
         }
         if (est == SUP) {
           EXPECT_EQ(cuantos(e, 9), 18 * 18 * (cont == 0 ? i + 1 : 4));
         } else {
-          for (int j = 0; j < 4; ++j) EXPECT_EQ(cuantos(e, COLOR_FANTASMA[j]), cont == 0 && j > i ? 0 : 18 * 18) << "ghost " << j;
+          for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(cuantos(e, COLOR_FANTASMA[j]), cont == 0 && j > i ? 0 : 18 * 18) << "ghost " << j;
         }
         // The dot ghost 0 walks onto shows until the ghost covers it.
         if (cont == 0) { EXPECT_EQ(e.en(130, 70), 15); }
@@ -250,7 +252,8 @@ TEST_F(PASO, APlayerAgainstAWallIsLeftAloneAndAStandingGhostIsNotTouched) {
       bool de_fantasma = false;
       for (int i = 0; i < 3; ++i) {
         const COORDENADAS a = FANTASMAS[i].desde, b = FANTASMAS[i].hasta;
-        for (COORDENADAS c : {a, b}) de_fantasma = de_fantasma || (x > c.x && x <= c.x + 21 && y > c.y && y <= c.y + 20);
+        for (COORDENADAS c : {a, b})
+          de_fantasma = de_fantasma || (x > c.x && x <= c.x + 21 && y > c.y && y <= c.y + 20);
       }
       if (!de_fantasma) { ASSERT_EQ(pc::prueba::pixel16(x, y), antes[y * ANCHO + x]) << x << "," << y; }
     }

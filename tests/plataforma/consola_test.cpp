@@ -84,8 +84,8 @@ TEST_F(CONSOLA, TheTextModeIsDrawnWithTheFontInItsColours) {
   pc::cprintf("\xDB");  // the full block: every pixel of the cell
   pc::prueba::IMAGEN im = pc::prueba::imagen();
   ASSERT_EQ(im.ancho, 720);
-  EXPECT_EQ(im.rgb[3 * 720 + 3], 0xFFFF55u);     // yellow foreground
-  EXPECT_EQ(im.rgb[3 * 720 + 8], 0xFFFF55u);     // the ninth column repeats
+  EXPECT_EQ(im.rgb[3 * 720 + 3], 0xFFFF55u);      // yellow foreground
+  EXPECT_EQ(im.rgb[3 * 720 + 8], 0xFFFF55u);      // the ninth column repeats
   EXPECT_EQ(im.rgb[3 * 720 + 9 + 3], 0x000000u);  // the next cell is blank
 }
 

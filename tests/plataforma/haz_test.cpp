@@ -16,8 +16,7 @@ constexpr std::int64_t LINEA_NS = 31778;
 // Microseconds until the port's bit reaches the wanted state.
 std::int64_t espera_bit(unsigned char bit, bool puesto) {
   std::int64_t inicio = pc::prueba::reloj_us();
-  while (((pc::inportb(0x3DA) & bit) != 0) != puesto) {
-  }
+  while (((pc::inportb(0x3DA) & bit) != 0) != puesto) {}
   return pc::prueba::reloj_us() - inicio;
 }
 

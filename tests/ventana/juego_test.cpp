@@ -219,10 +219,9 @@ TEST_P(FICHERO_QUE_FALTA, GivesItsMessageAndStatusOne) {
   EXPECT_NE(lee(carpeta_ + "/salida.txt").find(c.mensaje), std::string::npos) << lee(carpeta_ + "/salida.txt");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DATOS, FICHERO_QUE_FALTA,
-    ::testing::Values(FALTA{"zumbel2.dat", false, "\nError en apertura de archivo de fantasmas"},
-                      FALTA{"zumbel3.dat", false, "\nError en apertura de ZUMBEL3.DAT"},
-                      FALTA{"zumbel0.dat", true, "\nError en carga de ZUMBEL0.DAT\n"}));
+INSTANTIATE_TEST_SUITE_P(DATOS, FICHERO_QUE_FALTA,
+                         ::testing::Values(FALTA{"zumbel2.dat", false, "\nError en apertura de archivo de fantasmas"},
+                                           FALTA{"zumbel3.dat", false, "\nError en apertura de ZUMBEL3.DAT"},
+                                           FALTA{"zumbel0.dat", true, "\nError en carga de ZUMBEL0.DAT\n"}));
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 #include "../comun/png_leido.h"
 #include "platform/altavoz.h"
-#include "platform/graficos.h"
 #include "platform/consola.h"
+#include "platform/graficos.h"
 #include "platform/reloj.h"
 #include "platform/video.h"
 #include "ventana.h"
@@ -55,7 +55,7 @@ std::uint32_t rgb8(int r, int g, int b) {
   return (ocho(r) << 16) | (ocho(g) << 8) | ocho(b);
 }
 
-const int PALETA[8][3] = {{63, 0, 0},  {0, 63, 0},  {0, 0, 63},  {63, 63, 0},
+const int PALETA[8][3] = {{63, 0, 0},  {0, 63, 0},  {0, 0, 63},   {63, 63, 0},
                           {0, 63, 63}, {63, 0, 63}, {63, 63, 63}, {32, 32, 32}};
 
 // Mode 13h: eight vertical stripes of 40 pixels in colours 1-8 on the top
@@ -68,7 +68,8 @@ void dibuja_franjas() {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) {
       int franja = x / 40;
-      pc::pokeb(0xA000, static_cast<unsigned>(y * 320 + x), static_cast<unsigned char>(y < 100 ? 1 + franja : 8 - franja));
+      pc::pokeb(0xA000, static_cast<unsigned>(y * 320 + x),
+                static_cast<unsigned char>(y < 100 ? 1 + franja : 8 - franja));
     }
 }
 
@@ -268,7 +269,7 @@ TEST_F(CON_VENTANA, F12SavesTheScreenAsTheFirstFreePng) {
   EXPECT_EQ(png.ancho, 320);
   EXPECT_EQ(png.alto, 200);
   EXPECT_EQ(png.color(45, 150), rgb8(63, 63, 63)) << "bottom half, second stripe: colour 7";
-  struct stat st{};
+  struct stat st {};
   EXPECT_NE(stat("zumbel-0003.png", &st), 0);
 
   pulsa(SDL_SCANCODE_F12, SDLK_F12);

@@ -45,20 +45,16 @@ std::uint32_t esperado_en_linea(int y) {
 // green, the wait for the next line's blanking, and its blue.
 void cuadro_de_barras() {
   pc::disable();
-  while (pc::inportb(pc::PUERTO_ESTADO) & 8) {
-  }
-  while (!(pc::inportb(pc::PUERTO_ESTADO) & 8)) {
-  }
+  while (pc::inportb(pc::PUERTO_ESTADO) & 8) {}
+  while (!(pc::inportb(pc::PUERTO_ESTADO) & 8)) {}
   for (int l = 0; l < FILAS_BARRA; ++l) {
     int r, g, b;
     color_fila(l, r, g, b);
     pc::outportb(pc::PUERTO_DAC_ESCRIBIR, 0);
     pc::outportb(pc::PUERTO_DAC_DATOS, static_cast<unsigned char>(r));
     pc::outportb(pc::PUERTO_DAC_DATOS, static_cast<unsigned char>(g));
-    while (pc::inportb(pc::PUERTO_ESTADO) & 1) {
-    }
-    while (!(pc::inportb(pc::PUERTO_ESTADO) & 1)) {
-    }
+    while (pc::inportb(pc::PUERTO_ESTADO) & 1) {}
+    while (!(pc::inportb(pc::PUERTO_ESTADO) & 1)) {}
     pc::outportb(pc::PUERTO_DAC_DATOS, static_cast<unsigned char>(b));
   }
   pc::enable();

@@ -26,7 +26,8 @@ class CON_VENTANA : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* pantalla = std::getenv("DISPLAY");
-    if (!pantalla || !*pantalla) GTEST_SKIP() << "DISPLAY is not set: run under xvfb-run -a -s \"-screen 0 1280x1024x24\"";
+    if (!pantalla || !*pantalla)
+      GTEST_SKIP() << "DISPLAY is not set: run under xvfb-run -a -s \"-screen 0 1280x1024x24\"";
     unsetenv("ZUMBEL_SIN_PANTALLA");
     pc::arrancar(pc::SALIDA::VENTANA);
   }
