@@ -1,13 +1,29 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, warnings as errors: the plain GCC
-# build, the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer)
-# with the window's tests under a virtual X server, the window's tests in the
-# plain build, and the whole tree built with clang in Release and its tests.
+# Checks the sources' style, then builds everything and runs every test,
+# warnings as errors: the plain GCC build, the sanitizer build
+# (AddressSanitizer and UndefinedBehaviorSanitizer) with the window's tests
+# under a virtual X server, the window's tests in the plain build, and the
+# whole tree built with clang in Release and its tests.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$raiz/tools/preparar.sh"
 nucleos="$(nproc)"
 pantalla=(xvfb-run -a -s "-screen 0 1280x1024x24")
+
+# Every C++ source and header must already follow .clang-format; this fails
+# in seconds, before anything is built. Outside a git checkout the folders
+# that hold sources are searched instead.
+fuentes() {  # NUL-separated paths from the project root, files that exist
+  if git -C "$raiz" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$raiz" ls-files -z '*.cpp' '*.h' | while IFS= read -r -d '' f; do
+      if [ -f "$raiz/$f" ]; then printf '%s\0' "$f"; fi
+    done
+  else
+    (cd "$raiz" && find src tests bench tools -type f \( -name '*.cpp' -o -name '*.h' \) -print0)
+  fi
+}
+echo "== style (clang-format)"
+(cd "$raiz" && fuentes | xargs -0 -r clang-format --dry-run --Werror --style=file)
 
 compila() {  # folder, extra cmake options...
   local obra="$1"; shift
