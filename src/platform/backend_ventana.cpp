@@ -44,23 +44,22 @@ std::int64_t reloj_ns() {
 
 namespace {
 
-constexpr std::int64_t UMBRAL_NS = 1000000;          // debt slept off beyond this
-constexpr std::int64_t UMBRAL_MAXIMO_NS = 8000000;   // ... or this, to make room for a frame
-constexpr std::int64_t DESPIERTA_NS = 20000000;      // events taken at least this often
-constexpr std::int64_t ENTRE_EVENTOS_NS = 500000;    // ... and at most this often
+constexpr std::int64_t UMBRAL_NS = 1000000;         // debt slept off beyond this
+constexpr std::int64_t UMBRAL_MAXIMO_NS = 8000000;  // ... or this, to make room for a frame
+constexpr std::int64_t DESPIERTA_NS = 20000000;     // events taken at least this often
+constexpr std::int64_t ENTRE_EVENTOS_NS = 500000;   // ... and at most this often
 constexpr std::int64_t HOLGURA_PRESENTAR_NS = 200000;
 constexpr std::int64_t ULTIMO_TRAMO_NS = 1000000;
 constexpr std::int64_t GIRO_MINIMO_NS = 1000, GIRO_MAXIMO_NS = 200000;
 constexpr std::int64_t SIN_LIMITE = INT64_MAX / 4;
-constexpr std::int64_t HOLGURA_PANTALLA_NS = 1000000;  // a frame this early still waits for the display's next
-constexpr std::int64_t SONDEO_CUADROS = 2;           // the beam is followed this many frames after a poll
-constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;  // a lag beyond this is forgiven, not made up
+constexpr std::int64_t HOLGURA_PANTALLA_NS = 1000000;    // a frame this early still waits for the display's next
+constexpr std::int64_t SONDEO_CUADROS = 2;               // the beam is followed this many frames after a poll
+constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;     // a lag beyond this is forgiven, not made up
 constexpr std::int64_t RETRASO_ARRASTRADO_NS = 5000000;  // a wait's lateness up to this is made up
 
 void duerme_hasta_ns(std::int64_t absoluto) {
   timespec t{static_cast<time_t>(absoluto / 1000000000), static_cast<long>(absoluto % 1000000000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {}
 }
 
 class VENTANA;
@@ -299,8 +298,8 @@ class VENTANA final : public BACKEND {
     std::int64_t t0 = reloj_ns();
     monitor_.presenta();
     std::int64_t coste = reloj_ns() - t0;
-    coste_presentar_ns_ = coste > coste_presentar_ns_ ? (coste_presentar_ns_ + coste) / 2
-                                                      : (coste_presentar_ns_ * 7 + coste) / 8;
+    coste_presentar_ns_ =
+        coste > coste_presentar_ns_ ? (coste_presentar_ns_ + coste) / 2 : (coste_presentar_ns_ * 7 + coste) / 8;
     proxima_ += periodo_presentar_ns();
     if (proxima_ <= t) proxima_ = t + periodo_presentar_ns();
   }
@@ -333,8 +332,7 @@ class VENTANA final : public BACKEND {
         std::int64_t tarde = reloj_ns() - dormir;
         giro_ns_ = std::clamp((giro_ns_ * 7 + tarde) / 8, GIRO_MINIMO_NS, GIRO_MAXIMO_NS);
       }
-      while (reloj_ns() < absoluto) {
-      }
+      while (reloj_ns() < absoluto) {}
       return atiende_eventos();
     }
   }
@@ -364,9 +362,7 @@ class VENTANA final : public BACKEND {
 
   void maneja(const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT:
-        cierre_pedido_ = true;
-        break;
+      case SDL_QUIT: cierre_pedido_ = true; break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: cierre_pedido_ = true; break;
@@ -390,20 +386,19 @@ class VENTANA final : public BACKEND {
           case ATAJO::NINGUNO: break;
         }
         break;
-      case SDL_MOUSEMOTION:
-        raton_en(e.motion.x, e.motion.y);
-        break;
+      case SDL_MOUSEMOTION: raton_en(e.motion.x, e.motion.y); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
-                : e.button.button == SDL_BUTTON_MIDDLE ? 4 : 0;
+        int bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                  : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                  : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                         : 0;
         if (e.type == SDL_MOUSEBUTTONDOWN) botones_ |= bit;
         else botones_ &= ~bit;
         raton_en(e.button.x, e.button.y);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 

@@ -117,8 +117,8 @@ void compone_texto(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta, s
     for (int columna = 0; columna < COLUMNAS; ++columna) {
       const auto& celda = m.texto[fila][columna];
       std::uint8_t bits = FUENTE8X8[celda.caracter][linea_celda / 2];
-      bool cursor = parpadeo_visible && m.tipo_cursor != 0 && fila == m.cursor_fila &&
-                    columna == m.cursor_columna && (m.tipo_cursor == 1 || linea_celda >= 14);
+      bool cursor = parpadeo_visible && m.tipo_cursor != 0 && fila == m.cursor_fila && columna == m.cursor_columna &&
+                    (m.tipo_cursor == 1 || linea_celda >= 14);
       if (cursor) bits = 0xFF;
       bool novena = (celda.caracter >= 0xC0 && celda.caracter <= 0xDF) ? (bits & 1) : false;
       std::uint32_t frente = tabla[celda.atributo & 15], fondo = tabla[(celda.atributo >> 4) & 7];
@@ -172,8 +172,8 @@ bool escribe_png(const IMAGEN& im, const char* fichero) {
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(im.ancho), static_cast<png_uint_32>(im.alto), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(im.ancho), static_cast<png_uint_32>(im.alto), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < im.alto; ++y) {
     for (int x = 0; x < im.ancho; ++x) {

@@ -28,11 +28,14 @@ void carga_paleta_estandar(RGB* p) {
   for (int i = 0; i < 16; ++i) p[i] = color_ega(DAC_DE_ATRIBUTO[i]);
   static const std::uint8_t grises[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
   for (int i = 0; i < 16; ++i) p[16 + i] = {grises[i], grises[i], grises[i]};
+  // Three brightnesses, each in three saturations.
+  // clang-format off
   static const std::uint8_t niveles[9][5] = {
       {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
       {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
       {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
   };
+  // clang-format on
   for (int grupo = 0; grupo < 9; ++grupo) {
     const std::uint8_t* v = niveles[grupo];
     for (int h = 0; h < 24; ++h) {
@@ -292,8 +295,7 @@ void arrancar(SALIDA salida) {
   bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
   if (salida == SALIDA::VENTANA && !forzar_memoria) {
     el_backend = crea_backend_ventana();
-    if (!el_backend)
-      std::fputs("ZUM-BEL: no display to open a window on; running without one.\n", stderr);
+    if (!el_backend) std::fputs("ZUM-BEL: no display to open a window on; running without one.\n", stderr);
   }
   if (!el_backend) el_backend = crea_backend_sin_pantalla();
   pon_haz(la_maquina);
@@ -351,14 +353,13 @@ void outportb(unsigned puerto, unsigned char valor) {
       if (m.dac_fase_escritura < 2) {
         m.dac_pendiente[m.dac_fase_escritura++] = valor & 63;
       } else {
-        confirma_color(m.dac_escritura, {m.dac_pendiente[0], m.dac_pendiente[1],
-                                         static_cast<std::uint8_t>(valor & 63)});
+        confirma_color(m.dac_escritura,
+                       {m.dac_pendiente[0], m.dac_pendiente[1], static_cast<std::uint8_t>(valor & 63)});
         m.dac_escritura = (m.dac_escritura + 1) & 255;
         m.dac_fase_escritura = 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -375,10 +376,8 @@ unsigned char inportb(unsigned puerto) {
       }
       return v;
     }
-    case PUERTO_ESTADO:
-      return lee_estado_haz();
-    default:
-      return 0xFF;
+    case PUERTO_ESTADO: return lee_estado_haz();
+    default: return 0xFF;
   }
 }
 

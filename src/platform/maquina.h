@@ -14,7 +14,7 @@ namespace pc::interno {
 constexpr int ANCHO16 = 640, ALTO16 = 480;
 constexpr int ANCHO256 = 320, ALTO256 = 200;
 constexpr int COLUMNAS = 80, FILAS = 25;
-constexpr int TECLAS_BUFFER = 15;       // the BIOS buffer holds 15 keystrokes
+constexpr int TECLAS_BUFFER = 15;         // the BIOS buffer holds 15 keystrokes
 constexpr int CAMBIOS_POR_CUADRO = 8192;  // colour changes remembered per frame
 
 // One change of a colour register, shown from scan line `linea` on.
@@ -63,7 +63,7 @@ struct MAQUINA {
 
   PULSACION teclas[TECLAS_BUFFER];
   int teclas_cuantas;
-  int scan_pendiente;  // second code of an extended key, -1 when none
+  int scan_pendiente;                  // second code of an extended key, -1 when none
   PULSACION diferidas[TECLAS_BUFFER];  // arrived while interrupts were off
   int diferidas_cuantas;
 

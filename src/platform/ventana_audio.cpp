@@ -19,8 +19,8 @@ namespace pc::interno::ventana {
 namespace {
 
 constexpr int MUESTRAS_SEGUNDO = 48000;
-constexpr int MUESTRAS_BUFFER = 480;  // 10 ms
-constexpr double AMPLITUD = 0.25 * 32767;  // -12 dBFS
+constexpr int MUESTRAS_BUFFER = 480;        // 10 ms
+constexpr double AMPLITUD = 0.25 * 32767;   // -12 dBFS
 constexpr double PASO_GANANCIA = 1.0 / 48;  // 1 ms from silence to full
 constexpr unsigned HERCIOS_AUDIBLES = 20000;
 

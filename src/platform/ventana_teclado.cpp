@@ -20,24 +20,28 @@ constexpr int REPETICIONES_DE_GOLPE = TECLAS_BUFFER;       // catching up after 
 // ordinary keys.
 constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> tabla_scan() {
   std::array<std::uint8_t, SDL_NUM_SCANCODES> t{};
-  const std::uint8_t letras[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                   0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                   0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  const std::uint8_t letras[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                   0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
   for (int i = 0; i < 26; ++i) t[SDL_SCANCODE_A + i] = letras[i];
   for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_1 + i] = static_cast<std::uint8_t>(0x02 + i);  // 1 ... 9, 0
   const std::pair<SDL_Scancode, std::uint8_t> otras[] = {
-      {SDL_SCANCODE_ESCAPE, 0x01},       {SDL_SCANCODE_MINUS, 0x0C},        {SDL_SCANCODE_EQUALS, 0x0D},
-      {SDL_SCANCODE_BACKSPACE, 0x0E},    {SDL_SCANCODE_TAB, 0x0F},          {SDL_SCANCODE_LEFTBRACKET, 0x1A},
-      {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, 0x1C},       {SDL_SCANCODE_SEMICOLON, 0x27},
-      {SDL_SCANCODE_APOSTROPHE, 0x28},   {SDL_SCANCODE_GRAVE, 0x29},        {SDL_SCANCODE_BACKSLASH, 0x2B},
-      {SDL_SCANCODE_NONUSHASH, 0x2B},    {SDL_SCANCODE_COMMA, 0x33},        {SDL_SCANCODE_PERIOD, 0x34},
-      {SDL_SCANCODE_SLASH, 0x35},        {SDL_SCANCODE_KP_MULTIPLY, 0x37},  {SDL_SCANCODE_SPACE, 0x39},
-      {SDL_SCANCODE_KP_7, 0x47},         {SDL_SCANCODE_KP_8, 0x48},         {SDL_SCANCODE_KP_9, 0x49},
-      {SDL_SCANCODE_KP_MINUS, 0x4A},     {SDL_SCANCODE_KP_4, 0x4B},         {SDL_SCANCODE_KP_5, 0x4C},
-      {SDL_SCANCODE_KP_6, 0x4D},         {SDL_SCANCODE_KP_PLUS, 0x4E},      {SDL_SCANCODE_KP_1, 0x4F},
-      {SDL_SCANCODE_KP_2, 0x50},         {SDL_SCANCODE_KP_3, 0x51},         {SDL_SCANCODE_KP_0, 0x52},
-      {SDL_SCANCODE_KP_PERIOD, 0x53},    {SDL_SCANCODE_NONUSBACKSLASH, 0x56}, {SDL_SCANCODE_KP_ENTER, 0x1C},
-      {SDL_SCANCODE_KP_DIVIDE, 0x35},
+      {SDL_SCANCODE_ESCAPE, 0x01},       {SDL_SCANCODE_MINUS, 0x0C},
+      {SDL_SCANCODE_EQUALS, 0x0D},       {SDL_SCANCODE_BACKSPACE, 0x0E},
+      {SDL_SCANCODE_TAB, 0x0F},          {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+      {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, 0x1C},
+      {SDL_SCANCODE_SEMICOLON, 0x27},    {SDL_SCANCODE_APOSTROPHE, 0x28},
+      {SDL_SCANCODE_GRAVE, 0x29},        {SDL_SCANCODE_BACKSLASH, 0x2B},
+      {SDL_SCANCODE_NONUSHASH, 0x2B},    {SDL_SCANCODE_COMMA, 0x33},
+      {SDL_SCANCODE_PERIOD, 0x34},       {SDL_SCANCODE_SLASH, 0x35},
+      {SDL_SCANCODE_KP_MULTIPLY, 0x37},  {SDL_SCANCODE_SPACE, 0x39},
+      {SDL_SCANCODE_KP_7, 0x47},         {SDL_SCANCODE_KP_8, 0x48},
+      {SDL_SCANCODE_KP_9, 0x49},         {SDL_SCANCODE_KP_MINUS, 0x4A},
+      {SDL_SCANCODE_KP_4, 0x4B},         {SDL_SCANCODE_KP_5, 0x4C},
+      {SDL_SCANCODE_KP_6, 0x4D},         {SDL_SCANCODE_KP_PLUS, 0x4E},
+      {SDL_SCANCODE_KP_1, 0x4F},         {SDL_SCANCODE_KP_2, 0x50},
+      {SDL_SCANCODE_KP_3, 0x51},         {SDL_SCANCODE_KP_0, 0x52},
+      {SDL_SCANCODE_KP_PERIOD, 0x53},    {SDL_SCANCODE_NONUSBACKSLASH, 0x56},
+      {SDL_SCANCODE_KP_ENTER, 0x1C},     {SDL_SCANCODE_KP_DIVIDE, 0x35},
   };
   for (const auto& [codigo, scan] : otras) t[codigo] = scan;
   return t;
@@ -175,11 +179,8 @@ ATAJO TECLADO::maneja(const SDL_Event& e, std::int64_t ahora) {
     case SDL_KEYUP:
       if (repitiendo_ && e.key.keysym.scancode == repite_tecla_) repitiendo_ = false;
       return ATAJO::NINGUNO;
-    case SDL_TEXTINPUT:
-      texto(e.text.text, ahora);
-      return ATAJO::NINGUNO;
-    default:
-      return ATAJO::NINGUNO;
+    case SDL_TEXTINPUT: texto(e.text.text, ahora); return ATAJO::NINGUNO;
+    default: return ATAJO::NINGUNO;
   }
 }
 

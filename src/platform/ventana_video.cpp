@@ -13,8 +13,8 @@
 
 #include "componer.h"
 #include "maquina.h"
-#include "video.h"
 #include "ventana_interna.h"
+#include "video.h"
 
 namespace pc::interno::ventana {
 
@@ -171,8 +171,7 @@ bool MONITOR::hay_algo_dibujado() {
   for (int f = 0; f < FILAS && texto_limpio; ++f)
     for (int c = 0; c < COLUMNAS && texto_limpio; ++c)
       texto_limpio = m.texto[f][c].caracter == ' ' && m.texto[f][c].atributo == 0x07;
-  dibujado_ = m.modo != MODO_TEXTO || !texto_limpio ||
-              !todo_igual(&m.vga16[0][0], sizeof m.vga16, 0) ||
+  dibujado_ = m.modo != MODO_TEXTO || !texto_limpio || !todo_igual(&m.vga16[0][0], sizeof m.vga16, 0) ||
               !todo_igual(m.memoria13, sizeof m.memoria13, 0) ||
               std::memcmp(m.dac, dac_inicial_, sizeof dac_inicial_) != 0;
   return dibujado_;
@@ -195,14 +194,11 @@ bool MONITOR::cambiado(bool memoria_intacta) {
   std::int64_t t = ahora_ns();
   if (!estable()) return true;
   const MAQUINA& m = maquina();
-  if (memoria_intacta)
-    return m.modo == MODO_TEXTO && m.tipo_cursor != 0 && fase_parpadeo(t) != ultimo_parpadeo_;
+  if (memoria_intacta) return m.modo == MODO_TEXTO && m.tipo_cursor != 0 && fase_parpadeo(t) != ultimo_parpadeo_;
   if (m.modo != ultimo_modo_ || std::memcmp(m.dac, ultimo_dac_, sizeof ultimo_dac_) != 0) return true;
   switch (m.modo) {
-    case MODO_VGA16:
-      return std::memcmp(&m.vga16[0][0], ultima_memoria_.data(), sizeof m.vga16) != 0;
-    case MODO_VGA256:
-      return std::memcmp(m.memoria13, ultima_memoria_.data(), ANCHO256 * ALTO256) != 0;
+    case MODO_VGA16: return std::memcmp(&m.vga16[0][0], ultima_memoria_.data(), sizeof m.vga16) != 0;
+    case MODO_VGA256: return std::memcmp(m.memoria13, ultima_memoria_.data(), ANCHO256 * ALTO256) != 0;
     default:
       return std::memcmp(&m.texto[0][0], ultima_memoria_.data(), sizeof m.texto) != 0 ||
              m.cursor_columna != ultimo_cursor_[0] || m.cursor_fila != ultimo_cursor_[1] ||
@@ -224,9 +220,18 @@ void MONITOR::recuerda_estado() {
   const std::uint8_t* memoria;
   std::size_t largo;
   switch (m.modo) {
-    case MODO_VGA16: memoria = &m.vga16[0][0]; largo = sizeof m.vga16; break;
-    case MODO_VGA256: memoria = m.memoria13; largo = ANCHO256 * ALTO256; break;
-    default: memoria = &m.texto[0][0].caracter; largo = sizeof m.texto; break;
+    case MODO_VGA16:
+      memoria = &m.vga16[0][0];
+      largo = sizeof m.vga16;
+      break;
+    case MODO_VGA256:
+      memoria = m.memoria13;
+      largo = ANCHO256 * ALTO256;
+      break;
+    default:
+      memoria = &m.texto[0][0].caracter;
+      largo = sizeof m.texto;
+      break;
   }
   ultima_memoria_.assign(memoria, memoria + largo);
   ultimo_cursor_[0] = m.cursor_columna;
