@@ -35,10 +35,17 @@ constexpr int LIMITE_RUTA = 3000;   // the touring player's game, cut short
 // The bounds every level must keep.
 constexpr int ULTIMA_MAXIMA = 150;  // every ghost out within this, on every seed
 constexpr int RESPIRO_MINIMO = 5;   // no ghost touches a respawned player before this step
+// On the early levels a still player is touched later on average. No pen
+// that lets every ghost out gives its worst seed more than RESPIRO_MINIMO
+// (the ghost from (17, 10) only comes out beside the player unaided), so
+// that is where their room shows.
+constexpr int NIVELES_HOLGADOS = 10;         // levels 0 to 9
+constexpr double ALCANCE_HOLGADO = 8.0;      // their average first touch, at least
 
 MEDIDAS mide_nivel(const NIVEL& nivel);
 
-// The levels that break a bound, that measure what an earlier level
+// The levels that break a bound (an early level tighter than
+// ALCANCE_HOLGADO among them), that measure what an earlier level
 // measures, whose still player's measures take longer than the level
 // before's or whose touring player's lives are not shorter: one line each,
 // "nivelNN: what"; empty when all pass. Measures compare as the table shows them.

@@ -198,6 +198,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Doors right above the player: a respawned player is caught at once.
         FALTA{"DoorsBesideThePlayer", [] { return nivel0_con_puertas({{15, 11}, {16, 11}}); },
                        "nivel00: un fantasma alcanza al jugador quieto en el paso 4"},
+        // The last level's pen, its door wide open beside the player's
+        // start, in the first level's maze: too tight for an early level.
+        FALTA{"TightPenOnAnEarlyLevel",
+                       [] {
+                         FILAS_TEXTO m = filas_de(fuente("data/niveles/nivel00.txt"));
+                         const FILAS_TEXTO corral = filas_de(fuente("data/niveles/nivel19.txt"));
+                         for (int r = 6; r <= 12; ++r) m[r].replace(12, 8, corral[r], 12, 8);
+                         return m;
+                       },
+                       "nivel00: un fantasma alcanza al jugador quieto a los"},
         // The last level's pen on the first level: level 1 is then easier.
         FALTA{"HardestLevelFirst", [] { return filas_de(fuente("data/niveles/nivel19.txt")); },
                        "nivel01: el último fantasma sale más tarde"},
