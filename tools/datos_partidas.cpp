@@ -212,9 +212,10 @@ std::vector<std::string> faltas_de_juego(const std::vector<MEDIDAS>& medidas) {
       falta("un fantasma alcanza al jugador quieto en el paso %.0f; debe tener al menos %.0f de respiro",
             m.alcance_menor, RESPIRO_MINIMO);
     if (n < NIVELES_HOLGADOS && a_la_vista(m.alcance) < ALCANCE_HOLGADO)
-      falta("un fantasma alcanza al jugador quieto a los %.1f pasos de media; en los primeros niveles deben ser al "
-            "menos %.1f",
-            m.alcance, ALCANCE_HOLGADO);
+      falta(
+          "un fantasma alcanza al jugador quieto a los %.1f pasos de media; en los primeros niveles deben ser al "
+          "menos %.1f",
+          m.alcance, ALCANCE_HOLGADO);
     for (std::size_t k = 0; k < n; ++k)
       if (fila_de_juego(medidas[k]) == fila_de_juego(m))
         falta("mide lo mismo que el nivel %02.0f: se juegan igual", static_cast<double>(k));

@@ -39,8 +39,8 @@ constexpr int RESPIRO_MINIMO = 5;   // no ghost touches a respawned player befor
 // that lets every ghost out gives its worst seed more than RESPIRO_MINIMO
 // (the ghost from (17, 10) only comes out beside the player unaided), so
 // that is where their room shows.
-constexpr int NIVELES_HOLGADOS = 10;         // levels 0 to 9
-constexpr double ALCANCE_HOLGADO = 8.0;      // their average first touch, at least
+constexpr int NIVELES_HOLGADOS = 10;     // levels 0 to 9
+constexpr double ALCANCE_HOLGADO = 8.0;  // their average first touch, at least
 
 MEDIDAS mide_nivel(const NIVEL& nivel);
 
