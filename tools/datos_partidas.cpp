@@ -189,8 +189,12 @@ double a_la_vista(double v) { return std::round(v * 10) / 10; }
 
 // The row of the table's play measures, as shown.
 std::array<double, 6> fila_de_juego(const MEDIDAS& m) {
-  return {a_la_vista(m.primera), a_la_vista(m.ultima),        static_cast<double>(m.ultima_peor),
-          a_la_vista(m.alcance), static_cast<double>(m.alcance_menor), a_la_vista(m.alcance_ruta)};
+  return {a_la_vista(m.primera),
+          a_la_vista(m.ultima),
+          static_cast<double>(m.ultima_peor),
+          a_la_vista(m.alcance),
+          static_cast<double>(m.alcance_menor),
+          a_la_vista(m.alcance_ruta)};
 }
 
 }  // namespace
@@ -245,9 +249,9 @@ std::string tabla_partidas(const std::vector<MEDIDAS>& medidas) {
   char fila[256];
   for (std::size_t n = 0; n < medidas.size(); ++n) {
     const MEDIDAS& m = medidas[n];
-    std::snprintf(fila, sizeof fila, "| %02zu | %d | %d | %d | %d | %.1f | %.1f | %d | %.1f | %d | %.1f |\n", n, m.cocos,
-                  m.supercocos, m.lazos, m.callejones, m.primera, m.ultima, m.ultima_peor, m.alcance, m.alcance_menor,
-                  m.alcance_ruta);
+    std::snprintf(fila, sizeof fila, "| %02zu | %d | %d | %d | %d | %.1f | %.1f | %d | %.1f | %d | %.1f |\n", n,
+                  m.cocos, m.supercocos, m.lazos, m.callejones, m.primera, m.ultima, m.ultima_peor, m.alcance,
+                  m.alcance_menor, m.alcance_ruta);
     t += fila;
   }
   return t;

@@ -18,19 +18,19 @@ struct MEDIDAS {
   int lazos = 0;       // independent loops of the open cells
   int callejones = 0;  // open cells with a single way out
   // The player standing on its start cell.
-  double primera = 0;  // until the first ghost is out of the pen
-  double ultima = 0;   // until the last one is
-  int ultima_peor = 0; // the slowest seed's last ghost out (LIMITE_PASOS if one never left)
-  double alcance = 0;  // until a ghost touches the player
+  double primera = 0;     // until the first ghost is out of the pen
+  double ultima = 0;      // until the last one is
+  int ultima_peor = 0;    // the slowest seed's last ghost out (LIMITE_PASOS if one never left)
+  double alcance = 0;     // until a ghost touches the player
   int alcance_menor = 0;  // the fastest seed's touch: the room a respawned player has
   // The touring player: steps one life lasts, the level played to its last
   // dot (or LIMITE_RUTA steps) going always to the nearest dot.
   double alcance_ruta = 0;
 };
 
-constexpr int SEMILLAS = 300;       // seeds played per level and per player
-constexpr int LIMITE_PASOS = 400;   // a game longer than this is cut short
-constexpr int LIMITE_RUTA = 3000;   // the touring player's game, cut short
+constexpr int SEMILLAS = 300;      // seeds played per level and per player
+constexpr int LIMITE_PASOS = 400;  // a game longer than this is cut short
+constexpr int LIMITE_RUTA = 3000;  // the touring player's game, cut short
 
 // The bounds every level must keep.
 constexpr int ULTIMA_MAXIMA = 150;  // every ghost out within this, on every seed

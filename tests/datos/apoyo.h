@@ -82,9 +82,9 @@ inline std::vector<std::string> final_en_cp437(const std::string& utf8) {
     unsigned char cp437;
   };
   static const LETRA letras[] = {
-      {"á", 0xA0}, {"é", 0x82}, {"í", 0xA1}, {"ó", 0xA2}, {"ú", 0xA3}, {"ñ", 0xA4}, {"Ñ", 0xA5}, {"¡", 0xAD},
-      {"¿", 0xA8}, {"ü", 0x81}, {"Ü", 0x9A}, {"É", 0x90}, {"ç", 0x87}, {"Ç", 0x80}, {"«", 0xAE}, {"»", 0xAF},
-      {"º", 0xA7}, {"ª", 0xA6},
+      {"á", 0xA0}, {"é", 0x82}, {"í", 0xA1}, {"ó", 0xA2}, {"ú", 0xA3}, {"ñ", 0xA4},
+      {"Ñ", 0xA5}, {"¡", 0xAD}, {"¿", 0xA8}, {"ü", 0x81}, {"Ü", 0x9A}, {"É", 0x90},
+      {"ç", 0x87}, {"Ç", 0x80}, {"«", 0xAE}, {"»", 0xAF}, {"º", 0xA7}, {"ª", 0xA6},
   };
   std::vector<std::string> lineas;
   std::string actual;

@@ -16,7 +16,7 @@ using namespace prueba_datos;
 
 struct TAMANYO {
   const char* fichero;
-  std::size_t bytes;     // exact size, or 0 for "a multiple of multiplo"
+  std::size_t bytes;  // exact size, or 0 for "a multiple of multiplo"
   std::size_t multiplo;
 };
 
@@ -27,8 +27,7 @@ TEST_P(TAMANYO_DE_FICHERO, IsWhatTheGameReads) {
   const fs::path f = fuente(std::string("data/") + t.fichero);
   ASSERT_TRUE(fs::exists(f)) << f;
   const std::size_t tam = fs::file_size(f);
-  if (t.bytes != 0)
-    EXPECT_EQ(tam, t.bytes) << t.fichero;
+  if (t.bytes != 0) EXPECT_EQ(tam, t.bytes) << t.fichero;
   else {
     EXPECT_GT(tam, 0u) << t.fichero;
     EXPECT_EQ(tam % t.multiplo, 0u) << t.fichero << " is " << tam << " bytes";
@@ -136,7 +135,8 @@ TEST(RECORDS, TenNamedEntriesFromBestToWorst) {
     const unsigned char* r = b.data() + 10 * e;
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(r[i] >= 0x21 && r[i] <= 0x7E) << "entrada " << e << " letra " << i;
     EXPECT_EQ(r[5], 0) << "entrada " << e;
-    const long puntos = static_cast<std::int32_t>(r[6] | (r[7] << 8) | (r[8] << 16) | (static_cast<unsigned>(r[9]) << 24));
+    const long puntos =
+        static_cast<std::int32_t>(r[6] | (r[7] << 8) | (r[8] << 16) | (static_cast<unsigned>(r[9]) << 24));
     EXPECT_GT(puntos, 0) << "entrada " << e;
     EXPECT_LE(puntos, anterior) << "entrada " << e << " is above the one before";
     // Scores the game can give: dots, power dots, ghosts and bonuses are all
@@ -181,7 +181,8 @@ TEST(FINAL, KeyIsAPositive16BitValueThatReallyScrambles) {
   for (std::size_t k = 0; k < texto.size(); ++k)
     if (texto[k].size() > 1) {
       bool cambia = false;
-      for (std::size_t i = 0; i < texto[k].size(); ++i) cambia |= b[256 * k + i] != static_cast<unsigned char>(texto[k][i]);
+      for (std::size_t i = 0; i < texto[k].size(); ++i)
+        cambia |= b[256 * k + i] != static_cast<unsigned char>(texto[k][i]);
       EXPECT_TRUE(cambia) << "line " << k;
     }
 }

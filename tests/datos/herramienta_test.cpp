@@ -3,7 +3,6 @@
 // line named, and its previews show the levels as the game draws them.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -105,10 +104,8 @@ TEST_P(FUENTE_ESTROPEADA, StopsTheToolNamingFileAndLine) {
   copia_fuentes(fuentes);
   std::vector<std::string> l = lineas_de(lee_texto(fuentes / e.fichero));
   const int linea = e.estropea(l);
-  if (l.empty())
-    fs::remove(fuentes / e.fichero);
-  else
-    escribe_texto(fuentes / e.fichero, une(l));
+  if (l.empty()) fs::remove(fuentes / e.fichero);
+  else escribe_texto(fuentes / e.fichero, une(l));
 
   const RESULTADO r = ejecuta_herramienta("datos", fuentes, t.ruta / "dat", t.ruta);
   EXPECT_EQ(r.estado, 1) << r.error;

@@ -111,39 +111,40 @@ TEST_P(DEFECTO_DE_NIVEL, IsRefusedWithFileAndLine) {
   EXPECT_FALSE(fs::exists(t.ruta / "dat" / "zumbel0.dat"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DEFECTOS, DEFECTO_DE_NIVEL,
-    ::testing::Values(
-        DEFECTO{"OpenEdge", [](FILAS_TEXTO& m) { m[5][0] = ' '; }, 6, "se llega al borde en columna 0, fila 5"},
-        DEFECTO{"DotOnTheBottomEdge", [](FILAS_TEXTO& m) { m[18][9] = '.'; }, 19,
-                "se llega al borde en columna 9, fila 18"},
-        DEFECTO{"DotShutIn",
-                [](FILAS_TEXTO& m) {
-                  for (int c = 3; c <= 7; ++c) m[2][c] = m[6][c] = '#';
-                  for (int r = 2; r <= 6; ++r) m[r][3] = m[r][7] = '#';
-                  for (int r = 3; r <= 5; ++r)
-                    for (int c = 4; c <= 6; ++c) m[r][c] = ' ';
-                  m[4][5] = 'o';
-                },
-                5, "coco inalcanzable en columna 5, fila 4"},
-        DEFECTO{"DotOnThePlayersStart", [](FILAS_TEXTO& m) { m[12][16] = '.'; }, 13, "salida del jugador"},
-        DEFECTO{"WallOnThePlayersStart", [](FILAS_TEXTO& m) { m[12][16] = '#'; }, 13, "salida del jugador"},
-        DEFECTO{"WallOnAGhostsStart", [](FILAS_TEXTO& m) { m[8][17] = '#'; }, 9,
-                "salida de un fantasma (columna 17, fila 8) es muro"},
-        DEFECTO{"GhostCutOffFromThePlayer",
-                [](FILAS_TEXTO& m) {
-                  m[9][14] = m[11][14] = m[10][13] = m[10][15] = '#';
-                  m[10][14] = ' ';
-                },
-                11, "(columna 14, fila 10) no comunica con el jugador"},
-        DEFECTO{"NoDots",
-                [](FILAS_TEXTO& m) {
-                  for (auto& fila : m)
-                    for (char& c : fila)
-                      if (c != '#') c = ' ';
-                },
-                0, "ningún coco"}),
-    [](const ::testing::TestParamInfo<DEFECTO>& i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(DEFECTOS, DEFECTO_DE_NIVEL,
+                         ::testing::Values(DEFECTO{"OpenEdge", [](FILAS_TEXTO& m) { m[5][0] = ' '; }, 6,
+                                                   "se llega al borde en columna 0, fila 5"},
+                                           DEFECTO{"DotOnTheBottomEdge", [](FILAS_TEXTO& m) { m[18][9] = '.'; }, 19,
+                                                   "se llega al borde en columna 9, fila 18"},
+                                           DEFECTO{"DotShutIn",
+                                                   [](FILAS_TEXTO& m) {
+                                                     for (int c = 3; c <= 7; ++c) m[2][c] = m[6][c] = '#';
+                                                     for (int r = 2; r <= 6; ++r) m[r][3] = m[r][7] = '#';
+                                                     for (int r = 3; r <= 5; ++r)
+                                                       for (int c = 4; c <= 6; ++c) m[r][c] = ' ';
+                                                     m[4][5] = 'o';
+                                                   },
+                                                   5, "coco inalcanzable en columna 5, fila 4"},
+                                           DEFECTO{"DotOnThePlayersStart", [](FILAS_TEXTO& m) { m[12][16] = '.'; }, 13,
+                                                   "salida del jugador"},
+                                           DEFECTO{"WallOnThePlayersStart", [](FILAS_TEXTO& m) { m[12][16] = '#'; }, 13,
+                                                   "salida del jugador"},
+                                           DEFECTO{"WallOnAGhostsStart", [](FILAS_TEXTO& m) { m[8][17] = '#'; }, 9,
+                                                   "salida de un fantasma (columna 17, fila 8) es muro"},
+                                           DEFECTO{"GhostCutOffFromThePlayer",
+                                                   [](FILAS_TEXTO& m) {
+                                                     m[9][14] = m[11][14] = m[10][13] = m[10][15] = '#';
+                                                     m[10][14] = ' ';
+                                                   },
+                                                   11, "(columna 14, fila 10) no comunica con el jugador"},
+                                           DEFECTO{"NoDots",
+                                                   [](FILAS_TEXTO& m) {
+                                                     for (auto& fila : m)
+                                                       for (char& c : fila)
+                                                         if (c != '#') c = ' ';
+                                                   },
+                                                   0, "ningún coco"}),
+                         [](const ::testing::TestParamInfo<DEFECTO>& i) { return std::string(i.param.nombre); });
 
 // ---- the play check ----------------------------------------------------------
 
@@ -189,42 +190,47 @@ TEST_P(FALTA_DE_JUEGO, IsFoundAndNamed) {
   EXPECT_NE(r.error.find(quien), std::string::npos) << r.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FALTAS, FALTA_DE_JUEGO,
-    ::testing::Values(
-        // Doors on top with the player below: the chase keeps the ghosts in.
-        FALTA{"DoorsOnTop", [] { return nivel0_con_puertas({{15, 7}, {16, 7}}); },
-                       "nivel00: un fantasma tarda 400 pasos en salir del corral"},
-        // Doors right above the player: a respawned player is caught at once.
-        FALTA{"DoorsBesideThePlayer", [] { return nivel0_con_puertas({{15, 11}, {16, 11}}); },
-                       "nivel00: un fantasma alcanza al jugador quieto en el paso 4"},
-        // The last level's pen, its door wide open beside the player's
-        // start, in the first level's maze: too tight for an early level.
-        FALTA{"TightPenOnAnEarlyLevel",
-                       [] {
-                         FILAS_TEXTO m = filas_de(fuente("data/niveles/nivel00.txt"));
-                         const FILAS_TEXTO corral = filas_de(fuente("data/niveles/nivel19.txt"));
-                         for (int r = 6; r <= 12; ++r) m[r].replace(12, 8, corral[r], 12, 8);
-                         return m;
-                       },
-                       "nivel00: un fantasma alcanza al jugador quieto a los"},
-        // The last level's pen on the first level: level 1 is then easier.
-        FALTA{"HardestLevelFirst", [] { return filas_de(fuente("data/niveles/nivel19.txt")); },
-                       "nivel01: el último fantasma sale más tarde"},
-        // Level 1's pen in level 0's maze, whose long corridors break the
-        // chase: the same pen, but the touring player lives longer.
-        FALTA{"EasierMazeAfter",
-                       [] {
-                         FILAS_TEXTO m = filas_de(fuente("data/niveles/nivel00.txt"));
-                         const FILAS_TEXTO corral = filas_de(fuente("data/niveles/nivel01.txt"));
-                         for (int r = 6; r <= 12; ++r) m[r].replace(12, 8, corral[r], 12, 8);
-                         return m;
-                       },
-                       "nivel01: el jugador en ruta dura", 1},
-        // Level 1 twice: the two play alike.
-        FALTA{"TwoLevelsAlike", [] { return filas_de(fuente("data/niveles/nivel01.txt")); },
-                       "nivel01: mide lo mismo que el nivel 00"}),
-    [](const ::testing::TestParamInfo<FALTA>& i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(FALTAS, FALTA_DE_JUEGO,
+                         ::testing::Values(
+                             // Doors on top with the player below: the chase keeps the ghosts in.
+                             FALTA{"DoorsOnTop",
+                                   [] {
+                                     return nivel0_con_puertas({{15, 7}, {16, 7}});
+                                   },
+                                   "nivel00: un fantasma tarda 400 pasos en salir del corral"},
+                             // Doors right above the player: a respawned player is caught at once.
+                             FALTA{"DoorsBesideThePlayer",
+                                   [] {
+                                     return nivel0_con_puertas({{15, 11}, {16, 11}});
+                                   },
+                                   "nivel00: un fantasma alcanza al jugador quieto en el paso 4"},
+                             // The last level's pen, its door wide open beside the player's
+                             // start, in the first level's maze: too tight for an early level.
+                             FALTA{"TightPenOnAnEarlyLevel",
+                                   [] {
+                                     FILAS_TEXTO m = filas_de(fuente("data/niveles/nivel00.txt"));
+                                     const FILAS_TEXTO corral = filas_de(fuente("data/niveles/nivel19.txt"));
+                                     for (int r = 6; r <= 12; ++r) m[r].replace(12, 8, corral[r], 12, 8);
+                                     return m;
+                                   },
+                                   "nivel00: un fantasma alcanza al jugador quieto a los"},
+                             // The last level's pen on the first level: level 1 is then easier.
+                             FALTA{"HardestLevelFirst", [] { return filas_de(fuente("data/niveles/nivel19.txt")); },
+                                   "nivel01: el último fantasma sale más tarde"},
+                             // Level 1's pen in level 0's maze, whose long corridors break the
+                             // chase: the same pen, but the touring player lives longer.
+                             FALTA{"EasierMazeAfter",
+                                   [] {
+                                     FILAS_TEXTO m = filas_de(fuente("data/niveles/nivel00.txt"));
+                                     const FILAS_TEXTO corral = filas_de(fuente("data/niveles/nivel01.txt"));
+                                     for (int r = 6; r <= 12; ++r) m[r].replace(12, 8, corral[r], 12, 8);
+                                     return m;
+                                   },
+                                   "nivel01: el jugador en ruta dura", 1},
+                             // Level 1 twice: the two play alike.
+                             FALTA{"TwoLevelsAlike", [] { return filas_de(fuente("data/niveles/nivel01.txt")); },
+                                   "nivel01: mide lo mismo que el nivel 00"}),
+                         [](const ::testing::TestParamInfo<FALTA>& i) { return std::string(i.param.nombre); });
 
 // ---- the real levels, as committed -----------------------------------------
 
