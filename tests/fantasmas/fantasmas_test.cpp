@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../comun/carpeta_propia.h"
 #include "azar_guion.h"
 #include "ghosts/fantasmas.h"
 #include "platform/azar.h"
@@ -32,17 +33,10 @@ int color_fixture(int r, int i, int j) { return (r * 5 + i * 3 + j) % 16; }
 
 struct FANTASMAS : ::testing::Test {
   void SetUp() override {
-    carpeta = fs::temp_directory_path() / ("zumbel-fantasmas-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(carpeta);
-    anterior = fs::current_path();
-    fs::current_path(carpeta);
+    carpeta.entra("fantasmas");
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   }
-  void TearDown() override {
-    fs::current_path(anterior);
-    fs::remove_all(carpeta);
-  }
+  void TearDown() override { carpeta.sal(); }
 
   // The first `largo` bytes of a ten-record file (plus one spare record).
   static void escribe_fichero(std::size_t largo) {
@@ -55,11 +49,10 @@ struct FANTASMAS : ::testing::Test {
           datos[k + 1] = 0;
         }
     datos.resize(largo);
-    std::ofstream f("zumbel2.dat", std::ios::binary);
-    f.write(reinterpret_cast<const char*>(datos.data()), static_cast<std::streamsize>(datos.size()));
+    escribe_bytes("zumbel2.dat", datos);
   }
 
-  fs::path carpeta, anterior;
+  CARPETA_PROPIA carpeta;
 };
 
 // Which fixture record a loaded picture is, or -1 when it is none whole.

@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "../comun/pantalla_leida.h"
+#include "../comun/sector.h"
 #include "game/figura.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
@@ -17,28 +18,18 @@ namespace {
 
 using namespace zumbel;
 
-constexpr int ANCHO = 640, ALTO = 480;
-constexpr double GRADO = std::numbers::pi / 180.0;
+using prueba_pantalla::ALTO;
+using prueba_pantalla::ANCHO;
+using prueba_pantalla::copia_pantalla;
+using prueba_sector::angulo;
+using prueba_sector::dentro_del_sector;
+using prueba_sector::GRADO;
 
 std::vector<int> foto() {
   std::vector<int> p(ANCHO * ALTO);
   for (int y = 0; y < ALTO; ++y)
     for (int x = 0; x < ANCHO; ++x) p[y * ANCHO + x] = pc::prueba::pixel16(x, y);
   return p;
-}
-
-// Degrees counter-clockwise from 3 o'clock of (x, y) seen from (cx, cy).
-double angulo(int cx, int cy, int x, int y) {
-  double g = std::atan2(static_cast<double>(cy - y), static_cast<double>(x - cx)) / GRADO;
-  return g < 0 ? g + 360 : g;
-}
-
-// How far the angle g lies inside the sector from `desde` through
-// `barrido` degrees counter-clockwise; negative outside it.
-double dentro_del_sector(double g, double desde, double barrido) {
-  double d = std::fmod(g - desde + 720.0, 360.0);
-  if (d <= barrido) return std::min(d, barrido - d);
-  return -std::min(d - barrido, 360.0 - d);
 }
 
 enum MIRA { A_ARRIBA, A_DERECHA, A_ABAJO, A_IZQUIERDA };
@@ -63,9 +54,7 @@ const BOCA BOCAS[4][2] = {
 class FIGURA : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
-    int controlador = pc::VGA, modo = pc::VGAHI;
-    pc::initgraph(&controlador, &modo, "");
+    prueba_pantalla::arranca_640x480();
     retraso = 0;
     DELAY_LOGICO = FALSO;
   }

@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <set>
-#include <utility>
-#include <vector>
-
+#include "../comun/pantalla_leida.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
@@ -16,23 +12,13 @@
 
 namespace prueba_graficos {
 
-constexpr int ANCHO = 640, ALTO = 480;
-
-using PUNTO = std::pair<int, int>;  // (x, y)
-using PUNTOS = std::set<PUNTO>;
-
-// A copy of the whole 16-colour screen, for comparing before and after.
-struct COPIA {
-  std::vector<std::uint8_t> p = std::vector<std::uint8_t>(ANCHO * ALTO);
-  int en(int x, int y) const { return p[y * ANCHO + x]; }
-};
-
-inline COPIA copia_pantalla() {
-  COPIA c;
-  for (int y = 0; y < ALTO; ++y)
-    for (int x = 0; x < ANCHO; ++x) c.p[y * ANCHO + x] = static_cast<std::uint8_t>(pc::prueba::pixel16(x, y));
-  return c;
-}
+using prueba_pantalla::ALTO;
+using prueba_pantalla::ANCHO;
+using prueba_pantalla::COPIA;
+using prueba_pantalla::copia_pantalla;
+using prueba_pantalla::desplaza;
+using prueba_pantalla::PUNTO;
+using prueba_pantalla::PUNTOS;
 
 // Every pixel of the screen in the colour given.
 inline PUNTOS pixeles_de_color(int color) {
@@ -52,12 +38,6 @@ inline PUNTOS pixeles_encendidos() {
   return s;
 }
 
-inline PUNTOS desplaza(const PUNTOS& s, int dx, int dy) {
-  PUNTOS r;
-  for (auto [x, y] : s) r.insert({x + dx, y + dy});
-  return r;
-}
-
 // Only the points that fall on the screen.
 inline PUNTOS en_pantalla(const PUNTOS& s) {
   PUNTOS r;
@@ -69,11 +49,7 @@ inline PUNTOS en_pantalla(const PUNTOS& s) {
 // A machine just started, in the 640 x 480 mode as the game opens it.
 class PANTALLA : public ::testing::Test {
  protected:
-  void SetUp() override {
-    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
-    int controlador = pc::VGA, modo = pc::VGAHI;
-    pc::initgraph(&controlador, &modo, "");
-  }
+  void SetUp() override { prueba_pantalla::arranca_640x480(); }
 };
 
 }  // namespace prueba_graficos

@@ -3,32 +3,18 @@
 // figure and life icons drawn with them as the game draws them.
 #include <climits>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "../comun/sector.h"
 #include "game/figura.h"
 #include "pantalla.h"
 
 namespace prueba_graficos {
 namespace {
 
-constexpr double GRADO = std::numbers::pi / 180.0;
-
-// Degrees counter-clockwise from 3 o'clock of the pixel (x, y) seen from
-// (cx, cy), 0 to 360; screen y grows downwards.
-double angulo(int cx, int cy, int x, int y) {
-  double g = std::atan2(static_cast<double>(cy - y), static_cast<double>(x - cx)) / GRADO;
-  return g < 0 ? g + 360 : g;
-}
-
-// How far, in degrees, the angle g lies inside the sector that runs
-// counter-clockwise from `desde` through `barrido` degrees; negative when
-// outside it, by how far it is from the nearer edge.
-double dentro_del_sector(double g, double desde, double barrido) {
-  double d = std::fmod(g - desde + 720.0, 360.0);
-  if (d <= barrido) return std::min(d, barrido - d);
-  return -std::min(d - barrido, 360.0 - d);
-}
+using prueba_sector::angulo;
+using prueba_sector::dentro_del_sector;
+using prueba_sector::GRADO;
 
 TEST_F(PANTALLA, SlicesCoverTheirAnglesCounterClockwise) {
   struct CASO {

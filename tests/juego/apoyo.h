@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../comun/pantalla_leida.h"
 #include "platform/azar.h"
 #include "platform/graficos.h"
 #include "platform/maquina.h"
@@ -169,21 +170,7 @@ constexpr std::int64_t MS = 1000000;
 // Reads n characters written in a colour from (x, y) back through the font;
 // '?' for a cell that is no printable glyph.
 inline std::string lee_texto(int x, int y, int n, int color) {
-  std::string r;
-  for (int i = 0; i < n; ++i) {
-    char hallado = '?';
-    for (int k = 32; k < 127 && hallado == '?'; ++k) {
-      bool igual = true;
-      for (int fila = 0; fila < 8 && igual; ++fila)
-        for (int col = 0; col < 8 && igual; ++col) {
-          bool bit = pc::interno::FUENTE8X8[k][fila] & (0x80 >> col);
-          igual = bit == (pc::prueba::pixel16(x + 8 * i + col, y + fila) == color);
-        }
-      if (igual) hallado = static_cast<char>(k);
-    }
-    r += hallado;
-  }
-  return r;
+  return prueba_pantalla::lee_texto(pc::prueba::pixel16, x, y, n, color);
 }
 
 // The panel as the player reads it.

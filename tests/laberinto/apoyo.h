@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "../comun/carpeta_propia.h"
+#include "../comun/pantalla_leida.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
@@ -41,22 +43,13 @@ inline void pinta_fondo(int color) {
 class DIBUJO_LABERINTO : public ::testing::Test {
  protected:
   void SetUp() override {
-    carpeta = fs::temp_directory_path() / ("zumbel-laberinto-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(carpeta);
-    anterior = fs::current_path();
-    fs::current_path(carpeta);
-    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
-    int controlador = pc::VGA, modo = pc::VGAHI;
-    pc::initgraph(&controlador, &modo, "");
+    carpeta.entra("laberinto");
+    prueba_pantalla::arranca_640x480();
     zumbel::retraso = 0;
     zumbel::DELAY_LOGICO = zumbel::FALSO;
   }
-  void TearDown() override {
-    fs::current_path(anterior);
-    fs::remove_all(carpeta);
-  }
-  fs::path carpeta, anterior;
+  void TearDown() override { carpeta.sal(); }
+  CARPETA_PROPIA carpeta;
 };
 
 // Checks the white disc of the given radius centred at (cx, cy), and that

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../comun/carpeta_propia.h"
 #include "maze/mapa.h"
 #include "platform/plataforma.h"
 
@@ -20,17 +21,10 @@ using namespace zumbel;
 // Works in a folder of its own, as the game works in the current folder.
 struct LECTURA_MAPA : ::testing::Test {
   void SetUp() override {
-    carpeta = fs::temp_directory_path() / ("zumbel-mapa-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(carpeta);
-    anterior = fs::current_path();
-    fs::current_path(carpeta);
+    carpeta.entra("mapa");
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   }
-  void TearDown() override {
-    fs::current_path(anterior);
-    fs::remove_all(carpeta);
-  }
+  void TearDown() override { carpeta.sal(); }
 
   // Twenty records, all NADA, with a wall at row 1, column n in record n
   // to tell them apart.
@@ -43,16 +37,13 @@ struct LECTURA_MAPA : ::testing::Test {
       }
     return datos;
   }
-  static void escribe(const std::vector<unsigned char>& datos) {
-    std::ofstream f("zumbel0.dat", std::ios::binary);
-    f.write(reinterpret_cast<const char*>(datos.data()), static_cast<std::streamsize>(datos.size()));
-  }
+  static void escribe(const std::vector<unsigned char>& datos) { escribe_bytes("zumbel0.dat", datos); }
   static void pon_celda(std::vector<unsigned char>& datos, int fase, int c, int r, int lo, int hi) {
     datos[fase * BYTES_MAPA + 64 * r + 2 * c] = static_cast<unsigned char>(lo);
     datos[fase * BYTES_MAPA + 64 * r + 2 * c + 1] = static_cast<unsigned char>(hi);
   }
 
-  fs::path carpeta, anterior;
+  CARPETA_PROPIA carpeta;
 };
 
 int muros(const MAPA& map) {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "../comun/carpeta_propia.h"
+#include "../comun/pantalla_leida.h"
 #include "platform/graficos.h"
 #include "platform/maquina.h"
 #include "platform/plataforma.h"
@@ -21,23 +23,13 @@
 
 namespace apoyo {
 
-constexpr int ANCHO = 640, ALTO = 480;
-
-using PUNTO = std::pair<int, int>;  // (x, y)
-using PUNTOS = std::set<PUNTO>;
-
-struct COPIA {
-  std::vector<std::uint8_t> p = std::vector<std::uint8_t>(ANCHO * ALTO);
-  int en(int x, int y) const { return p[y * ANCHO + x]; }
-  bool operator==(const COPIA&) const = default;
-};
-
-inline COPIA copia_pantalla() {
-  COPIA c;
-  for (int y = 0; y < ALTO; ++y)
-    for (int x = 0; x < ANCHO; ++x) c.p[y * ANCHO + x] = static_cast<std::uint8_t>(pc::prueba::pixel16(x, y));
-  return c;
-}
+using prueba_pantalla::ALTO;
+using prueba_pantalla::ANCHO;
+using prueba_pantalla::COPIA;
+using prueba_pantalla::copia_pantalla;
+using prueba_pantalla::desplaza;
+using prueba_pantalla::PUNTO;
+using prueba_pantalla::PUNTOS;
 
 // The pixels of a colour inside a rectangle, both corners included.
 inline PUNTOS de_color(const COPIA& c, int color, int x1 = 0, int y1 = 0, int x2 = ANCHO - 1, int y2 = ALTO - 1) {
@@ -66,12 +58,6 @@ inline PUNTOS cambios(const COPIA& a, const COPIA& b) {
     for (int x = 0; x < ANCHO; ++x)
       if (a.en(x, y) != b.en(x, y)) s.insert({x, y});
   return s;
-}
-
-inline PUNTOS desplaza(const PUNTOS& s, int dx, int dy) {
-  PUNTOS r;
-  for (auto [x, y] : s) r.insert({x + dx, y + dy});
-  return r;
 }
 
 inline PUNTOS menos(const PUNTOS& a, const PUNTOS& b) {
@@ -110,24 +96,10 @@ inline ::testing::AssertionResult texto_en(int x, int y, const std::string& s, i
   return texto_en(copia_pantalla(), x, y, s, color);
 }
 
-// Reads n characters written in a colour from (x, y) back through the font:
-// each cell is matched against the printable ASCII glyphs, '?' when none.
+// Reads n characters written in a colour from (x, y) back through the font;
+// '?' for a cell that is no printable glyph.
 inline std::string lee_texto(const COPIA& c, int x, int y, int n, int color) {
-  std::string r;
-  for (int i = 0; i < n; ++i) {
-    char hallado = '?';
-    for (int k = 32; k < 127 && hallado == '?'; ++k) {
-      bool igual = true;
-      for (int fila = 0; fila < 8 && igual; ++fila)
-        for (int col = 0; col < 8 && igual; ++col) {
-          bool bit = pc::interno::FUENTE8X8[k][fila] & (0x80 >> col);
-          igual = bit == (c.en(x + 8 * i + col, y + fila) == color);
-        }
-      if (igual) hallado = static_cast<char>(k);
-    }
-    r += hallado;
-  }
-  return r;
+  return prueba_pantalla::lee_texto([&c](int px, int py) { return c.en(px, py); }, x, y, n, color);
 }
 
 // The screen at the start of every wait, and when the wait began.
@@ -153,24 +125,14 @@ inline void mira_esperas() {
 class PANTALLA : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    carpeta_ = fs::temp_directory_path() / ("zumbel-pantallas-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(carpeta_);
-    anterior_ = fs::current_path();
-    fs::current_path(carpeta_);
-    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
-    int controlador = pc::VGA, modo = pc::VGAHI;
-    pc::initgraph(&controlador, &modo, "");
+    carpeta_.entra("pantallas");
+    prueba_pantalla::arranca_640x480();
     esperas().clear();
   }
-  void TearDown() override {
-    std::filesystem::current_path(anterior_);
-    std::filesystem::remove_all(carpeta_);
-  }
+  void TearDown() override { carpeta_.sal(); }
 
  private:
-  std::filesystem::path carpeta_, anterior_;
+  CARPETA_PROPIA carpeta_;
 };
 
 }  // namespace apoyo

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../comun/pantalla_leida.h"
 #include "game/choques.h"
 #include "maze/pantalla.h"
 #include "platform/graficos.h"
@@ -15,15 +16,12 @@ namespace {
 
 using namespace zumbel;
 
-constexpr int ANCHO = 640, ALTO = 480;
+using prueba_pantalla::ALTO;
+using prueba_pantalla::ANCHO;
 
 class CHOQUES : public ::testing::Test {
  protected:
-  void SetUp() override {
-    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
-    int controlador = pc::VGA, modo = pc::VGAHI;
-    pc::initgraph(&controlador, &modo, "");
-  }
+  void SetUp() override { prueba_pantalla::arranca_640x480(); }
   static void fondo(int color) {
     pc::setcolor(color);
     for (int y = 0; y < ALTO; ++y) pc::line(0, y, ANCHO - 1, y);

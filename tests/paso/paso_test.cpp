@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "../comun/pantalla_leida.h"
 #include "game/figura.h"
 #include "game/paso.h"
 #include "maze/pantalla.h"
@@ -18,30 +19,24 @@ namespace {
 
 using namespace zumbel;
 
-constexpr int ANCHO = 640, ALTO = 480;
+using prueba_pantalla::ALTO;
+using prueba_pantalla::ANCHO;
 constexpr int COLOR_FANTASMA[5] = {4, 5, 6, 13, 9};  // ghosts 0-3 and the scared one
 
 // The screen and the clock at the start of every wait of the step.
 struct ESPERA {
-  std::vector<std::uint8_t> pantalla;
+  prueba_pantalla::COPIA pantalla;
   std::int64_t ns, reloj_us;
-  int en(int x, int y) const { return pantalla[y * ANCHO + x]; }
+  int en(int x, int y) const { return pantalla.en(x, y); }
 };
 std::vector<ESPERA> esperas;
 
-void al_esperar(std::int64_t ns) {
-  ESPERA e{std::vector<std::uint8_t>(ANCHO * ALTO), ns, pc::prueba::reloj_us()};
-  for (int y = 0; y < ALTO; ++y)
-    for (int x = 0; x < ANCHO; ++x) e.pantalla[y * ANCHO + x] = static_cast<std::uint8_t>(pc::prueba::pixel16(x, y));
-  esperas.push_back(std::move(e));
-}
+void al_esperar(std::int64_t ns) { esperas.push_back({prueba_pantalla::copia_pantalla(), ns, pc::prueba::reloj_us()}); }
 
 class PASO : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
-    int controlador = pc::VGA, modo = pc::VGAHI;
-    pc::initgraph(&controlador, &modo, "");
+    prueba_pantalla::arranca_640x480();
     retraso = 0;
     DELAY_LOGICO = FALSO;
     for (int b = 0; b < 5; ++b)
@@ -61,7 +56,7 @@ class PASO : public ::testing::Test {
   // Pixels of colour c on a screen seen at a wait.
   static int cuantos(const ESPERA& e, int c) {
     int n = 0;
-    for (auto p : e.pantalla) n += p == c;
+    for (auto p : e.pantalla.p) n += p == c;
     return n;
   }
   // The 18 x 18 square at (x, y) all of colour c.

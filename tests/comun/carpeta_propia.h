@@ -1,0 +1,38 @@
+// A folder of its own for one test, made the current folder while the test
+// runs: the game reads and writes its data files where it is started.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+struct CARPETA_PROPIA {
+  std::filesystem::path ruta, anterior;
+
+  // Makes zumbel-<parte>-<process>-<test> in the temporary folder, empty,
+  // and enters it.
+  void entra(const std::string& parte) {
+    namespace fs = std::filesystem;
+    ruta = fs::temp_directory_path() / ("zumbel-" + parte + "-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(ruta);
+    fs::create_directories(ruta);
+    anterior = fs::current_path();
+    fs::current_path(ruta);
+  }
+  // Back to the folder the test started in; its own goes with all it holds.
+  void sal() {
+    std::filesystem::current_path(anterior);
+    std::filesystem::remove_all(ruta);
+  }
+};
+
+// A file written afresh with exactly these bytes.
+inline void escribe_bytes(const std::string& fichero, const std::vector<unsigned char>& datos) {
+  std::ofstream f(fichero, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(datos.data()), static_cast<std::streamsize>(datos.size()));
+}
