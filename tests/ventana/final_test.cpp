@@ -2,7 +2,6 @@
 // process while the bars run must show one whole frame of them, every scan
 // line in its row's colour, and a key typed in the window ends them with
 // the key left waiting.
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -16,16 +15,9 @@
 #include "show/final.h"
 #include "ventana.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace prueba_ventana;
-
-std::uint32_t rgb8(int r, int g, int b) {
-  auto ocho = [](int v) { return static_cast<std::uint32_t>((v << 2) | (v >> 4)); };
-  return (ocho(r) << 16) | (ocho(g) << 8) | ocho(b);
-}
 
 // What scan line y shows in the frame whose bars start at rows cima[]:
 // row l from line l + 1 on; line 0 and the lines past row 299 keep row
@@ -40,20 +32,6 @@ std::uint32_t esperado(const int cima[3], int y) {
   return rgb8(c[0], c[1], c[2]);
 }
 
-CAPTURA lee_ppm(const std::string& fichero) {
-  CAPTURA c;
-  std::ifstream f(fichero, std::ios::binary);
-  std::string magia;
-  int maximo = 0;
-  f >> magia >> c.ancho >> c.alto >> maximo;
-  f.get();
-  if (magia != "P6" || maximo != 255) return {};
-  c.rgb.resize(static_cast<std::size_t>(c.ancho) * c.alto * 3);
-  f.read(reinterpret_cast<char*>(c.rgb.data()), static_cast<std::streamsize>(c.rgb.size()));
-  std::remove(fichero.c_str());
-  return c;
-}
-
 }  // namespace
 
 TEST_F(CON_VENTANA, TheEndingsBarsShowOnTheirLinesInTheWindow) {
@@ -61,17 +39,14 @@ TEST_F(CON_VENTANA, TheEndingsBarsShowOnTheirLinesInTheWindow) {
   pc::clrscr();
   pc::printf("fin");
   std::string fichero = fichero_temporal("final.ppm");
-  std::string destino = "ppm:" + fichero;
 
   // Another thread lets the bars run a while, has the X screen taken
   // while they go on, then presses a key in the window.
   int estado = -1;
   std::thread ayudante([&] {
     SDL_Delay(1500);
-    const char* argumentos[] = {"import", "-window", "root", "-depth", "8", destino.c_str(), nullptr};
-    pid_t hijo;
-    if (posix_spawnp(&hijo, "import", nullptr, nullptr, const_cast<char**>(argumentos), environ) == 0)
-      waitpid(hijo, &estado, 0);
+    const pid_t hijo = empieza_captura(fichero);
+    if (hijo > 0) waitpid(hijo, &estado, 0);
     pulsa(SDL_SCANCODE_F, SDLK_f);
     escribe("f");
     suelta(SDL_SCANCODE_F);
@@ -92,11 +67,7 @@ TEST_F(CON_VENTANA, TheEndingsBarsShowOnTheirLinesInTheWindow) {
   ASSERT_GT(c.ancho, 0);
   // The 400 scan lines stretched over the window's 4:3 box; a column the
   // text does not reach.
-  SDL_Rect a = v;
-  if (v.w * 3 > v.h * 4) a.w = v.h * 4 / 3;
-  else a.h = v.w * 3 / 4;
-  a.x = v.x + (v.w - a.w) / 2;
-  a.y = v.y + (v.h - a.h) / 2;
+  const SDL_Rect a = caja_4_3(v);
   std::uint32_t visto[400];
   for (int y = 0; y < 400; ++y) visto[y] = c.en(a.x + a.w * 3 / 4, a.y + static_cast<int>((y + 0.5) * a.h / 400));
 

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "programa.h"
 #include "ventana.h"
 
 namespace prueba_ventana {
@@ -26,15 +27,7 @@ bool pide_cierre_x(unsigned long ventana);
 
 namespace {
 
-std::string orden(const std::string& linea) {
-  std::string salida;
-  if (std::FILE* p = popen(linea.c_str(), "r")) {
-    char bloque[256];
-    while (std::fgets(bloque, sizeof bloque, p)) salida += bloque;
-    pclose(p);
-  }
-  return salida;
-}
+using namespace prueba_programa;
 
 std::string lee(const std::string& fichero) {
   std::ifstream f(fichero, std::ios::binary);
@@ -63,10 +56,8 @@ class PARTIDA_EN_VENTANA : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
-    char plantilla[] = "/tmp/zumbel-juego-XXXXXX";
-    ASSERT_NE(mkdtemp(plantilla), nullptr);
-    carpeta_ = plantilla;
-    ASSERT_EQ(std::system(("cp " ZUMBEL_FUENTE "/data/zumbel?.dat '" + carpeta_ + "/'").c_str()), 0);
+    carpeta_ = carpeta_con_datos("juego");
+    ASSERT_FALSE(carpeta_.empty());
     escribe(carpeta_ + "/zumbel3.dat", tabla_con_un_cero());
   }
   void TearDown() override {
@@ -77,56 +68,29 @@ class PARTIDA_EN_VENTANA : public ::testing::Test {
     if (!carpeta_.empty()) std::system(("rm -rf '" + carpeta_ + "'").c_str());
   }
 
-  void lanza() {
-    hijo_ = fork();
-    if (hijo_ == 0) {
-      unsetenv("ZUMBEL_SIN_PANTALLA");
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      if (chdir(carpeta_.c_str()) != 0) _exit(120);
-      if (!std::freopen("salida.txt", "w", stdout)) _exit(122);
-      execl(ZUMBEL_PROGRAMA, ZUMBEL_PROGRAMA, "/NOINTRO", "/NODELAY", static_cast<char*>(nullptr));
-      _exit(121);
-    }
-  }
+  void lanza() { hijo_ = prueba_programa::lanza(carpeta_, "/NOINTRO", "/NODELAY"); }
 
   // The exit status, or -1 if the program is still running after `segundos`.
   int espera_fin(int segundos) {
-    for (int i = 0; i < segundos * 20; ++i) {
-      int s;
-      if (waitpid(hijo_, &s, WNOHANG) == hijo_) {
-        hijo_ = -1;
-        return WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
+    const int estado = prueba_programa::espera_fin(hijo_, segundos);
+    if (estado >= 0) hijo_ = -1;
+    return estado;
   }
 
-  std::string ventana() {
-    for (int i = 0; i < 200; ++i) {
-      std::string id = orden("xdotool search --onlyvisible --name '^ZUM-BEL$' 2>/dev/null | tail -n 1");
-      if (!id.empty()) return id.substr(0, id.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return "";
-  }
+  std::string ventana() { return busca_ventana(10); }
 
   // Share of the window's points, in the rows of the 640 x 480 screen from
   // y1 to y2, that show a colour: by default the light blue of the framed
   // screens and the panel.
   double de_color(const std::string& id, int y1, int y2, std::uint32_t color = 0x5555FFu) {
     prueba_ventana::CAPTURA c = prueba_ventana::captura_pantalla();
-    int x0 = 0, y0 = 0, ancho = 0, alto = 0;
-    std::sscanf(orden("xwininfo -id " + id + " | awk '/Absolute upper-left X/{print $4}'").c_str(), "%d", &x0);
-    std::sscanf(orden("xwininfo -id " + id + " | awk '/Absolute upper-left Y/{print $4}'").c_str(), "%d", &y0);
-    std::sscanf(orden("xwininfo -id " + id + " | awk '/Width:/{print $2}'").c_str(), "%d", &ancho);
-    std::sscanf(orden("xwininfo -id " + id + " | awk '/Height:/{print $2}'").c_str(), "%d", &alto);
-    if (ancho <= 0 || alto <= 0) return 0;
+    const SDL_Rect v = donde_esta(id);
+    if (v.w <= 0 || v.h <= 0) return 0;
     int azules = 0, todos = 0;
     for (int y = y1; y <= y2; y += 3)
       for (int x = 0; x < 640; x += 3) {
         ++todos;
-        azules += c.en(x0 + x * ancho / 640, y0 + y * alto / 480) == color;
+        azules += c.en(v.x + x * v.w / 640, v.y + y * v.h / 480) == color;
       }
     return todos ? static_cast<double>(azules) / todos : 0;
   }

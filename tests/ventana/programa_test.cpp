@@ -15,38 +15,17 @@
 #include <string>
 #include <thread>
 
+#include "programa.h"
 #include "ventana.h"
 
 namespace {
 
-std::string orden(const std::string& linea) {
-  std::string salida;
-  if (std::FILE* p = popen(linea.c_str(), "r")) {
-    char bloque[256];
-    while (std::fgets(bloque, sizeof bloque, p)) salida += bloque;
-    pclose(p);
-  }
-  return salida;
-}
-
-// The X window id of the program's window, or "" after `segundos`.
-std::string busca_ventana(int segundos) {
-  for (int i = 0; i < segundos * 20; ++i) {
-    std::string id = orden("xdotool search --onlyvisible --name '^ZUM-BEL$' 2>/dev/null | tail -n 1");
-    if (!id.empty()) return id.substr(0, id.find('\n'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return "";
-}
+using namespace prueba_programa;
 
 // The lit points of the window's area on the X screen, one every 4 pixels.
 int puntos_encendidos(const std::string& id) {
   prueba_ventana::CAPTURA c = prueba_ventana::captura_pantalla();
-  SDL_Rect r{0, 0, 0, 0};
-  std::sscanf(orden("xwininfo -id " + id + " | awk '/Absolute upper-left X/{print $4}'").c_str(), "%d", &r.x);
-  std::sscanf(orden("xwininfo -id " + id + " | awk '/Absolute upper-left Y/{print $4}'").c_str(), "%d", &r.y);
-  std::sscanf(orden("xwininfo -id " + id + " | awk '/Width:/{print $2}'").c_str(), "%d", &r.w);
-  std::sscanf(orden("xwininfo -id " + id + " | awk '/Height:/{print $2}'").c_str(), "%d", &r.h);
+  const SDL_Rect r = donde_esta(id);
   int encendidos = 0;
   for (int y = r.y; y < r.y + r.h; y += 4)
     for (int x = r.x; x < r.x + r.w; x += 4) {
@@ -59,22 +38,10 @@ int puntos_encendidos(const std::string& id) {
 TEST(PROGRAMA, OpensItsWindowPresentsItsScreensAndLeavesThroughTheExitScreen) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
   // A run folder of its own with the ten data files, as a player has it.
-  char plantilla[] = "/tmp/zumbel-programa-XXXXXX";
-  ASSERT_NE(mkdtemp(plantilla), nullptr);
-  const std::string carpeta = plantilla;
-  ASSERT_EQ(std::system(("cp " ZUMBEL_FUENTE "/data/zumbel?.dat '" + carpeta + "/'").c_str()), 0);
-  ASSERT_EQ(std::system(("rm -f '" + carpeta + "/zumbel3.dat'").c_str()), 0);  // written afresh on the way out
-  ASSERT_EQ(std::system(("cp " ZUMBEL_FUENTE "/data/zumbel3.dat '" + carpeta + "/'").c_str()), 0);
+  const std::string carpeta = carpeta_con_datos("programa");
+  ASSERT_FALSE(carpeta.empty());
 
-  pid_t hijo = fork();
-  if (hijo == 0) {
-    unsetenv("ZUMBEL_SIN_PANTALLA");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (chdir(carpeta.c_str()) != 0) _exit(120);
-    if (!std::freopen("salida.txt", "w", stdout)) _exit(122);
-    execl(ZUMBEL_PROGRAMA, ZUMBEL_PROGRAMA, "/NOINTRO", static_cast<char*>(nullptr));
-    _exit(121);
-  }
+  const pid_t hijo = lanza(carpeta, "/NOINTRO");
   ASSERT_FALSE(busca_ventana(10).empty()) << "no window titled ZUM-BEL";
 
   // The calibration's text, then the attract run: something is drawn in
@@ -107,12 +74,7 @@ TEST(PROGRAMA, OpensItsWindowPresentsItsScreensAndLeavesThroughTheExitScreen) {
   EXPECT_TRUE(calibrado) << "the calibration never ended";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   kill(hijo, SIGTERM);
-  int estado = -1;
-  for (int i = 0; i < 200 && estado < 0; ++i) {
-    int s;
-    if (waitpid(hijo, &s, WNOHANG) == hijo) estado = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-    else std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  const int estado = espera_fin(hijo, 10);
   if (estado < 0) {
     kill(hijo, SIGKILL);
     waitpid(hijo, nullptr, 0);
@@ -129,22 +91,12 @@ TEST(PROGRAMA, OpensItsWindowPresentsItsScreensAndLeavesThroughTheExitScreen) {
 
 TEST(PROGRAMA, ASignalDuringTheCalibrationLeavesThroughTheExitScreenAndLeavesTheTableAlone) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
-  char plantilla[] = "/tmp/zumbel-calibra-XXXXXX";
-  ASSERT_NE(mkdtemp(plantilla), nullptr);
-  const std::string carpeta = plantilla;
-  ASSERT_EQ(std::system(("cp " ZUMBEL_FUENTE "/data/zumbel?.dat '" + carpeta + "/'").c_str()), 0);
+  const std::string carpeta = carpeta_con_datos("calibra");
+  ASSERT_FALSE(carpeta.empty());
   struct stat antes {};
   ASSERT_EQ(::stat((carpeta + "/zumbel3.dat").c_str(), &antes), 0);
 
-  pid_t hijo = fork();
-  if (hijo == 0) {
-    unsetenv("ZUMBEL_SIN_PANTALLA");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (chdir(carpeta.c_str()) != 0) _exit(120);
-    if (!std::freopen("salida.txt", "w", stdout)) _exit(122);
-    execl(ZUMBEL_PROGRAMA, ZUMBEL_PROGRAMA, "/NOINTRO", static_cast<char*>(nullptr));
-    _exit(121);
-  }
+  const pid_t hijo = lanza(carpeta, "/NOINTRO");
   // The first dots are out: the calibration is running.
   const std::string salida = carpeta + "/salida.txt";
   auto texto = [&salida] {

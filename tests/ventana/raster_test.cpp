@@ -1,7 +1,6 @@
 // Colour register 0 rewritten on every scan line in the window, the way the
 // ending's bars do it: every row must land on its own line in every frame,
 // both in the picture the machine composes and on the X server's screen.
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -11,8 +10,6 @@
 #include "platform/sin_pantalla.h"
 #include "platform/video.h"
 #include "ventana.h"
-
-extern char** environ;
 
 namespace {
 
@@ -25,11 +22,6 @@ void color_fila(int l, int& r, int& g, int& b) {
   r = l & 63;
   g = (l * 5 + 17) & 63;
   b = 63 - (l & 63);
-}
-
-std::uint32_t rgb8(int r, int g, int b) {
-  auto ocho = [](int v) { return static_cast<std::uint32_t>((v << 2) | (v >> 4)); };
-  return (ocho(r) << 16) | (ocho(g) << 8) | ocho(b);
 }
 
 // What scan line y shows: the colour completed after line l shows from
@@ -59,20 +51,6 @@ void cuadro_de_barras() {
   }
   pc::enable();
   pc::kbhit();
-}
-
-CAPTURA lee_ppm(const std::string& fichero) {
-  CAPTURA c;
-  std::ifstream f(fichero, std::ios::binary);
-  std::string magia;
-  int maximo = 0;
-  f >> magia >> c.ancho >> c.alto >> maximo;
-  f.get();
-  if (magia != "P6" || maximo != 255) return {};
-  c.rgb.resize(static_cast<std::size_t>(c.ancho) * c.alto * 3);
-  f.read(reinterpret_cast<char*>(c.rgb.data()), static_cast<std::streamsize>(c.rgb.size()));
-  std::remove(fichero.c_str());
-  return c;
 }
 
 // The lines of a 720 x 400 picture, left column, that do not show their row.
@@ -113,10 +91,8 @@ TEST_F(CON_VENTANA, RasterBarsShowOnTheirLinesOnTheScreen) {
   SDL_Rect v = donde_ventana();
 
   std::string fichero = fichero_temporal("barras.ppm");
-  std::string destino = "ppm:" + fichero;
-  const char* argumentos[] = {"import", "-window", "root", "-depth", "8", destino.c_str(), nullptr};
-  pid_t hijo;
-  ASSERT_EQ(posix_spawnp(&hijo, "import", nullptr, nullptr, const_cast<char**>(argumentos), environ), 0);
+  const pid_t hijo = empieza_captura(fichero);
+  ASSERT_GT(hijo, 0);
   int estado = 0;
   while (waitpid(hijo, &estado, WNOHANG) == 0) cuadro_de_barras();
   ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "no screenshot";
@@ -124,11 +100,7 @@ TEST_F(CON_VENTANA, RasterBarsShowOnTheirLinesOnTheScreen) {
   ASSERT_GT(c.ancho, 0);
 
   // The 720 x 400 picture stretched over the window's 4:3 box.
-  SDL_Rect a = v;
-  if (v.w * 3 > v.h * 4) a.w = v.h * 4 / 3;
-  else a.h = v.w * 3 / 4;
-  a.x = v.x + (v.w - a.w) / 2;
-  a.y = v.y + (v.h - a.h) / 2;
+  const SDL_Rect a = caja_4_3(v);
   std::string mal;
   for (int y = 0; y < 400; ++y) {
     int py = a.y + static_cast<int>((y + 0.5) * a.h / 400);

@@ -13,6 +13,7 @@
 #include "platform/plataforma.h"
 #include "platform/teclado.h"
 #include "platform/ventana_interna.h"
+#include "ventana.h"
 
 namespace {
 
@@ -37,12 +38,7 @@ SDL_Event texto(const char* utf8) {
   return e;
 }
 
-// Every code waiting in the BIOS buffer, taken out.
-std::vector<int> lee_teclas() {
-  std::vector<int> v;
-  while (pc::kbhit()) v.push_back(pc::getch());
-  return v;
-}
+using prueba_ventana::lee_teclas;
 
 struct REPETICION : ::testing::Test {
   void SetUp() override { pc::arrancar(pc::SALIDA::SIN_PANTALLA); }

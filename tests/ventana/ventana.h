@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include "platform/plataforma.h"
 #include "platform/teclado.h"
 #include "platform/ventana_prueba.h"
+
+extern char** environ;
 
 namespace prueba_ventana {
 
@@ -45,15 +48,20 @@ struct CAPTURA {
   }
 };
 
+// A colour of the 6-bit DAC as the screen shows it, 0xRRGGBB.
+inline std::uint32_t rgb8(int r, int g, int b) {
+  auto ocho = [](int v) { return static_cast<std::uint32_t>((v << 2) | (v >> 4)); };
+  return (ocho(r) << 16) | (ocho(g) << 8) | ocho(b);
+}
+
 inline std::string fichero_temporal(const char* nombre) {
   return "/tmp/zumbel-ventana-" + std::to_string(getpid()) + "-" + nombre;
 }
 
-inline CAPTURA captura_pantalla() {
+// A screenshot saved as binary PPM, read and then removed; empty when it
+// is not one.
+inline CAPTURA lee_ppm(const std::string& fichero) {
   CAPTURA c;
-  std::string fichero = fichero_temporal("raiz.ppm");
-  std::string orden = "import -window root -depth 8 ppm:" + fichero + " 2>/dev/null";
-  if (std::system(orden.c_str()) != 0) return c;
   std::ifstream f(fichero, std::ios::binary);
   std::string magia;
   int maximo = 0;
@@ -66,6 +74,23 @@ inline CAPTURA captura_pantalla() {
   return c;
 }
 
+inline CAPTURA captura_pantalla() {
+  std::string fichero = fichero_temporal("raiz.ppm");
+  std::string orden = "import -window root -depth 8 ppm:" + fichero + " 2>/dev/null";
+  if (std::system(orden.c_str()) != 0) return {};
+  return lee_ppm(fichero);
+}
+
+// Another process starts taking the X screen into a PPM file; its id, or
+// -1 when it could not be started.
+inline pid_t empieza_captura(const std::string& fichero) {
+  std::string destino = "ppm:" + fichero;
+  const char* argumentos[] = {"import", "-window", "root", "-depth", "8", destino.c_str(), nullptr};
+  pid_t hijo;
+  if (posix_spawnp(&hijo, "import", nullptr, nullptr, const_cast<char**>(argumentos), environ) != 0) return -1;
+  return hijo;
+}
+
 // Where the window stands on the X screen.
 inline SDL_Rect donde_ventana() {
   SDL_Rect r{0, 0, 0, 0};
@@ -74,6 +99,16 @@ inline SDL_Rect donde_ventana() {
     SDL_GetWindowSize(ventana(), &r.w, &r.h);
   }
   return r;
+}
+
+// The 4:3 box, centred in the window's area, that the picture is stretched over.
+inline SDL_Rect caja_4_3(const SDL_Rect& v) {
+  SDL_Rect a = v;
+  if (v.w * 3 > v.h * 4) a.w = v.h * 4 / 3;
+  else a.h = v.w * 3 / 4;
+  a.x = v.x + (v.w - a.w) / 2;
+  a.y = v.y + (v.h - a.h) / 2;
+  return a;
 }
 
 inline void pulsa(SDL_Scancode codigo, SDL_Keycode sym = SDLK_UNKNOWN, Uint16 mod = KMOD_NONE, bool repetida = false) {
