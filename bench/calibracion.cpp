@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "abre_ventana.h"
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
 #include "shell/entrada.h"
@@ -21,9 +22,7 @@ double segundos(clockid_t reloj) {
 }
 
 void Calibracion(benchmark::State& estado) {
-  const char* x = std::getenv("DISPLAY");
-  if (!x || !*x) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  unsetenv("ZUMBEL_SIN_PANTALLA");
+  pide_ventana();
   for (auto _ : estado) {
     pc::arrancar(pc::SALIDA::VENTANA);
     double real0 = segundos(CLOCK_MONOTONIC), cpu0 = segundos(CLOCK_PROCESS_CPUTIME_ID);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "abre_ventana.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
@@ -27,12 +28,7 @@ double segundos(clockid_t reloj) {
 
 // The window open, showing a screen that does not change.
 bool arranca() {
-  const char* x = std::getenv("DISPLAY");
-  if (!x || !*x) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  unsetenv("ZUMBEL_SIN_PANTALLA");
-  pc::arrancar(pc::SALIDA::VENTANA);
-  int controlador = pc::VGA, modo = pc::VGAHI;
-  pc::initgraph(&controlador, &modo, "");
+  abre_ventana_640x480();
   for (int x = 0; x < 640; ++x) pc::putpixel(x, x * 3 / 4, 14);
   pc::delay(100);
   return pc::interno::prueba_ventana::ventana() != nullptr;

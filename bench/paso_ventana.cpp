@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "abre_ventana.h"
 #include "game/choques.h"
 #include "game/paso.h"
 #include "maze/pantalla.h"
@@ -81,12 +82,7 @@ void PasoEnVentana(benchmark::State& estado) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   const double periodo_ms = juega_pasos(0, virtual_ms) / PASOS;
 
-  const char* x = std::getenv("DISPLAY");
-  if (!x || !*x) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  unsetenv("ZUMBEL_SIN_PANTALLA");
-  pc::arrancar(pc::SALIDA::VENTANA);
-  int controlador = pc::VGA, modo = pc::VGAHI;
-  pc::initgraph(&controlador, &modo, "");
+  abre_ventana_640x480();
   pc::delay(100);
   if (!pc::interno::prueba_ventana::ventana()) {
     estado.SkipWithError("no window could be opened");

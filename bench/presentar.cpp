@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 
+#include "abre_ventana.h"
 #include "platform/componer.h"
 #include "platform/consola.h"
 #include "platform/graficos.h"
@@ -25,12 +26,6 @@ double cpu_ms(clockid_t reloj) {
   timespec t;
   clock_gettime(reloj, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + t.tv_nsec / 1e6;
-}
-
-void prepara_pantalla() {
-  const char* x = std::getenv("DISPLAY");
-  if (!x || !*x) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  unsetenv("ZUMBEL_SIN_PANTALLA");
 }
 
 // A screen with something on every row, so that nothing is trivially empty.
@@ -51,7 +46,7 @@ void dibuja(int modo) {
 }
 
 void Presentar(benchmark::State& estado) {
-  prepara_pantalla();
+  pide_ventana();
   pc::arrancar(pc::SALIDA::VENTANA);
   int modo = static_cast<int>(estado.range(0));
   dibuja(modo);
@@ -102,7 +97,7 @@ BENCHMARK(Componer)
 // steps each way, each step all 256 entries loaded 16 times over (the
 // pictures' fades load the palette about a thousand times in 0.8 s).
 void Fundido(benchmark::State& estado) {
-  prepara_pantalla();
+  pide_ventana();
   pc::arrancar(pc::SALIDA::VENTANA);
   dibuja(pc::MODO_VGA256);
   pc::delay(100);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "abre_ventana.h"
 #include "platform/consola.h"
 #include "platform/maquina.h"
 #include "platform/plataforma.h"
@@ -39,9 +40,7 @@ void ultimo_cambio(int& linea, std::int64_t& cuadro) {
 }
 
 void Raster(benchmark::State& estado) {
-  const char* x = std::getenv("DISPLAY");
-  if (!x || !*x) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  unsetenv("ZUMBEL_SIN_PANTALLA");
+  pide_ventana();
   pc::arrancar(pc::SALIDA::VENTANA);
   pc::modo_video(pc::MODO_TEXTO);
   for (int i = 0; i < 20; ++i) pc::cprintf("%s", "  ZUM-BEL: barras de color detras del texto.\r\n");
