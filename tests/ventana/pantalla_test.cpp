@@ -19,16 +19,6 @@ namespace {
 
 using namespace prueba_ventana;
 
-// The largest 4:3 rectangle centred in the window, in screen coordinates.
-SDL_Rect area_43(const SDL_Rect& v) {
-  SDL_Rect r = v;
-  if (v.w * 3 > v.h * 4) r.w = v.h * 4 / 3;
-  else r.h = v.w * 3 / 4;
-  r.x = v.x + (v.w - r.w) / 2;
-  r.y = v.y + (v.h - r.h) / 2;
-  return r;
-}
-
 // The screen pixel (x, y) of a picture `ancho` x `alto` stretched over `a`.
 void punto(const SDL_Rect& a, int ancho, int alto, double x, double y, int& px, int& py) {
   px = a.x + static_cast<int>((x + 0.5) * a.w / ancho);
@@ -78,7 +68,7 @@ void comprueba_franjas(const char* como) {
   SCOPED_TRACE(como);
   pc::delay(150);
   SDL_Rect v = donde_ventana();
-  SDL_Rect a = area_43(v);
+  SDL_Rect a = caja_4_3(v);
   CAPTURA c = captura_pantalla();
   ASSERT_GT(c.ancho, 0) << "no screenshot";
   for (int franja = 0; franja < 8; ++franja) {
@@ -127,7 +117,7 @@ TEST_F(CON_VENTANA, NoWindowOpensUntilSomethingIsShown) {
   ASSERT_NE(ventana(), nullptr);
   EXPECT_STREQ(SDL_GetWindowTitle(ventana()), "ZUM-BEL");
   // The text shows in light grey on the first row, nowhere lower down.
-  SDL_Rect a = area_43(donde_ventana());
+  SDL_Rect a = caja_4_3(donde_ventana());
   CAPTURA c = captura_pantalla();
   auto grises = [&](int fila) {
     int n = 0;
@@ -164,7 +154,7 @@ TEST_F(CON_VENTANA, Mode640x480FillsTheDefaultWindowWithSquarePixels) {
   SDL_Rect v = donde_ventana();
   EXPECT_EQ(v.w, 1280);
   EXPECT_EQ(v.h, 960);
-  SDL_Rect a = area_43(v);
+  SDL_Rect a = caja_4_3(v);
   CAPTURA c = captura_pantalla();
   ASSERT_GT(c.ancho, 0);
   struct {

@@ -101,7 +101,8 @@ inline SDL_Rect donde_ventana() {
   return r;
 }
 
-// The 4:3 box, centred in the window's area, that the picture is stretched over.
+// The largest 4:3 box centred in the window's area, in screen coordinates:
+// where the picture is stretched.
 inline SDL_Rect caja_4_3(const SDL_Rect& v) {
   SDL_Rect a = v;
   if (v.w * 3 > v.h * 4) a.w = v.h * 4 / 3;
