@@ -15,10 +15,10 @@ using namespace apoyo;
 
 namespace {
 
-class INTRO : public ESPECTACULO {
+class INTRO : public ESCENA {
  protected:
   void SetUp() override {
-    ESPECTACULO::SetUp();
+    ESCENA::SetUp();
     pc::modo_video(pc::MODO_VGA256);
   }
 };

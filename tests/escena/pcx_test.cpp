@@ -40,7 +40,7 @@ int abiertos() {
   return n;
 }
 
-class CUADROS : public ESPECTACULO {};
+class CUADROS : public ESCENA {};
 
 }  // namespace
 

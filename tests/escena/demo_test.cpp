@@ -36,7 +36,7 @@ using DIBUJO = int[18][18];
 
 }  // namespace
 
-class DEMO : public ESPECTACULO {};
+class DEMO : public ESCENA {};
 
 TEST_F(DEMO, TheRunThereAndBackDrawsOnlyTheFigures) {
   copia_dato("zumbel2.dat");

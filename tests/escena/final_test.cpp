@@ -31,7 +31,7 @@ BYTES registro(const BYTES& linea) {
   return r;
 }
 
-class FINAL : public ESPECTACULO {
+class FINAL : public ESCENA {
  protected:
   // What decodifica adds to the console output.
   std::string salida_de_decodifica() {

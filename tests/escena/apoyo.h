@@ -127,10 +127,10 @@ inline void al_esperar(std::int64_t ns) {
 
 // A machine just started, timing off, in a folder of its own, recording
 // every wait.
-class ESPECTACULO : public ::testing::Test {
+class ESCENA : public ::testing::Test {
  protected:
   void SetUp() override {
-    carpeta = fs::temp_directory_path() / ("zumbel-espectaculo-" + std::to_string(getpid()) + "-" +
+    carpeta = fs::temp_directory_path() / ("zumbel-escena-" + std::to_string(getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(carpeta);
     fs::create_directories(carpeta);
