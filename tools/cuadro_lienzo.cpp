@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/colores.h"
+
 namespace cuadros {
 
 IMAGEN_PCX imagen_de(const LIENZO& lienzo) {
@@ -522,10 +524,6 @@ void dibuja_disco(LIENZO& l, int cx, int cy, int r, int direccion, int abertura,
 
 namespace {
 
-// The 16 standard colours the game draws its ghosts in.
-constexpr unsigned COLORES_JUEGO[16] = {0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-                                        0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff};
-
 // Which pixels of a ghost picture belong to the ghost: every coloured
 // pixel, and the black ones it encloses, that is, those that cannot reach
 // the picture's edge through other black pixels.
@@ -568,7 +566,8 @@ void colores_fantasma(LIENZO& l, int base, unsigned tinte, int mezcla) {
   for (int i = 0; i < 16; ++i) {
     unsigned rgb = 0;
     for (int desp = 16; desp >= 0; desp -= 8) {
-      const int a = static_cast<int>((COLORES_JUEGO[i] >> desp) & 0xFF);
+      // The game's own 16 colours, as its screen shows them.
+      const int a = static_cast<int>((pc::interno::rgb_estandar16(i) >> desp) & 0xFF);
       const int b = static_cast<int>((tinte >> desp) & 0xFF);
       rgb |= static_cast<unsigned>(a + ((b - a) * m + 128) / 256) << desp;
     }
