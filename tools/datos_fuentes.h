@@ -106,4 +106,8 @@ bool escribe_png16(const std::string& fichero, int ancho, int alto, const std::v
 std::vector<unsigned char> dibuja_nivel(const NIVEL& nivel, const DIBUJO& textura, const std::vector<DIBUJO>& fantasmas,
                                         const int elegidos[4]);
 
+// menu.png, partida.png, fase_superada.png and tabla.png in salida: the
+// game's own screens, made from the zumbelN.dat files in fuentes.
+void haz_pantallas(const std::string& fuentes, const std::string& salida);
+
 }  // namespace datos

@@ -1,5 +1,6 @@
 // zumbel_datos: builds the game's ten data files from the readable sources
-// in data/, and draws PNG previews of them for people.
+// in data/, and draws PNG previews of them and screenshots of the game for
+// people.
 //
 //   zumbel_datos datos  <carpeta_fuentes> <carpeta_salida>
 //   zumbel_datos vistas <carpeta_fuentes> <carpeta_salida>
@@ -97,6 +98,7 @@ void haz_vistas(const std::string& fuentes, const std::string& salida) {
     const std::string fichero = salida + "/cuadro" + std::to_string(n) + ".png";
     if (!vista_cuadro_png(n, zumbel2, fichero)) datos::falla(fichero, 0, "no se puede escribir");
   }
+  datos::haz_pantallas(fuentes, salida);
 }
 
 // Plays every level with the game's own ghosts, writes the table of what
