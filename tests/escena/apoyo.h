@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../comun/carpeta_propia.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
 #include "shell/globales.h"
@@ -25,10 +26,7 @@ using BYTES = std::vector<unsigned char>;
 constexpr std::size_t CABECERA = 128;
 constexpr std::size_t PALETA = 768;
 
-inline void escribe(const std::string& nombre, const BYTES& b) {
-  std::ofstream f(nombre, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+inline void escribe(const std::string& nombre, const BYTES& b) { escribe_bytes(nombre, b); }
 
 inline BYTES lee(const fs::path& nombre) {
   std::ifstream f(nombre, std::ios::binary);
@@ -130,12 +128,8 @@ inline void al_esperar(std::int64_t ns) {
 class ESCENA : public ::testing::Test {
  protected:
   void SetUp() override {
-    carpeta = fs::temp_directory_path() / ("zumbel-escena-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(carpeta);
-    fs::create_directories(carpeta);
-    anterior = fs::current_path();
-    fs::current_path(carpeta);
+    propia.entra("escena");
+    carpeta = propia.ruta;
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     zumbel::retraso = 0;
     zumbel::retraso_base = 0;
@@ -146,14 +140,14 @@ class ESCENA : public ::testing::Test {
   }
   void TearDown() override {
     esperas().clear();
-    fs::current_path(anterior);
-    fs::remove_all(carpeta);
+    propia.sal();
   }
   // One of the game's own data files, copied in.
   void copia_dato(const std::string& nombre) {
     fs::copy_file(fs::path(ZUMBEL_FUENTE) / "data" / nombre, carpeta / nombre, fs::copy_options::overwrite_existing);
   }
-  fs::path carpeta, anterior;
+  CARPETA_PROPIA propia;
+  fs::path carpeta;
 };
 
 }  // namespace apoyo
