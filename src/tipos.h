@@ -11,6 +11,12 @@ constexpr int COLUMNAS_MAPA = 32;
 constexpr int LADO_CASILLA = 20;
 constexpr int NUM_FASES = 20;
 
+// Is (fila, columna) a cell of the 32 x 19 grid? Every neighbour lookup
+// asks first: a figure beyond the edge reads no memory.
+constexpr bool en_la_cuadricula(int fila, int columna) {
+  return fila >= 0 && fila < FILAS_MAPA && columna >= 0 && columna < COLUMNAS_MAPA;
+}
+
 // The player's start cell, the centre of the 640 x 480 screen, and the
 // ghosts' start cells as offsets from it (top-left pixels of cells).
 constexpr int ZUMX_INICIO = 320, ZUMY_INICIO = 240;

@@ -82,7 +82,7 @@ CELDA celda_delante(const PARTIDA& p, CURSOR dir) {
     case IZQUIERDA: --columna; break;
     default: return MURO;
   }
-  if (fila < 0 || fila >= FILAS_MAPA || columna < 0 || columna >= COLUMNAS_MAPA) return MURO;
+  if (!en_la_cuadricula(fila, columna)) return MURO;
   return p.mapa[fila][columna];
 }
 

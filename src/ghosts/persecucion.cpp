@@ -25,7 +25,7 @@ bool abierta(const LABERINTO& l, int columna, int fila, CURSOR d) {
     case IZQUIERDA: --columna; break;
     default: return false;
   }
-  if (columna < 0 || columna >= COLUMNAS_MAPA || fila < 0 || fila >= FILAS_MAPA) return false;
+  if (!en_la_cuadricula(fila, columna)) return false;
   return l[fila][columna] == NON;
 }
 

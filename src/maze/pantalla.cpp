@@ -30,7 +30,7 @@ void pinta_coco(int x, int y, CELDA cas) {
 }  // namespace
 
 CELDA celda_o_nada(const MAPA& map, int fila, int columna) {
-  if (fila < 0 || fila >= FILAS_MAPA || columna < 0 || columna >= COLUMNAS_MAPA) return NADA;
+  if (!en_la_cuadricula(fila, columna)) return NADA;
   return map[fila][columna];
 }
 
