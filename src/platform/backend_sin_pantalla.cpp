@@ -11,6 +11,7 @@
 #include "componer.h"
 #include "consola_interna.h"
 #include "maquina.h"
+#include "repeticion_interna.h"
 #include "senales.h"
 #include "sin_pantalla.h"
 #include "video.h"
@@ -60,6 +61,10 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
     while (maquina().teclas_cuantas == 0) {
       mira_senal();
       if (maquina().teclas_cuantas != 0) break;
+      if (guion_.empty() && al_faltar_tecla_) {
+        al_faltar_tecla_();
+        if (maquina().teclas_cuantas != 0) break;
+      }
       if (guion_.empty()) termina("a key was awaited and the script has none left");
       if (guion_.begin()->first > ahora_) ahora_ = guion_.begin()->first;
       atiende_guion();
@@ -86,6 +91,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
 
   std::int64_t limite_ns_ = 3600LL * 1000000000;
   void (*al_esperar_)(std::int64_t) = nullptr;
+  void (*al_faltar_tecla_)() = nullptr;
   std::vector<prueba::TONO> tonos_;
 
  private:
@@ -95,7 +101,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
       guion_.erase(guion_.begin());
       switch (e.tipo) {
         case EVENTO::TECLA: mete_tecla(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b)); break;
-        case EVENTO::RATON: pon_raton(e.a, e.b, e.c); break;
+        case EVENTO::RATON: llega_raton(e.a, e.b, e.c); break;
         case EVENTO::CIERRE: ventana_cerrada(); break;
       }
     }
@@ -151,11 +157,17 @@ void al_esperar(void (*accion)(std::int64_t ns)) {
   if (guion()) guion()->al_esperar_ = accion;
 }
 
-void raton(int x, int y, int botones) { pon_raton(x, y, botones); }
+void al_faltar_tecla(void (*accion)()) {
+  if (guion()) guion()->al_faltar_tecla_ = accion;
+}
+
+void al_sondear(void (*accion)()) { repeticion_al_sondear(accion); }
+
+void raton(int x, int y, int botones) { llega_raton(x, y, botones); }
 
 void raton_en(std::int64_t ms, int x, int y, int botones) {
   if (guion()) guion()->programa(ms * 1000000, {EVENTO::RATON, x, y, botones});
-  else pon_raton(x, y, botones);
+  else llega_raton(x, y, botones);
 }
 
 void raton_presente(bool presente) { maquina().raton_presente = presente; }

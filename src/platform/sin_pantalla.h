@@ -35,6 +35,12 @@ void limite_reloj_ms(std::int64_t ms);
 // test can look at the screen the player sees while the program waits.
 // Cleared when the machine is started; nullptr clears it.
 void al_esperar(void (*accion)(std::int64_t ns));
+// Called when a key wait finds the script empty, before the process is
+// ended for it: a player program may put keys in then. And called at the
+// start of every input poll (kbhit, getch, emptying the buffer, a mouse
+// call), to look at the screen or to put input in. Both cleared at start.
+void al_faltar_tecla(void (*accion)());
+void al_sondear(void (*accion)());
 
 // Mouse. present = false behaves as a machine with no driver.
 void raton(int x, int y, int botones);
