@@ -75,8 +75,9 @@ void color0_en_linea(int linea, int& r, int& g, int& b);
 using IMAGEN = interno::IMAGEN;  // ancho, alto, rgb: 0x00RRGGBB row by row
 IMAGEN imagen();
 
-// Everything written through the console, in order, as the process's
-// standard output received it.
+// What was written through the console, in order, as the process's
+// standard output received it: everything up to half a megabyte, and once
+// past that the latest 256 KB at least.
 const std::string& salida_consola();
 
 }  // namespace pc::prueba
