@@ -13,7 +13,8 @@
 #   share/metainfo/ID.metainfo.xml        AppStream description
 #   share/icons/hicolor/NxN/apps/ID.png   icons, 16 to 256 pixels
 #   share/man/man6/zumbel.6.gz
-#   share/doc/zumbel/                     README, its pictures, copyright, changelog
+#   share/doc/zumbel/                     README, its pictures, the example settings,
+#                                         copyright, changelog
 include(GNUInstallDirs)
 
 set(ZUMBEL_ID io.github.zumbel.ZumBel)
@@ -86,6 +87,8 @@ install(FILES ${hecho}/zumbel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The README with the pictures it shows, beside it as in the sources.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${empaque}/copyright ${hecho}/changelog.gz DESTINATION ${doc})
+# The settings file with every default, for a player to copy to ~/.config/zumbel/zumbel.ini.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/zumbel.ini.ejemplo DESTINATION ${doc})
 file(STRINGS ${CMAKE_SOURCE_DIR}/README.md lineas_readme REGEX "\\(docs/[a-z0-9_]+\\.png\\)")
 set(dibujos_readme)
 foreach(l ${lineas_readme})

@@ -6,7 +6,7 @@ set -euo pipefail
 # clang-format: the test command checks the style first.
 # dpkg-dev, file: CPack finds the package's dependencies; lintian, desktop-file-utils,
 # appstream, man-db: the package's checks.
-paquetes=(g++ clang libclang-rt-14-dev clang-format cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+paquetes=(g++ clang libclang-rt-14-dev clang-format cmake make pkg-config libsdl2-dev libpng-dev libinih-dev libgtest-dev libbenchmark-dev
           binutils xvfb xauth x11-utils xdotool imagemagick
           dpkg-dev file lintian desktop-file-utils appstream man-db)
 faltan=()

@@ -63,7 +63,7 @@ una_partida() {  # home, round: primera | nombre | tabla
   exec_linea="${exec_linea//%[fFuUdDnNickvm]/}"
   local -a orden
   read -r -a orden <<<"$exec_linea"
-  env -u XDG_DATA_HOME HOME="$casa" SDL_AUDIODRIVER=dummy "${orden[@]}" /NOINTRO /NODELAY >"$casa/salida.txt" 2>&1 &
+  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u ZUMBEL_AJUSTES HOME="$casa" SDL_AUDIODRIVER=dummy "${orden[@]}" /NOINTRO /NODELAY >"$casa/salida.txt" 2>&1 &
   hijo=$!
   trap 'kill "$hijo" 2>/dev/null || true' EXIT
   espera 20 "the window titled ZUM-BEL" hay_ventana
