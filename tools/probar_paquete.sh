@@ -121,7 +121,7 @@ dpkg-deb -x "$deb" "$trabajo/arbol"
 paso "dependencies"
 depende="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depende"
-for p in libsdl2-2.0-0 libpng16-16; do
+for p in libsdl2-2.0-0 libpng16-16 libinih1; do
   grep -qE "(^|, )$p( |,|$)" <<<"$depende" || falla "$p is not among the dependencies"
 done
 ! grep -q -- '-dev' <<<"$depende" || falla "a -dev package among the dependencies"
