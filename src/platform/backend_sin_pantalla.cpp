@@ -58,13 +58,10 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
   }
 
   void espera_tecla() override {
+    if (maquina().teclas_cuantas == 0 && al_esperar_tecla_) al_esperar_tecla_();
     while (maquina().teclas_cuantas == 0) {
       mira_senal();
       if (maquina().teclas_cuantas != 0) break;
-      if (guion_.empty() && al_faltar_tecla_) {
-        al_faltar_tecla_();
-        if (maquina().teclas_cuantas != 0) break;
-      }
       if (guion_.empty()) termina("a key was awaited and the script has none left");
       if (guion_.begin()->first > ahora_) ahora_ = guion_.begin()->first;
       atiende_guion();
@@ -91,7 +88,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
 
   std::int64_t limite_ns_ = 3600LL * 1000000000;
   void (*al_esperar_)(std::int64_t) = nullptr;
-  void (*al_faltar_tecla_)() = nullptr;
+  void (*al_esperar_tecla_)() = nullptr;
   std::vector<prueba::TONO> tonos_;
 
  private:
@@ -157,8 +154,8 @@ void al_esperar(void (*accion)(std::int64_t ns)) {
   if (guion()) guion()->al_esperar_ = accion;
 }
 
-void al_faltar_tecla(void (*accion)()) {
-  if (guion()) guion()->al_faltar_tecla_ = accion;
+void al_esperar_tecla(void (*accion)()) {
+  if (guion()) guion()->al_esperar_tecla_ = accion;
 }
 
 void al_sondear(void (*accion)()) { repeticion_al_sondear(accion); }

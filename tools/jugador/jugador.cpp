@@ -307,7 +307,7 @@ void al_sondear() {
 
 // A key wait with nothing scripted: the level code, the game-over
 // picture, the name for the hall of fame, or the menu after a game.
-void al_faltar_tecla() {
+void al_esperar_tecla() {
   if (!j.en_partida && !j.partida_acabada && j.modo == MODO::CLAVE) {
     const char* clave = CLAVES[3];
     pc::prueba::tecla(clave[j.clave_letras++ % 5]);
@@ -381,6 +381,6 @@ int main(int argc, char** argv) {
   pc::prueba::limite_reloj_ms(3LL * 3600 * 1000);
   al_empezar_pasada(al_pasar);
   pc::prueba::al_sondear(al_sondear);
-  pc::prueba::al_faltar_tecla(al_faltar_tecla);
+  pc::prueba::al_esperar_tecla(al_esperar_tecla);
   secuencia_principal(con_intro);
 }
