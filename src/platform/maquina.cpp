@@ -11,6 +11,7 @@
 #include "azar.h"
 #include "consola_interna.h"
 #include "graficos_interno.h"
+#include "mando.h"
 #include "plataforma.h"
 #include "senales.h"
 #include "video.h"
@@ -293,6 +294,7 @@ void arrancar(SALIDA salida) {
   (void)senal_de_cierre();  // a signal taken before this start is no one's to act on
   reinicia_consola();
   lee_ajustes();
+  mando_suelto();
   const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
   bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
   if (salida == SALIDA::VENTANA && !forzar_memoria) {
