@@ -62,8 +62,14 @@ void vigila_salida() {
     std::signal(senal, al_recibir_senal);
 }
 
+// The log keeps the latest output only: enough for any test to read what
+// a screen or a run printed, and bounded however long the program runs.
+constexpr std::size_t REGISTRO_RETENIDO = 256 * 1024;
+
 void a_salida(const std::string& bytes) {
-  registro_consola() += bytes;
+  std::string& registro = registro_consola();
+  registro += bytes;
+  if (registro.size() > 2 * REGISTRO_RETENIDO) registro.erase(0, registro.size() - REGISTRO_RETENIDO);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
 }
@@ -87,6 +93,7 @@ std::string utf8(std::uint8_t byte) {
 }
 
 void sube_pantalla(MAQUINA& m) {
+  memoria_escrita();
   std::memmove(m.texto[0], m.texto[1], sizeof m.texto[0] * (FILAS - 1));
   for (auto& celda : m.texto[FILAS - 1]) celda = {' ', 0x07};
 }
@@ -122,6 +129,7 @@ void pon_byte(std::uint8_t c, bool directo) {
     default: break;
   }
   auto& celda = m.texto[m.cursor_fila][m.cursor_columna];
+  memoria_escrita();
   celda.caracter = c;
   if (directo) celda.atributo = m.atributo_texto;
   if (++m.cursor_columna >= COLUMNAS) {
@@ -176,6 +184,7 @@ void clrscr() {
     for (auto& celda : fila)
       celda = {' ', static_cast<std::uint8_t>(m.atributo_texto & 0x70 ? m.atributo_texto : 0x07)};
   m.cursor_columna = m.cursor_fila = 0;
+  memoria_escrita();
   if (es_terminal()) a_salida("\033[H\033[2J");
 }
 
