@@ -5,18 +5,20 @@
 // piled up it is slept off, and that is when events are taken and frames
 // presented, so a busy poll sleeps. Waits sleep to the deadline with the
 // kernel's absolute timer and a few microseconds of spinning at the end.
-// Frames are presented at the mode's refresh rate (or the display's, when
-// that is slower) whenever the program waits, polls or draws, never when a
-// wait has no time left for one, and not at all while the screen shows
-// what it already showed.
+// While the screen changes a frame is presented at the mode's refresh rate
+// (or the display's, when that is slower) whenever the program waits,
+// polls or draws; none while it shows what it already showed.
+//
+// Time the machine loses to a present or a late wake-up is a lag: its
+// clock falls that far behind the real one and catches up by sleeping
+// less of the period time it is charged next. A lag beyond a few frames
+// is forgiven, never leapt.
 //
 // A program polling port 3DAh times its work by the beam, so while it does
 // the machine's clock is its own: it moves only by the period time charged
 // (a poll is charged up to the transition it waits for) and the real clock
-// is kept in step by sleeping. Time the machine loses to a present or a
-// late wake-up is not a leap of the beam but a lag, made up by sleeping
-// less afterwards. Frames are then presented in the vertical blanking
-// only, where the picture of the frame just scanned is whole.
+// is kept in step by sleeping. Frames are then presented in the vertical
+// blanking only, where the picture of the frame just scanned is whole.
 #include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -44,18 +46,14 @@ std::int64_t reloj_ns() {
 
 namespace {
 
-constexpr std::int64_t UMBRAL_NS = 1000000;         // debt slept off beyond this
-constexpr std::int64_t UMBRAL_MAXIMO_NS = 8000000;  // ... or this, to make room for a frame
-constexpr std::int64_t DESPIERTA_NS = 20000000;     // events taken at least this often
-constexpr std::int64_t ENTRE_EVENTOS_NS = 500000;   // ... and at most this often
-constexpr std::int64_t HOLGURA_PRESENTAR_NS = 200000;
+constexpr std::int64_t UMBRAL_NS = 1000000;        // debt slept off beyond this
+constexpr std::int64_t DESPIERTA_NS = 20000000;    // events taken at least this often
+constexpr std::int64_t ENTRE_EVENTOS_NS = 500000;  // ... and at most this often
 constexpr std::int64_t ULTIMO_TRAMO_NS = 1000000;
 constexpr std::int64_t GIRO_MINIMO_NS = 1000, GIRO_MAXIMO_NS = 200000;
-constexpr std::int64_t SIN_LIMITE = INT64_MAX / 4;
-constexpr std::int64_t HOLGURA_PANTALLA_NS = 1000000;    // a frame this early still waits for the display's next
-constexpr std::int64_t SONDEO_CUADROS = 2;               // the beam is followed this many frames after a poll
-constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;     // a lag beyond this is forgiven, not made up
-constexpr std::int64_t RETRASO_ARRASTRADO_NS = 5000000;  // a wait's lateness up to this is made up
+constexpr std::int64_t HOLGURA_PANTALLA_NS = 1000000;  // a frame this early still waits for the display's next
+constexpr std::int64_t SONDEO_CUADROS = 2;             // the beam is followed this many frames after a poll
+constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;   // a lag beyond this is forgiven, not made up
 
 void duerme_hasta_ns(std::int64_t absoluto) {
   timespec t{static_cast<time_t>(absoluto / 1000000000), static_cast<long>(absoluto % 1000000000)};
@@ -82,7 +80,7 @@ class VENTANA final : public BACKEND {
     video_ = false;
   }
 
-  std::int64_t ahora_ns() override { return base() + deuda_; }
+  std::int64_t ahora_ns() override { return base() + deuda_ - retraso_; }
 
   void cobra_ns(std::int64_t ns) override {
     deuda_ += ns;
@@ -93,8 +91,8 @@ class VENTANA final : public BACKEND {
     sal_del_haz();
     visto_igual_ = false;
     if (ns < 0) ns = 0;
-    // A wait is never cut short: lateness owed is paid from charged time only.
-    std::int64_t fin = tiempo() + std::max<std::int64_t>(deuda_, 0) + ns;
+    // A wait is never cut short: a lag is made up from charged time only.
+    std::int64_t fin = tiempo() + deuda_ + ns;
     deuda_ = 0;
     umbral_ = UMBRAL_NS;
     if (espera_hasta(fin)) arrastra_retraso(fin);
@@ -115,7 +113,7 @@ class VENTANA final : public BACKEND {
     while (maquina().teclas_cuantas == 0) {
       if (!atiende_eventos()) return;
       if (maquina().teclas_cuantas != 0) break;
-      intenta_presentar(SIN_LIMITE);
+      intenta_presentar();
       std::int64_t t = tiempo();
       std::int64_t despierta = std::min(t + DESPIERTA_NS, teclado_.proxima_repeticion());
       if (proxima_ > t && !pantalla_quieta()) despierta = std::min(despierta, proxima_);
@@ -180,9 +178,11 @@ class VENTANA final : public BACKEND {
     return ultimo >= 0 && t - ultimo < SONDEO_CUADROS * periodo_ns();
   }
 
-  // The machine's clock becomes its own from its present time on.
+  // The machine's clock becomes its own from its present time on; a lag
+  // goes with it, to be made up by the beam's sleeps.
   void entra_en_haz() {
-    virtual_ = tiempo();
+    virtual_ = tiempo() - retraso_;
+    retraso_ = 0;
     haz_ = true;
   }
 
@@ -247,35 +247,37 @@ class VENTANA final : public BACKEND {
   }
 
   // The debt passed the threshold: present if a frame is due, then sleep
-  // what is left of the debt.
+  // what is left of the debt once the lag is made up.
   void servicio() {
     visto_igual_ = false;
-    if (!haz_ && sondeando(tiempo() + deuda_)) entra_en_haz();
+    if (!haz_ && sondeando(tiempo() + deuda_ - retraso_)) entra_en_haz();
     if (haz_) {
       servicio_haz();
       return;
     }
-    std::int64_t t = tiempo();
-    if (t >= proxima_ && quiere_presentar(t) && deuda_ < coste_presentar_ns_ && umbral_ < UMBRAL_MAXIMO_NS) {
-      // Let the debt grow until it pays for the frame.
-      umbral_ = std::min(coste_presentar_ns_, UMBRAL_MAXIMO_NS);
-      return;
-    }
     umbral_ = UMBRAL_NS;
-    std::int64_t fin = t + deuda_;
+    const std::int64_t recupera = std::min(retraso_, deuda_);
+    retraso_ -= recupera;
+    const std::int64_t fin = tiempo() + deuda_ - recupera;
     if (!atiende_eventos()) return;
-    intenta_presentar(SIN_LIMITE);  // composed at the program's time: the debt still counts
+    intenta_presentar();  // composed at the program's time: the debt still counts
     deuda_ = 0;
     if (espera_hasta(fin)) arrastra_retraso(fin);
   }
 
-  // A wait that ended a little late (the last look at the events, a slow
-  // wake-up) is owed back: the machine's clock reads the deadline and the
-  // period time charged next is slept that much shorter, so the lateness
-  // of a step's many short waits does not add up. A long stall is forgiven.
+  // A wait that ended late (a present, the last look at the events, a slow
+  // wake-up) leaves the machine's clock at its deadline, behind the real
+  // one: the lag is made up from the period time charged next, so the
+  // lateness of a step's many short waits does not add up. A long stall
+  // is forgiven.
   void arrastra_retraso(std::int64_t fin) {
     std::int64_t tarde = tiempo() - fin;
-    if (tarde > 0 && tarde < RETRASO_ARRASTRADO_NS) deuda_ -= tarde;
+    if (tarde <= 0) return;
+    retraso_ += tarde;
+    if (retraso_ > RETRASO_MAXIMO_NS) {
+      inicio_ += retraso_;
+      retraso_ = 0;
+    }
   }
 
   // Would a frame be presented now? Moves the next frame on when not.
@@ -300,19 +302,14 @@ class VENTANA final : public BACKEND {
     return abierto;
   }
 
-  // Presents if a frame is due, there is something new to show and the
-  // frame fits in `margen`.
-  void intenta_presentar(std::int64_t margen) {
+  // Presents if a frame is due and there is something new to show. What
+  // the present costs is the machine's lag, never a reason to skip it.
+  void intenta_presentar() {
     if (haz_ || muda()) return;  // only in the vertical blanking, by servicio_haz
     std::int64_t t = tiempo();
     if (t < proxima_ || !quiere_presentar(t)) return;
     if (!monitor_.abierto() && !abre_monitor()) return;
-    if (margen < coste_presentar_ns_ * 3 / 2 + HOLGURA_PRESENTAR_NS) return;
-    std::int64_t t0 = reloj_ns();
     monitor_.presenta();
-    std::int64_t coste = reloj_ns() - t0;
-    coste_presentar_ns_ =
-        coste > coste_presentar_ns_ ? (coste_presentar_ns_ + coste) / 2 : (coste_presentar_ns_ * 7 + coste) / 8;
     proxima_ += periodo_presentar_ns();
     if (proxima_ <= t) proxima_ = t + periodo_presentar_ns();
   }
@@ -325,7 +322,7 @@ class VENTANA final : public BACKEND {
       if (!atiende_eventos()) return false;
       std::int64_t t = tiempo();
       if (t >= fin) return true;
-      intenta_presentar(fin - t);
+      intenta_presentar();
       t = tiempo();
       if (t >= fin) return true;
       std::int64_t despierta = std::min({fin, t + DESPIERTA_NS, teclado_.proxima_repeticion()});
@@ -435,11 +432,12 @@ class VENTANA final : public BACKEND {
 
   std::int64_t inicio_;
   std::int64_t deuda_ = 0, umbral_ = UMBRAL_NS;
+  std::int64_t retraso_ = 0;  // how far the machine's clock is behind the real one
   std::int64_t proxima_ = 0;  // machine time the next frame is due
   bool haz_ = false;          // the beam is followed: the machine's clock is its own
   std::int64_t virtual_ = 0;  // ... and stands here, debt paid
   std::int64_t ultimo_presentado_ = 0, ultimo_cuadro_presentado_ = -1;  // real clock; beam frame
-  std::int64_t coste_presentar_ns_ = 2000000, giro_ns_ = 20000;
+  std::int64_t giro_ns_ = 20000;
   std::int64_t ultimos_eventos_ = 0;  // monotonic clock of the last look at the event queue
   bool abre_ya_ = false;
   bool visto_igual_ = false;  // the screen was found unchanged and the program has not run since

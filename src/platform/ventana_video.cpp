@@ -7,6 +7,7 @@
 // into the window's shared-memory image: a GL rasteriser stretching and
 // swapping the whole window costs several milliseconds and several cores
 // per frame.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,11 +15,17 @@
 #include "componer.h"
 #include "maquina.h"
 #include "ventana_interna.h"
+#include "ventana_prueba.h"
 #include "video.h"
 
 namespace pc::interno::ventana {
 
 namespace {
+
+// What the window's tests asked to see of the frames, or to make them cost.
+prueba_ventana::OBSERVADOR observador = nullptr;
+void* observador_datos = nullptr;
+std::atomic<std::int64_t> retraso_prueba_ns{0};
 
 bool todo_igual(const std::uint8_t* p, std::size_t n, std::uint8_t valor) {
   return n == 0 || (p[0] == valor && std::memcmp(p, p + 1, n - 1) == 0);
@@ -184,6 +191,7 @@ bool MONITOR::hay_algo_dibujado() {
 // register changed in this frame or the last.
 bool MONITOR::estable() const {
   const MAQUINA& m = maquina();
+  if (m.memoria_tras_color) return true;  // composed with the registers as they stand
   const CUADRO_HAZ *actual, *anterior;
   cuadros_haz(ahora_ns(), actual, anterior);
   auto quieto = [&m](const CUADRO_HAZ* c) {
@@ -259,6 +267,7 @@ void MONITOR::presenta() {
   int paso;
   if (SDL_LockTexture(textura_, nullptr, &pixeles, &paso) != 0) return;
   componer_en(static_cast<std::uint32_t*>(pixeles), paso / 4);
+  if (observador) observador(static_cast<std::uint32_t*>(pixeles), ancho, alto, paso / 4, reloj_ns(), observador_datos);
   SDL_UnlockTexture(textura_);
   recuerda_estado();
   int salida_ancho = 0, salida_alto = 0;
@@ -270,6 +279,10 @@ void MONITOR::presenta() {
   }
   SDL_RenderCopy(pintor_, textura_, nullptr, &caja);
   SDL_RenderPresent(pintor_);
+  if (std::int64_t retraso = retraso_prueba_ns.exchange(0); retraso > 0) {
+    const std::int64_t hasta = reloj_ns() + retraso;
+    while (reloj_ns() < hasta) {}
+  }
 }
 
 void MONITOR::alterna_pantalla_completa() {
@@ -311,3 +324,14 @@ void MONITOR::mueve_puntero(int x, int y) {
 }
 
 }  // namespace pc::interno::ventana
+
+namespace pc::interno::prueba_ventana {
+
+void observa_cuadros(OBSERVADOR f, void* datos) {
+  ventana::observador = f;
+  ventana::observador_datos = datos;
+}
+
+void retrasa_proxima_presentacion(std::int64_t ns) { ventana::retraso_prueba_ns = ns; }
+
+}  // namespace pc::interno::prueba_ventana
