@@ -11,6 +11,7 @@
 #include "azar.h"
 #include "consola_interna.h"
 #include "graficos_interno.h"
+#include "mando.h"
 #include "plataforma.h"
 #include "senales.h"
 #include "video.h"
@@ -297,6 +298,7 @@ void arrancar(SALIDA salida) {
   if (otra_vez) (void)senal_de_cierre();  // a signal taken in the run before is no one's to act on
   reinicia_consola();
   lee_ajustes();
+  mando_suelto();
   const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
   bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
   if (salida == SALIDA::VENTANA && !forzar_memoria) {
