@@ -62,3 +62,11 @@ prueba_ventana "$raiz/build/pruebas"
 echo "== clang, Release"
 compila "$raiz/build/clang" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++
 prueba "$raiz/build/clang" -LE ventana
+
+# The page: built by emscripten, served locally and played in headless
+# Chromium (real time: the hall of fame's IndexedDB needs it), its step at
+# level 00 held against the window's.
+echo "== the page in a browser"
+export NODE_PATH=/usr/share/nodejs
+(cd "$raiz" && cmake --preset web >/dev/null && cmake --build --preset web -j"$nucleos")
+/usr/bin/python3 "$raiz/tests/web/navegador.py" "$raiz/build/web" --ventana "$raiz/build/pruebas/banco_fases_ventana"
