@@ -5,7 +5,7 @@ set -euo pipefail
 # clang: the second compiler of the test command; its runtime for the fuzzer.
 # clang-format: the test command checks the style first.
 # emscripten, chromium, python3-websocket: the page, built and played in a browser.
-paquetes=(g++ clang libclang-rt-14-dev clang-format cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+paquetes=(g++ clang libclang-rt-14-dev clang-format cmake make pkg-config libsdl2-dev libpng-dev libinih-dev libgtest-dev libbenchmark-dev
           binutils xvfb xauth x11-utils xdotool imagemagick emscripten chromium python3-websocket)
 faltan=()
 for p in "${paquetes[@]}"; do

@@ -57,6 +57,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
   }
 
   void espera_tecla() override {
+    if (maquina().teclas_cuantas == 0 && al_esperar_tecla_) al_esperar_tecla_();
     while (maquina().teclas_cuantas == 0) {
       mira_senal();
       if (maquina().teclas_cuantas != 0) break;
@@ -86,6 +87,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
 
   std::int64_t limite_ns_ = 3600LL * 1000000000;
   void (*al_esperar_)(std::int64_t) = nullptr;
+  void (*al_esperar_tecla_)() = nullptr;
   std::vector<prueba::TONO> tonos_;
 
  private:
@@ -149,6 +151,10 @@ void limite_reloj_ms(std::int64_t ms) {
 
 void al_esperar(void (*accion)(std::int64_t ns)) {
   if (guion()) guion()->al_esperar_ = accion;
+}
+
+void al_esperar_tecla(void (*accion)()) {
+  if (guion()) guion()->al_esperar_tecla_ = accion;
 }
 
 void raton(int x, int y, int botones) { pon_raton(x, y, botones); }

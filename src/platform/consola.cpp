@@ -62,8 +62,14 @@ void vigila_salida() {
     std::signal(senal, al_recibir_senal);
 }
 
+// The log keeps the latest output only: enough for any test to read what
+// a screen or a run printed, and bounded however long the program runs.
+constexpr std::size_t REGISTRO_RETENIDO = 256 * 1024;
+
 void a_salida(const std::string& bytes) {
-  registro_consola() += bytes;
+  std::string& registro = registro_consola();
+  registro += bytes;
+  if (registro.size() > 2 * REGISTRO_RETENIDO) registro.erase(0, registro.size() - REGISTRO_RETENIDO);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
 }

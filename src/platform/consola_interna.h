@@ -7,7 +7,8 @@
 
 namespace pc::interno {
 
-// Everything written through the console since the machine started.
+// What was written through the console since the machine started: all of
+// it up to half a megabyte, then the latest 256 KB at least.
 std::string& registro_consola();
 // Power-on: the log empty, and a cursor hidden on the terminal shown again
 // (the machine starts with its cursor normal).

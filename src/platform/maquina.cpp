@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ajustes_interno.h"
 #include "azar.h"
 #include "consola_interna.h"
 #include "graficos_interno.h"
@@ -291,6 +292,7 @@ void arrancar(SALIDA salida) {
   accion_cierre = nullptr;
   (void)senal_de_cierre();  // a signal taken before this start is no one's to act on
   reinicia_consola();
+  lee_ajustes();
   const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
   bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
   if (salida == SALIDA::VENTANA && !forzar_memoria) {

@@ -35,6 +35,10 @@ void limite_reloj_ms(std::int64_t ms);
 // test can look at the screen the player sees while the program waits.
 // Cleared when the machine is started; nullptr clears it.
 void al_esperar(void (*accion)(std::int64_t ns));
+// Called when a read of a key finds the buffer empty and waits, before
+// the script's next key is taken; a key given here is the one read.
+// Cleared when the machine is started.
+void al_esperar_tecla(void (*accion)());
 
 // Mouse. present = false behaves as a machine with no driver.
 void raton(int x, int y, int botones);
@@ -75,8 +79,9 @@ void color0_en_linea(int linea, int& r, int& g, int& b);
 using IMAGEN = interno::IMAGEN;  // ancho, alto, rgb: 0x00RRGGBB row by row
 IMAGEN imagen();
 
-// Everything written through the console, in order, as the process's
-// standard output received it.
+// What was written through the console, in order, as the process's
+// standard output received it: everything up to half a megabyte, and once
+// past that the latest 256 KB at least.
 const std::string& salida_consola();
 
 }  // namespace pc::prueba

@@ -19,6 +19,10 @@ namespace zumbel {
 namespace {
 
 constexpr int LARGO_LINEA = 256;
+// The text screen's rows: a longer text would only scroll its first lines
+// off before anyone read them. Records after these are never read, so an
+// endless file (a link to /dev/zero) or a huge one ends like any other.
+constexpr int LINEAS_FINAL = 25;
 constexpr int FILAS_BARRAS = 300;
 constexpr unsigned char RETRAZADO_VERTICAL = 0x08;
 constexpr unsigned char BORRADO = 0x01;
@@ -45,12 +49,13 @@ void decodifica(int clave) {
   // A short read is the last record: printed too, completed with zeros,
   // so a file of whole records ends with one empty line.
   std::size_t leidos;
+  int lineas = 0;
   do {
     inicializa_linea(l);
     leidos = std::fread(l, 1, LARGO_LINEA, f);
     decodifica_linea(l, clave);
     imprime_linea(l);
-  } while (leidos == LARGO_LINEA);
+  } while (leidos == LARGO_LINEA && ++lineas < LINEAS_FINAL);
   std::fclose(f);
 }
 

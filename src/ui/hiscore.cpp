@@ -1,12 +1,15 @@
 #include "ui/hiscore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/consola.h"
 #include "platform/graficos.h"
@@ -22,8 +25,8 @@ VECT_HISCORE vector_hiscores = {};
 namespace {
 
 constexpr char FICHERO[] = "zumbel3.dat";
-// The new table is written here first and renamed over the old one only
-// once it is safely on disk.
+// The new table is written here first, beside the table, and renamed over
+// it only once it is safely on disk.
 constexpr char TEMPORAL[] = "zumbel3.tmp";
 constexpr int BYTES_ENTRADA = 10;
 constexpr int BYTES_TABLA = 10 * BYTES_ENTRADA;
@@ -58,16 +61,84 @@ void de_bytes(const unsigned char (&b)[BYTES_TABLA], VECT_HISCORE& v) {
   std::exit(1);
 }
 
-// Writes the table whole into the temporary file and makes sure it has
-// reached the disk; false when any step fails.
-bool escribe_temporal(const unsigned char (&b)[BYTES_TABLA]) {
-  std::FILE* f = std::fopen(TEMPORAL, "wb");
-  if (!f) return false;
-  bool bien = std::fwrite(b, 1, BYTES_TABLA, f) == BYTES_TABLA;
-  bien = bien && std::fflush(f) == 0;
-  bien = bien && ::fsync(::fileno(f)) == 0;
-  bien = std::fclose(f) == 0 && bien;
-  if (!bien) std::remove(TEMPORAL);
+// The file a name finally stands for: a symbolic link is followed to what
+// it points to, so the table is kept there and the link stays a link.
+bool sigue_enlaces(const std::string& nombre, std::string& destino) {
+  destino = nombre;
+  for (int vueltas = 0; vueltas < 40; ++vueltas) {
+    struct stat st {};
+    if (::lstat(destino.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char enlace[4096];
+    ssize_t largo = ::readlink(destino.c_str(), enlace, sizeof enlace - 1);
+    if (largo <= 0) return false;
+    std::string apunta(enlace, static_cast<std::size_t>(largo));
+    const std::size_t barra = destino.rfind('/');
+    if (apunta[0] != '/' && barra != std::string::npos) apunta = destino.substr(0, barra + 1) + apunta;
+    destino = apunta;
+  }
+  return false;  // a loop of links
+}
+
+std::string carpeta_de(const std::string& fichero) {
+  const std::size_t barra = fichero.rfind('/');
+  if (barra == std::string::npos) return ".";
+  return barra == 0 ? "/" : fichero.substr(0, barra);
+}
+
+// Whether fopen(nombre, "wb") would open the table, without emptying it.
+// Only a plain file can be replaced by another: a directory, a pipe or a
+// device in the table's place is not the table.
+bool se_puede_escribir(const std::string& nombre, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return false;
+  int fd = ::open(nombre.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+mode_t mascara_de_creacion() {
+  const mode_t mascara = ::umask(0);
+  ::umask(mascara);
+  return mascara;
+}
+
+// A new, empty file of our own beside the table. It is never something
+// that stood there already: the create is exclusive and follows no link,
+// so a link, a pipe or a device under the name is never opened. A plain
+// file left by a save cut short is removed; anything else under the name
+// is left alone and a name of our own taken instead.
+int crea_temporal(const std::string& carpeta, std::string& temporal) {
+  constexpr int BANDERAS = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+  temporal = carpeta + "/" + TEMPORAL;
+  int fd = ::open(temporal.c_str(), BANDERAS, 0600);
+  if (fd >= 0 || errno != EEXIST) return fd;
+  struct stat st {};
+  if (::lstat(temporal.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(temporal.c_str()) == 0) {
+    fd = ::open(temporal.c_str(), BANDERAS, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  std::string plantilla = temporal + ".XXXXXX";
+  fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
+  if (fd >= 0) temporal = plantilla;
+  return fd;
+}
+
+// Writes the table whole, gives the file its mode and makes sure it has
+// reached the disk; false when any step fails. Closes fd.
+bool escribe_todo(int fd, const unsigned char* b, std::size_t cuantos, mode_t modo) {
+  bool bien = true;
+  while (bien && cuantos > 0) {
+    ssize_t n = ::write(fd, b, cuantos);
+    if (n < 0 && errno == EINTR) continue;
+    bien = n > 0;
+    if (bien) {
+      b += n;
+      cuantos -= static_cast<std::size_t>(n);
+    }
+  }
+  bien = bien && ::fchmod(fd, modo) == 0;
+  bien = bien && ::fsync(fd) == 0;
+  bien = ::close(fd) == 0 && bien;
   return bien;
 }
 
@@ -85,22 +156,42 @@ void carga_hiscore(VECT_HISCORE& vector) {
   de_bytes(b, vector);
 }
 
-void salva_hiscore(const VECT_HISCORE& vector) {
+bool guarda_hiscore(const VECT_HISCORE& vector) {
   unsigned char b[BYTES_TABLA];
   a_bytes(vector, b);
-  // Only a temporary file this call created is ever removed: a folder or
-  // anything else already standing under that name is left alone.
-  if (!escribe_temporal(b)) falla_salvado();
-  if (std::rename(TEMPORAL, FICHERO) != 0) {
-    std::remove(TEMPORAL);
-    falla_salvado();
+  std::string destino;
+  if (!sigue_enlaces(FICHERO, destino)) return false;
+  // The table's place as fopen("wb") would find it: a table that could
+  // not be opened for writing is not replaced, and a new one keeps the
+  // old one's mode.
+  struct stat viejo {};
+  bool hay_viejo = ::stat(destino.c_str(), &viejo) == 0;
+  if (!hay_viejo && errno != ENOENT) return false;
+  if (hay_viejo && !se_puede_escribir(destino, viejo)) return false;
+  const std::string carpeta = carpeta_de(destino);
+  std::string temporal;
+  int fd = crea_temporal(carpeta, temporal);
+  if (fd < 0) return false;
+  const mode_t modo = hay_viejo ? (viejo.st_mode & 07777) : (0666 & ~mascara_de_creacion());
+  if (hay_viejo && (viejo.st_uid != ::geteuid() || viejo.st_gid != ::getegid())) {
+    int dueno = ::fchown(fd, viejo.st_uid, viejo.st_gid);  // kept where we may
+    (void)dueno;
+  }
+  if (!escribe_todo(fd, b, BYTES_TABLA, modo) || ::rename(temporal.c_str(), destino.c_str()) != 0) {
+    ::unlink(temporal.c_str());
+    return false;
   }
   // The rename itself reaches the disk with the folder's own entry.
-  int carpeta = ::open(".", O_RDONLY);
-  if (carpeta >= 0) {
-    ::fsync(carpeta);
-    ::close(carpeta);
+  int dir = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
+  return true;
+}
+
+void salva_hiscore(const VECT_HISCORE& vector) {
+  if (!guarda_hiscore(vector)) falla_salvado();
 }
 
 LOGICO actualiza_hiscore(VECT_HISCORE& vector, long puntos) {
@@ -111,6 +202,9 @@ LOGICO actualiza_hiscore(VECT_HISCORE& vector, long puntos) {
   for (int j = 9; j > i; --j) vector[j] = vector[j - 1];
   vector[i].puntos = nuevos;
   lee_nombre(vector[i].nombre);
+  // Kept on disk at once, so a record outlives a crash or a power cut;
+  // a failure here is told by the save at the exit screen.
+  guarda_hiscore(vector);
   return CIERTO;
 }
 

@@ -243,6 +243,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- previews --------------------------------------------------------------
 
+// The previews in docs/ and the README's screenshots are the tool's work:
+// each one it draws now shows, pixel for pixel, the committed picture.
+TEST(HERRAMIENTA, CommittedPreviewsAndScreenshotsAreWhatTheToolDraws) {
+  ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
+  CARPETA_TEMPORAL t("vistas_guardadas");
+  const RESULTADO r = ejecuta_herramienta("vistas", fuente("data"), t.ruta / "docs", t.ruta);
+  ASSERT_EQ(r.estado, 0) << r.error;
+  std::vector<std::string> hechas, guardadas;
+  for (const auto& e : fs::directory_iterator(t.ruta / "docs")) hechas.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(fuente("docs")))
+    if (e.path().extension() == ".png") guardadas.push_back(e.path().filename().string());
+  std::sort(hechas.begin(), hechas.end());
+  std::sort(guardadas.begin(), guardadas.end());
+  EXPECT_EQ(hechas, guardadas) << "docs/ holds a picture the tool no longer draws, or lacks one it does";
+  for (const char* nombre : {"menu.png", "partida.png", "fase_superada.png", "tabla.png"})
+    EXPECT_NE(std::find(hechas.begin(), hechas.end(), nombre), hechas.end()) << "the README shows " << nombre;
+  for (const std::string& nombre : hechas) {
+    const PNG_LEIDO hecha = lee_png(t.ruta / "docs" / nombre);
+    const PNG_LEIDO guardada = lee_png(fuente("docs/" + nombre));
+    ASSERT_TRUE(hecha.bien()) << nombre;
+    EXPECT_TRUE(guardada.bien() && hecha.ancho == guardada.ancho && hecha.alto == guardada.alto &&
+                hecha.rgb == guardada.rgb)
+        << "docs/" << nombre << " is not what the tool draws: run zumbel_datos vistas data docs";
+  }
+}
+
 constexpr unsigned EGA[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 

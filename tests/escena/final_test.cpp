@@ -86,6 +86,48 @@ TEST_F(FINAL, EveryRecordIsOneLine) {
   EXPECT_EQ(pc::prueba::fila_texto(1).substr(0, 24), "Fallo en decodificaci\xA2n.");
 }
 
+TEST_F(FINAL, AnEndlessOrHugeFileShowsAScreenfulAndAKeyStillEndsTheBars) {
+  BYTES treinta;  // thirty lines, five more than the text screen's rows
+  std::string veinticinco;
+  for (int i = 0; i < 30; ++i) {
+    const std::string linea = "linea " + std::to_string(i);
+    const BYTES r = registro(revuelve(linea));
+    treinta.insert(treinta.end(), r.begin(), r.end());
+    if (i < 25) veinticinco += linea + "\n";
+  }
+  struct CASO {
+    const char* nombre;
+    void (*pon)(const BYTES&);
+    std::string salida;
+  };
+  const CASO casos[] = {
+      {"thirty lines", [](const BYTES& b) { escribe("zumbel8.dat", b); }, veinticinco},
+      {"a link to /dev/zero", [](const BYTES&) { std::filesystem::create_symlink("/dev/zero", "zumbel8.dat"); },
+       std::string(25, '\n')},
+      {"a gigabyte of holes",
+       [](const BYTES&) {
+         escribe("zumbel8.dat", {});
+         std::filesystem::resize_file("zumbel8.dat", std::uintmax_t{1} << 30);
+       },
+       std::string(25, '\n')},
+  };
+  for (const CASO& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    std::filesystem::remove("zumbel8.dat");
+    caso.pon(treinta);
+    int controlador = pc::VGA, modo = pc::VGAHI;
+    pc::initgraph(&controlador, &modo, "");
+    const std::int64_t tecla_ms = pc::prueba::reloj_us() / 1000 + 500;
+    pc::prueba::tecla_en(tecla_ms, 'b');
+    const std::size_t antes = pc::prueba::salida_consola().size();
+    zumbel::final();
+    EXPECT_EQ(pc::prueba::salida_consola().substr(antes), caso.salida);
+    EXPECT_EQ(pc::getch(), 'b');
+    EXPECT_LT(pc::prueba::reloj_us() / 1000, tecla_ms + 100) << "the bars end at the key";
+  }
+  std::filesystem::remove("zumbel8.dat");
+}
+
 TEST_F(FINAL, TheShiftGoesByPositionModuloTheKey) {
   // Byte 0 and every multiple of the key are stored unchanged; a stored
   // byte below its shift wraps round.

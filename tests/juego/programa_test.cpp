@@ -240,16 +240,22 @@ TEST_F(PROGRAMA, ALevelFileRemovedOrShortWhenTheGameReachesItEndsWithItsMessage)
 }
 
 TEST_F(PROGRAMA, ATableThatCannotBeWrittenGivesItsMessageAndTheOldOneStaysWhole) {
+  // The save after the name fails quietly and the game goes on to the
+  // menu; the one at the exit screen says so.
   INFORME r = ejecuta([] {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit lleno{0, RLIM_INFINITY};
     getrlimit(RLIMIT_FSIZE, &lleno);
     lleno.rlim_cur = 0;  // the disk takes no more bytes
     setrlimit(RLIMIT_FSIZE, &lleno);
-    pc::prueba::tecla('4');
+    pc::prueba::tecla('1');
+    pc::prueba::tecla(27);  // 0 points: the last place
+    pc::prueba::teclea("NUEVO4");
   });
   EXPECT_EQ(r.estado, 1);
+  EXPECT_NE(r.consola.find(GRACIAS), std::string::npos) << "the exit screen, reached through the menu";
   EXPECT_NE(r.consola.find("\nError salvando fichero ZUMBEL3.DAT"), std::string::npos) << r.consola;
+  EXPECT_EQ(r.consola.find("Error salvando"), r.consola.rfind("Error salvando")) << "said once";
   EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla_antes_);
 }
 

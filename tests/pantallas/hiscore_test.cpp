@@ -1,11 +1,13 @@
 // The hall of fame: ranking a score, entering a name, showing the table,
 // and its file.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "apoyo.h"
 #include "platform/teclado.h"
@@ -68,6 +70,13 @@ TEST_F(SALON_DE_LA_FAMA, ANewScoreGoesAboveEveryEqualOneAndPushesTheRestDown) {
     }
     EXPECT_EQ(entra, CIERTO);
     EXPECT_FALSE(pc::kbhit());
+    // The new name is on disk before the table is even shown.
+    VECT_HISCORE en_disco = {};
+    carga_hiscore(en_disco);
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ(std::memcmp(en_disco[i].nombre, v[i].nombre, sizeof(CADHIS)), 0) << i;
+      EXPECT_EQ(en_disco[i].puntos, v[i].puntos) << i;
+    }
     for (int i = 0; i < 10; ++i) {
       const HISCORE& e = i < k.puesto    ? antes[i]
                          : i == k.puesto ? HISCORE{"PEPE1", static_cast<std::int32_t>(k.puntos)}
@@ -199,25 +208,143 @@ TEST_F(SALON_DE_LA_FAMA, MissingOrShortFileEndsTheProgramWithItsMessage) {
   EXPECT_EXIT((a_stderr(), carga_hiscore(v)), ::testing::ExitedWithCode(1), "Error en apertura de ZUMBEL3.DAT");
 }
 
-TEST_F(SALON_DE_LA_FAMA, AFailedSaveLeavesTheOldTableWholeAndSaysSo) {
-  auto viejo = cien_bytes();
-  escribe_fichero("zumbel3.dat", viejo);
+std::vector<unsigned char> bytes_de(const VECT_HISCORE& v) {
+  fs::create_directory("aparte");
+  fs::current_path("aparte");
+  salva_hiscore(v);
+  auto b = lee_fichero("zumbel3.dat");
+  fs::current_path("..");
+  fs::remove_all("aparte");
+  return b;
+}
+
+std::set<std::string> en_la_carpeta(const fs::path& carpeta = ".") {
+  std::set<std::string> nombres;
+  for (const auto& e : fs::directory_iterator(carpeta)) nombres.insert(e.path().filename().string());
+  return nombres;
+}
+
+// Whatever a save meets, it ends: a pipe it opened would wait for a reader
+// for ever.
+#define ACABA_EN_SEGUNDOS(sentencia, estado, mensaje) \
+  EXPECT_EXIT((a_stderr(), ::alarm(10), sentencia, std::exit(0)), ::testing::ExitedWithCode(estado), mensaje)
+
+TEST_F(SALON_DE_LA_FAMA, WhateverStandsUnderTheTemporaryNameIsNeitherFollowedNorWaitedOn) {
+  struct CASO {
+    const char* caso;
+    void (*pon)();                 // what stands as zumbel3.tmp
+    std::set<std::string> quedan;  // the folder after the save
+  };
+  const CASO casos[] = {
+      {"a plain file a save cut short left",
+       [] {
+         escribe_fichero("zumbel3.tmp", {1, 2, 3});
+       },
+       {"zumbel3.dat"}},
+      {"a link to another file",
+       [] { fs::create_symlink("victima.txt", "zumbel3.tmp"); },
+       {"zumbel3.dat", "zumbel3.tmp", "victima.txt"}},
+      {"a link to nowhere", [] { fs::create_symlink("nada/nuevo", "zumbel3.tmp"); }, {"zumbel3.dat", "zumbel3.tmp"}},
+      {"a pipe", [] { ASSERT_EQ(::mkfifo("zumbel3.tmp", 0644), 0); }, {"zumbel3.dat", "zumbel3.tmp"}},
+      {"a folder", [] { fs::create_directory("zumbel3.tmp"); }, {"zumbel3.dat", "zumbel3.tmp"}},
+  };
   VECT_HISCORE v;
   tabla_de_prueba(v);
+  const auto nuevo = bytes_de(v);
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.caso);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    escribe_fichero("zumbel3.dat", cien_bytes());
+    const std::vector<unsigned char> victima = {'n', 'o', ' ', 't', 'o', 'c', 'a', 'r'};
+    if (std::string(k.caso).find("another") != std::string::npos) escribe_fichero("victima.txt", victima);
+    k.pon();
+    const auto tipo = fs::symlink_status("zumbel3.tmp").type();
+    ACABA_EN_SEGUNDOS(salva_hiscore(v), 0, "");
+    EXPECT_EQ(en_la_carpeta(), k.quedan);
+    EXPECT_EQ(fs::symlink_status("zumbel3.dat").type(), fs::file_type::regular);
+    EXPECT_EQ(lee_fichero("zumbel3.dat"), nuevo);
+    if (k.quedan.count("zumbel3.tmp")) {
+      EXPECT_EQ(fs::symlink_status("zumbel3.tmp").type(), tipo) << "left as it was";
+    }
+    if (k.quedan.count("victima.txt")) { EXPECT_EQ(lee_fichero("victima.txt"), victima); }
+  }
+}
 
-  // The temporary file cannot be made: something else stands in its place.
-  fs::create_directory("zumbel3.tmp");
-  EXPECT_EXIT((a_stderr(), salva_hiscore(v)), ::testing::ExitedWithCode(1), "^\nError salvando fichero ZUMBEL3.DAT$");
-  EXPECT_EQ(lee_fichero("zumbel3.dat"), viejo);
-  EXPECT_TRUE(fs::is_directory("zumbel3.tmp"));  // not ours to remove
-  fs::remove("zumbel3.tmp");
+// A child that saves as an ordinary user would (root may write any file),
+// in a folder whose files are that user's.
+constexpr uid_t USUARIO = 65534;
+void para_el_usuario() {
+  if (::geteuid() != 0) return;
+  ASSERT_EQ(::lchown(".", USUARIO, USUARIO), 0);
+  for (const auto& e : fs::recursive_directory_iterator("."))
+    ASSERT_EQ(::lchown(e.path().c_str(), USUARIO, USUARIO), 0);
+}
+void sin_privilegios() {
+  if (::geteuid() != 0) return;
+  if (::setgid(USUARIO) != 0 || ::setuid(USUARIO) != 0) std::exit(99);
+}
 
-  // The new table is written but cannot take the old one's place.
-  fs::remove("zumbel3.dat");
-  fs::create_directories("zumbel3.dat/lleno");
-  EXPECT_EXIT((a_stderr(), salva_hiscore(v)), ::testing::ExitedWithCode(1), "Error salvando fichero ZUMBEL3.DAT");
-  EXPECT_TRUE(fs::is_directory("zumbel3.dat/lleno"));
-  EXPECT_FALSE(fs::exists("zumbel3.tmp"));  // no half-made table left behind
+TEST_F(SALON_DE_LA_FAMA, TheTablesOwnPlaceIsKeptAsTheOpenForWritingWouldFindIt) {
+  struct CASO {
+    const char* caso;
+    void (*pon)();      // makes zumbel3.dat and whatever it leads to
+    const char* tabla;  // where the table's bytes live
+    int estado;         // of the save
+    unsigned modo;      // of the table afterwards
+  };
+  const CASO casos[] = {
+      {"a plain table keeps its mode",
+       [] {
+         escribe_fichero("zumbel3.dat", cien_bytes());
+         fs::permissions("zumbel3.dat", fs::perms(0640));
+       },
+       "zumbel3.dat", 0, 0640},
+      {"a read-only table is not replaced",
+       [] {
+         escribe_fichero("zumbel3.dat", cien_bytes());
+         fs::permissions("zumbel3.dat", fs::perms(0444));
+       },
+       "zumbel3.dat", 1, 0444},
+      {"a link is written through",
+       [] {
+         fs::create_directory("salon");
+         escribe_fichero("salon/tabla", cien_bytes());
+         fs::permissions("salon/tabla", fs::perms(0664));
+         fs::create_symlink("salon/tabla", "zumbel3.dat");
+       },
+       "salon/tabla", 0, 0664},
+      {"a link to a link to a file",
+       [] {
+         fs::create_directories("a/b");
+         escribe_fichero("a/b/tabla", cien_bytes());
+         fs::permissions("a/b/tabla", fs::perms(0666));
+         fs::create_symlink("b/tabla", "a/enlace");
+         fs::create_symlink("a/enlace", "zumbel3.dat");
+       },
+       "a/b/tabla", 0, 0666},
+      {"a link to a device is not a table", [] { fs::create_symlink("/dev/null", "zumbel3.dat"); }, nullptr, 1, 0},
+      {"a folder is not a table", [] { fs::create_directories("zumbel3.dat/lleno"); }, nullptr, 1, 0},
+  };
+  VECT_HISCORE v;
+  tabla_de_prueba(v);
+  const auto nuevo = bytes_de(v);
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.caso);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    k.pon();
+    para_el_usuario();
+    const auto antes = en_la_carpeta();
+    const auto tipo = fs::symlink_status("zumbel3.dat").type();
+    if (k.estado == 0) ACABA_EN_SEGUNDOS((sin_privilegios(), salva_hiscore(v)), 0, "");
+    else ACABA_EN_SEGUNDOS((sin_privilegios(), salva_hiscore(v)), 1, "^\nError salvando fichero ZUMBEL3.DAT$");
+    EXPECT_EQ(en_la_carpeta(), antes) << "nothing left behind, the link still a link";
+    EXPECT_EQ(fs::symlink_status("zumbel3.dat").type(), tipo);
+    if (k.tabla == nullptr) continue;
+    EXPECT_EQ(lee_fichero(k.tabla), k.estado == 0 ? nuevo : cien_bytes());
+    EXPECT_EQ(static_cast<unsigned>(fs::status(k.tabla).permissions()), k.modo);
+    const fs::path su_carpeta = fs::path(k.tabla).parent_path();
+    if (!su_carpeta.empty()) { EXPECT_FALSE(en_la_carpeta(su_carpeta).count("zumbel3.tmp")); }
+  }
 }
 
 }  // namespace

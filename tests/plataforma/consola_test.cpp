@@ -1,5 +1,11 @@
 // The text console: what the emulated screen and standard output show.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/consola.h"
 #include "platform/graficos.h"
@@ -64,6 +70,32 @@ TEST_F(CONSOLA, StandardOutputGetsEveryMessageInOrderAsUtf8) {
   pc::cprintf(" \xA4\xAD");
   EXPECT_EQ(pc::prueba::salida_consola(), "Fallo en decodificaci\xC3\xB3n. \xC3\xB1\xC2\xA1");
   EXPECT_EQ(static_cast<unsigned char>(fila_texto(0)[21]), 0xA2);
+}
+
+TEST_F(CONSOLA, ItsCopyOfTheOutputStaysBoundedAndKeepsTheLatest) {
+  // Four megabytes, as an endless stream would print them, to a standard
+  // output that throws them away.
+  std::fflush(stdout);
+  const int salida = ::dup(STDOUT_FILENO);
+  const int nulo = ::open("/dev/null", O_WRONLY);
+  ASSERT_GE(nulo, 0);
+  ::dup2(nulo, STDOUT_FILENO);
+  const std::string bloque(4095, 'z');
+  std::size_t mayor = 0;
+  for (int i = 0; i < 1024; ++i) {
+    pc::printf("%s\n", bloque.c_str());
+    mayor = std::max(mayor, pc::prueba::salida_consola().size());
+  }
+  pc::printf("la ultima linea\n");
+  std::fflush(stdout);
+  ::dup2(salida, STDOUT_FILENO);
+  ::close(salida);
+  ::close(nulo);
+  const std::string& copia = pc::prueba::salida_consola();
+  EXPECT_LE(mayor, 512u * 1024);
+  EXPECT_GE(copia.size(), 256u * 1024);
+  const std::string final = "z\nla ultima linea\n";
+  EXPECT_EQ(copia.substr(copia.size() - final.size()), final);
 }
 
 TEST_F(CONSOLA, ClosingTheGraphicsModeGivesAClearTextScreenWithTheCursorHome) {

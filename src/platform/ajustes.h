@@ -1,0 +1,68 @@
+// The player's settings: read from zumbel.ini as the machine starts, and
+// acted on by the platform alone (the window, the speaker, the keys, the
+// pad, the period PC's speed); the game never looks at them. With no
+// settings file every one has the value that makes the PC behave as it
+// always did.
+#pragma once
+
+#include <string>
+
+namespace pc {
+
+// How the screen fills the window.
+enum class ESCALADO {
+  CAJA_43,  // the largest 4:3 box, black bars around it
+  ENTERO,   // whole multiples of 640 x 480 only, black around it
+};
+
+// The period PC whose pace every operation keeps.
+enum class PC_EPOCA { I386DX_25, I486DX_33, I486DX2_66, PENTIUM_90 };
+
+// The keys the game reads in play, which other keys may stand for.
+enum class TECLA_JUEGO { ARRIBA, ABAJO, IZQUIERDA, DERECHA, ACELERA, DECELERA, ABANDONA, PAUSA };
+constexpr int TECLAS_JUEGO = 8;
+constexpr int TECLAS_POR_ACCION = 4;
+
+struct AJUSTES {
+  // The window: a scale (0 is the largest whole multiple of 640 x 480 the
+  // desktop holds) or, when ancho > 0, a size in pixels.
+  int escala = 0;
+  int ancho = 0, alto = 0;
+  bool pantalla_completa = false;
+  ESCALADO escalado = ESCALADO::CAJA_43;
+  bool recordar_ventana = true;  // size and place kept between runs
+
+  // Key positions (see posicion_tecla) that act as each game key, besides
+  // the key itself; 0 is none.
+  int teclas[TECLAS_JUEGO][TECLAS_POR_ACCION] = {};
+  int tecla_silencio;  // F11 by default
+
+  bool mando = true;
+  int zona_muerta = 25;  // percent of the stick's travel that is ignored
+
+  int volumen = 100;  // percent of the speaker's level
+  bool silencio = false;
+  bool recordar_silencio = false;
+
+  bool parar_sin_foco = true;  // the PC stops while the window is left
+  PC_EPOCA pc = PC_EPOCA::I486DX_33;
+
+  std::string carpeta_salon = ".";     // where zumbel3.dat is kept
+  std::string carpeta_capturas = ".";  // where F12 saves its pictures
+
+  // The folder of the settings file in use, where the window's state is
+  // kept; empty when no settings are read at all.
+  std::string carpeta;
+
+  AJUSTES();
+};
+
+// The settings as the last start read them.
+const AJUSTES& ajustes();
+
+// A key's place on the PC keyboard, by name ("W", "Space", "Keypad8",
+// "RCtrl", "F11" …, any case): its set-1 scan code, plus 0x100 for the
+// keys that send E0 first. 0 when no key has that name.
+int posicion_tecla(const char* nombre);
+
+}  // namespace pc
