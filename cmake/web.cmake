@@ -9,6 +9,11 @@ file(GLOB WEB_JUEGO CONFIGURE_DEPENDS
 
 add_executable(zumbel ${WEB_PLATAFORMA} ${WEB_PROPIO} ${WEB_JUEGO})
 target_include_directories(zumbel PRIVATE src)
+# The settings' INI reader: its header alone (from libinih-dev), copied so
+# that the system's other headers stay out of the browser's build.
+find_file(WEB_INI_H ini.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+configure_file(${WEB_INI_H} ${CMAKE_BINARY_DIR}/inih/ini.h COPYONLY)
+target_include_directories(zumbel PRIVATE ${CMAKE_BINARY_DIR}/inih)
 # No libpng in the browser: a screenshot there is the browser's own.
 target_compile_definitions(zumbel PRIVATE ZUMBEL_SIN_PNG)
 set_target_properties(zumbel PROPERTIES OUTPUT_NAME index SUFFIX .html)

@@ -273,7 +273,7 @@ def pasos_ms(tonos, desde):
 
 
 def paso_ventana(programa):
-    salida = subprocess.run(['xvfb-run', '-a', programa, '--benchmark_filter=PasoEnFase/fase:0$',
+    salida = subprocess.run(['xvfb-run', '-a', programa, '--benchmark_filter=PasoEnFase/fase:0/',
                              '--benchmark_format=json'], cwd=RAIZ, capture_output=True, text=True, timeout=300)
     if salida.returncode != 0:
         raise FALLO('the window benchmark failed: %s' % salida.stderr[-2000:])

@@ -122,6 +122,14 @@ Module.zumbel = (function () {
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
+    // The program's fsync waits for IndexedDB, and resumes from its answer:
+    // that answer is run as the browser's callbacks are, so that the
+    // program ending right after a save (the exit screen) ends quietly.
+    const sincroniza = IDBFS.syncfs;
+    IDBFS.syncfs = (montaje, cargar, hecho) => sincroniza(montaje, cargar, (error) => {
+      if (runtimeExited || ABORT) hecho(error);
+      else callUserCallback(() => hecho(error));
+    });
     FS.mkdir(CARPETA);
     FS.mount(IDBFS, {}, CARPETA);
     addRunDependency('salon');
