@@ -5,18 +5,20 @@
 // piled up it is slept off, and that is when events are taken and frames
 // presented, so a busy poll sleeps. Waits sleep to the deadline with the
 // kernel's absolute timer and a few microseconds of spinning at the end.
-// Frames are presented at the mode's refresh rate (or the display's, when
-// that is slower) whenever the program waits, polls or draws, never when a
-// wait has no time left for one, and not at all while the screen shows
-// what it already showed.
+// While the screen changes a frame is presented at the mode's refresh rate
+// (or the display's, when that is slower) whenever the program waits,
+// polls or draws; none while it shows what it already showed.
+//
+// Time the machine loses to a present or a late wake-up is a lag: its
+// clock falls that far behind the real one and catches up by sleeping
+// less of the period time it is charged next. A lag beyond a few frames
+// is forgiven, never leapt.
 //
 // A program polling port 3DAh times its work by the beam, so while it does
 // the machine's clock is its own: it moves only by the period time charged
 // (a poll is charged up to the transition it waits for) and the real clock
-// is kept in step by sleeping. Time the machine loses to a present or a
-// late wake-up is not a leap of the beam but a lag, made up by sleeping
-// less afterwards. Frames are then presented in the vertical blanking
-// only, where the picture of the frame just scanned is whole.
+// is kept in step by sleeping. Frames are then presented in the vertical
+// blanking only, where the picture of the frame just scanned is whole.
 #include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -26,7 +28,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "ajustes_interno.h"
 #include "maquina.h"
 #include "plataforma.h"
 #include "senales.h"
@@ -44,18 +48,14 @@ std::int64_t reloj_ns() {
 
 namespace {
 
-constexpr std::int64_t UMBRAL_NS = 1000000;         // debt slept off beyond this
-constexpr std::int64_t UMBRAL_MAXIMO_NS = 8000000;  // ... or this, to make room for a frame
-constexpr std::int64_t DESPIERTA_NS = 20000000;     // events taken at least this often
-constexpr std::int64_t ENTRE_EVENTOS_NS = 500000;   // ... and at most this often
-constexpr std::int64_t HOLGURA_PRESENTAR_NS = 200000;
+constexpr std::int64_t UMBRAL_NS = 1000000;        // debt slept off beyond this
+constexpr std::int64_t DESPIERTA_NS = 20000000;    // events taken at least this often
+constexpr std::int64_t ENTRE_EVENTOS_NS = 500000;  // ... and at most this often
 constexpr std::int64_t ULTIMO_TRAMO_NS = 1000000;
 constexpr std::int64_t GIRO_MINIMO_NS = 1000, GIRO_MAXIMO_NS = 200000;
-constexpr std::int64_t SIN_LIMITE = INT64_MAX / 4;
-constexpr std::int64_t HOLGURA_PANTALLA_NS = 1000000;    // a frame this early still waits for the display's next
-constexpr std::int64_t SONDEO_CUADROS = 2;               // the beam is followed this many frames after a poll
-constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;     // a lag beyond this is forgiven, not made up
-constexpr std::int64_t RETRASO_ARRASTRADO_NS = 5000000;  // a wait's lateness up to this is made up
+constexpr std::int64_t HOLGURA_PANTALLA_NS = 1000000;  // a frame this early still waits for the display's next
+constexpr std::int64_t SONDEO_CUADROS = 2;             // the beam is followed this many frames after a poll
+constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;   // a lag beyond this is forgiven, not made up
 
 void duerme_hasta_ns(std::int64_t absoluto) {
   timespec t{static_cast<time_t>(absoluto / 1000000000), static_cast<long>(absoluto % 1000000000)};
@@ -67,7 +67,12 @@ VENTANA* activa = nullptr;
 
 class VENTANA final : public BACKEND {
  public:
-  VENTANA() : inicio_(reloj_ns()) { activa = this; }
+  VENTANA() : inicio_(reloj_ns()) {
+    activa = this;
+    const AJUSTES& a = ajustes();
+    silencio_ = a.silencio || (a.recordar_silencio && lee_estado().silencio);
+    altavoz_.nivel(silencio_ ? 0 : a.volumen);
+  }
   ~VENTANA() override {
     cierra();
     if (activa == this) activa = nullptr;
@@ -75,13 +80,14 @@ class VENTANA final : public BACKEND {
 
   // Everything SDL holds for this machine; safe to call twice.
   void cierra() {
+    guarda_lo_visto();
     monitor_.cierra();
     altavoz_.cierra();
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_ = false;
   }
 
-  std::int64_t ahora_ns() override { return base() + deuda_; }
+  std::int64_t ahora_ns() override { return base() + deuda_ - retraso_; }
 
   void cobra_ns(std::int64_t ns) override {
     deuda_ += ns;
@@ -92,8 +98,8 @@ class VENTANA final : public BACKEND {
     sal_del_haz();
     visto_igual_ = false;
     if (ns < 0) ns = 0;
-    // A wait is never cut short: lateness owed is paid from charged time only.
-    std::int64_t fin = tiempo() + std::max<std::int64_t>(deuda_, 0) + ns;
+    // A wait is never cut short: a lag is made up from charged time only.
+    std::int64_t fin = tiempo() + deuda_ + ns;
     deuda_ = 0;
     umbral_ = UMBRAL_NS;
     if (espera_hasta(fin)) arrastra_retraso(fin);
@@ -112,7 +118,7 @@ class VENTANA final : public BACKEND {
     while (maquina().teclas_cuantas == 0) {
       if (!atiende_eventos()) return;
       if (maquina().teclas_cuantas != 0) break;
-      intenta_presentar(SIN_LIMITE);
+      intenta_presentar();
       std::int64_t t = tiempo();
       std::int64_t despierta = std::min(t + DESPIERTA_NS, teclado_.proxima_repeticion());
       if (proxima_ > t && !pantalla_quieta()) despierta = std::min(despierta, proxima_);
@@ -167,9 +173,11 @@ class VENTANA final : public BACKEND {
     return ultimo >= 0 && t - ultimo < SONDEO_CUADROS * periodo_ns();
   }
 
-  // The machine's clock becomes its own from its present time on.
+  // The machine's clock becomes its own from its present time on; a lag
+  // goes with it, to be made up by the beam's sleeps.
   void entra_en_haz() {
-    virtual_ = tiempo();
+    virtual_ = tiempo() - retraso_;
+    retraso_ = 0;
     haz_ = true;
   }
 
@@ -234,35 +242,37 @@ class VENTANA final : public BACKEND {
   }
 
   // The debt passed the threshold: present if a frame is due, then sleep
-  // what is left of the debt.
+  // what is left of the debt once the lag is made up.
   void servicio() {
     visto_igual_ = false;
-    if (!haz_ && sondeando(tiempo() + deuda_)) entra_en_haz();
+    if (!haz_ && sondeando(tiempo() + deuda_ - retraso_)) entra_en_haz();
     if (haz_) {
       servicio_haz();
       return;
     }
-    std::int64_t t = tiempo();
-    if (t >= proxima_ && quiere_presentar(t) && deuda_ < coste_presentar_ns_ && umbral_ < UMBRAL_MAXIMO_NS) {
-      // Let the debt grow until it pays for the frame.
-      umbral_ = std::min(coste_presentar_ns_, UMBRAL_MAXIMO_NS);
-      return;
-    }
     umbral_ = UMBRAL_NS;
-    std::int64_t fin = t + deuda_;
+    const std::int64_t recupera = std::min(retraso_, deuda_);
+    retraso_ -= recupera;
+    const std::int64_t fin = tiempo() + deuda_ - recupera;
     if (!atiende_eventos()) return;
-    intenta_presentar(SIN_LIMITE);  // composed at the program's time: the debt still counts
+    intenta_presentar();  // composed at the program's time: the debt still counts
     deuda_ = 0;
     if (espera_hasta(fin)) arrastra_retraso(fin);
   }
 
-  // A wait that ended a little late (the last look at the events, a slow
-  // wake-up) is owed back: the machine's clock reads the deadline and the
-  // period time charged next is slept that much shorter, so the lateness
-  // of a step's many short waits does not add up. A long stall is forgiven.
+  // A wait that ended late (a present, the last look at the events, a slow
+  // wake-up) leaves the machine's clock at its deadline, behind the real
+  // one: the lag is made up from the period time charged next, so the
+  // lateness of a step's many short waits does not add up. A long stall
+  // is forgiven.
   void arrastra_retraso(std::int64_t fin) {
     std::int64_t tarde = tiempo() - fin;
-    if (tarde > 0 && tarde < RETRASO_ARRASTRADO_NS) deuda_ -= tarde;
+    if (tarde <= 0) return;
+    retraso_ += tarde;
+    if (retraso_ > RETRASO_MAXIMO_NS) {
+      inicio_ += retraso_;
+      retraso_ = 0;
+    }
   }
 
   // Would a frame be presented now? Moves the next frame on when not.
@@ -287,19 +297,14 @@ class VENTANA final : public BACKEND {
     return abierto;
   }
 
-  // Presents if a frame is due, there is something new to show and the
-  // frame fits in `margen`.
-  void intenta_presentar(std::int64_t margen) {
+  // Presents if a frame is due and there is something new to show. What
+  // the present costs is the machine's lag, never a reason to skip it.
+  void intenta_presentar() {
     if (haz_) return;  // only in the vertical blanking, by servicio_haz
     std::int64_t t = tiempo();
     if (t < proxima_ || !quiere_presentar(t)) return;
     if (!monitor_.abierto() && !abre_monitor()) return;
-    if (margen < coste_presentar_ns_ * 3 / 2 + HOLGURA_PRESENTAR_NS) return;
-    std::int64_t t0 = reloj_ns();
     monitor_.presenta();
-    std::int64_t coste = reloj_ns() - t0;
-    coste_presentar_ns_ =
-        coste > coste_presentar_ns_ ? (coste_presentar_ns_ + coste) / 2 : (coste_presentar_ns_ * 7 + coste) / 8;
     proxima_ += periodo_presentar_ns();
     if (proxima_ <= t) proxima_ = t + periodo_presentar_ns();
   }
@@ -312,7 +317,7 @@ class VENTANA final : public BACKEND {
       if (!atiende_eventos()) return false;
       std::int64_t t = tiempo();
       if (t >= fin) return true;
-      intenta_presentar(fin - t);
+      intenta_presentar();
       t = tiempo();
       if (t >= fin) return true;
       std::int64_t despierta = std::min({fin, t + DESPIERTA_NS, teclado_.proxima_repeticion()});
@@ -366,7 +371,10 @@ class VENTANA final : public BACKEND {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: cierre_pedido_ = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: teclado_.suelta_todo(); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            teclado_.suelta_todo();
+            if (ajustes().parar_sin_foco) parado_sin_foco();
+            break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
@@ -383,6 +391,7 @@ class VENTANA final : public BACKEND {
         switch (teclado_.maneja(e, base())) {
           case ATAJO::PANTALLA_COMPLETA: monitor_.alterna_pantalla_completa(); break;
           case ATAJO::CAPTURA: captura(); break;
+          case ATAJO::SILENCIO: alterna_silencio(); break;
           case ATAJO::NINGUNO: break;
         }
         break;
@@ -402,19 +411,80 @@ class VENTANA final : public BACKEND {
     }
   }
 
+  // The window's place and size, and the mute, for the next run.
+  void guarda_lo_visto() {
+    const AJUSTES& a = ajustes();
+    if (!monitor_.abierto() && !silencio_cambiado_) return;
+    ESTADO e = lee_estado();
+    if (a.recordar_ventana && monitor_.geometria(e.x, e.y, e.ancho, e.alto)) e.hay_ventana = true;
+    e.silencio = a.recordar_silencio && silencio_;
+    guarda_estado(e);
+    silencio_cambiado_ = false;
+  }
+
+  void alterna_silencio() {
+    silencio_ = !silencio_;
+    silencio_cambiado_ = true;
+    altavoz_.nivel(silencio_ ? 0 : ajustes().volumen);
+  }
+
+  // The window was left: the whole PC stops, its clock, its beam and its
+  // speaker, until the window has the focus again (or is closed). The
+  // picture it showed stays, shown again when uncovered.
+  void parado_sin_foco() {
+    const unsigned sonando = maquina().tono_hz;
+    if (sonando != 0) altavoz_.tono(0, inicio_ + ahora_ns());
+    teclado_.suelta_todo();
+    std::int64_t desde = reloj_ns();
+    for (;;) {
+      SDL_Event e;
+      bool hay = SDL_WaitEventTimeout(&e, 50) != 0;
+      // The machine's clock does not move meanwhile.
+      std::int64_t r = reloj_ns();
+      inicio_ += r - desde;
+      desde = r;
+      if (senal_de_cierre()) cierre_pedido_ = true;
+      if (cierre_pedido_) break;
+      if (!hay) continue;
+      if (e.type == SDL_QUIT) cierre_pedido_ = true;
+      else if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) break;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) cierre_pedido_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          monitor_.repinta();
+          if (monitor_.abierto()) monitor_.presenta();
+        }
+      } else if (e.type == SDL_KEYDOWN) {
+        // Alt+Enter still works: the window is the player's, not the PC's.
+        if (teclado_.maneja(e, base()) == ATAJO::PANTALLA_COMPLETA) monitor_.alterna_pantalla_completa();
+        teclado_.suelta_todo();
+      }
+      if (cierre_pedido_) break;
+    }
+    inicio_ += reloj_ns() - desde;
+    ultimos_eventos_ = 0;
+    if (sonando != 0) altavoz_.tono(sonando, inicio_ + ahora_ns());
+    monitor_.repinta();
+  }
+
   void raton_en(int wx, int wy) {
     int x, y;
     monitor_.a_pantalla(wx, wy, x, y);
     pon_raton(x, y, botones_);
   }
 
-  // F12: the screen as a PNG in the current folder, the first free name.
+  // F12: the screen as a PNG in the screenshots' folder (the current one
+  // by default), the first free name.
   static void captura() {
-    char nombre[32];
+    const std::string& carpeta = ajustes().carpeta_capturas;
+    if (carpeta != ".") crea_carpetas(carpeta);
     for (int n = 1; n <= 9999; ++n) {
+      char nombre[32];
       std::snprintf(nombre, sizeof nombre, "zumbel-%04d.png", n);
-      if (access(nombre, F_OK) != 0) {
-        captura_png(nombre);
+      std::string fichero = carpeta == "." ? nombre : carpeta + "/" + nombre;
+      if (access(fichero.c_str(), F_OK) != 0) {
+        if (!captura_png(fichero.c_str()))
+          std::fprintf(stderr, "ZUM-BEL: cannot save the screenshot %s: %s\n", fichero.c_str(), std::strerror(errno));
         return;
       }
     }
@@ -422,16 +492,18 @@ class VENTANA final : public BACKEND {
 
   std::int64_t inicio_;
   std::int64_t deuda_ = 0, umbral_ = UMBRAL_NS;
+  std::int64_t retraso_ = 0;  // how far the machine's clock is behind the real one
   std::int64_t proxima_ = 0;  // machine time the next frame is due
   bool haz_ = false;          // the beam is followed: the machine's clock is its own
   std::int64_t virtual_ = 0;  // ... and stands here, debt paid
   std::int64_t ultimo_presentado_ = 0, ultimo_cuadro_presentado_ = -1;  // real clock; beam frame
-  std::int64_t coste_presentar_ns_ = 2000000, giro_ns_ = 20000;
+  std::int64_t giro_ns_ = 20000;
   std::int64_t ultimos_eventos_ = 0;  // monotonic clock of the last look at the event queue
   bool abre_ya_ = false;
   bool visto_igual_ = false;  // the screen was found unchanged and the program has not run since
   bool video_ = true;
   bool cierre_pedido_ = false, cerrando_ = false;
+  bool silencio_ = false, silencio_cambiado_ = false;
   int botones_ = 0;
   MONITOR monitor_;
   TECLADO teclado_;

@@ -58,6 +58,13 @@ struct PALETA_POR_LINEA {
     const CUADRO_HAZ *c_actual, *c_anterior;
     cuadros_haz(t, c_actual, c_anterior);
     linea_actual = linea_haz(t);
+    if (m.memoria_tras_color) {
+      // Memory written after the colours last changed was never scanned
+      // under the older colours: the registers as they stand show it.
+      actual.empieza(nullptr, m.dac);
+      anterior.empieza(nullptr, m.dac);
+      return;
+    }
     actual.empieza(c_actual, c_actual ? c_actual->inicio : m.dac);
     if (c_anterior && c_anterior->numero < 0) anterior.empieza(nullptr, c_actual ? c_actual->inicio : m.dac);
     else anterior.empieza(c_anterior, c_anterior ? c_anterior->inicio : m.dac);

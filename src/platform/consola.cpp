@@ -93,6 +93,7 @@ std::string utf8(std::uint8_t byte) {
 }
 
 void sube_pantalla(MAQUINA& m) {
+  memoria_escrita();
   std::memmove(m.texto[0], m.texto[1], sizeof m.texto[0] * (FILAS - 1));
   for (auto& celda : m.texto[FILAS - 1]) celda = {' ', 0x07};
 }
@@ -128,6 +129,7 @@ void pon_byte(std::uint8_t c, bool directo) {
     default: break;
   }
   auto& celda = m.texto[m.cursor_fila][m.cursor_columna];
+  memoria_escrita();
   celda.caracter = c;
   if (directo) celda.atributo = m.atributo_texto;
   if (++m.cursor_columna >= COLUMNAS) {
@@ -182,6 +184,7 @@ void clrscr() {
     for (auto& celda : fila)
       celda = {' ', static_cast<std::uint8_t>(m.atributo_texto & 0x70 ? m.atributo_texto : 0x07)};
   m.cursor_columna = m.cursor_fila = 0;
+  memoria_escrita();
   if (es_terminal()) a_salida("\033[H\033[2J");
 }
 

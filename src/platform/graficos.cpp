@@ -111,6 +111,7 @@ void closegraph() {
 void cleardevice() {
   cobra(NS_BORRADO);
   std::memset(maquina().vga16, 0, sizeof maquina().vga16);
+  memoria_escrita();
 }
 
 int getmaxx() {

@@ -182,6 +182,7 @@ PIXEL pieza[ANCHO16 * ALTO16];
 // and is left alone; of the others, only the largest is kept as the inside
 // when no piece reaches the edge.
 void rellena_astillas(int x0, int y0, int x1, int y1, int color) {
+  memoria_escrita();
   std::int64_t mayor_inicio = -1, mayor_largo = 0;
   bool alguna_en_el_borde = false;
   std::int64_t libre = 0;  // pieces are listed one after another in `pieza`
@@ -253,6 +254,7 @@ void pieslice(int x, int y, int inicio, int fin, int radio) {
   std::int64_t barrido = grados_normales(static_cast<std::int64_t>(fin) - inicio);
   if (barrido == 0 && fin != inicio) barrido = 360;
   const std::int64_t hasta = (desde + barrido) % 360;
+  memoria_escrita();
 
   if (r == 0) {
     const bool visible = pinta_pixel(cx, cy, c);

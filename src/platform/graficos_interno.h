@@ -27,6 +27,7 @@ inline bool dentro_pantalla(std::int64_t x, std::int64_t y) { return x >= 0 && y
 inline bool pinta_pixel(std::int64_t x, std::int64_t y, int color) {
   if (!dentro_pantalla(x, y)) return false;
   maquina().vga16[y][x] = static_cast<std::uint8_t>(color & 15);
+  memoria_escrita();
   return true;
 }
 

@@ -55,6 +55,7 @@ void floodfill(int x, int y, int borde) {
   const auto relleno = static_cast<std::uint8_t>(color_de_relleno());
   auto libre = [&](int px, int py) { return pantalla[py][px] != borde && visto[py][px] != marca; };
 
+  memoria_escrita();
   std::int64_t pintados = 0;
   std::size_t cima = 0;
   pila[cima++] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};

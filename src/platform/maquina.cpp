@@ -11,6 +11,7 @@
 #include "azar.h"
 #include "consola_interna.h"
 #include "graficos_interno.h"
+#include "mando.h"
 #include "plataforma.h"
 #include "senales.h"
 #include "video.h"
@@ -89,6 +90,7 @@ void reinicia_maquina(MAQUINA& m) {
   m.atributo_texto = 0x07;
   carga_paleta_estandar(m.dac);
   for (int i = 0; i < 64; ++i) m.dac[i] = color_ega(i);
+  m.memoria_tras_color = true;
   m.dac_escritura = m.dac_fase_escritura = 0;
   m.dac_pendiente[0] = m.dac_pendiente[1] = 0;
   m.dac_lectura = m.dac_fase_lectura = 0;
@@ -146,6 +148,7 @@ void pon_modo(int modo) {
     }
   }
   m.dac_fase_escritura = m.dac_fase_lectura = 0;
+  m.memoria_tras_color = true;
   pon_haz(m);
   reinicia_cuadros(ahora_ns());
   el_backend->modo_cambiado();
@@ -252,6 +255,7 @@ void confirma_color(int indice, RGB color) {
   std::int64_t t = ahora_ns();
   avanza_haz(t);
   m.dac[indice] = color;
+  m.memoria_tras_color = false;
   int desde = linea_haz(t) + 1;
   CUADRO_HAZ& c = m.cuadro_actual;
   if (desde < m.lineas_total && c.cambios < CAMBIOS_POR_CUADRO)
@@ -293,6 +297,7 @@ void arrancar(SALIDA salida) {
   (void)senal_de_cierre();  // a signal taken before this start is no one's to act on
   reinicia_consola();
   lee_ajustes();
+  mando_suelto();
   const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
   bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
   if (salida == SALIDA::VENTANA && !forzar_memoria) {
@@ -331,7 +336,9 @@ int modo_video_actual() { return la_maquina.modo; }
 
 void pokeb(unsigned segmento, unsigned desplazamiento, unsigned char valor) {
   cobra(NS_MEMORIA_VIDEO);
-  if (segmento == 0xA000) la_maquina.memoria13[desplazamiento & 0xFFFF] = valor;
+  if (segmento != 0xA000) return;
+  la_maquina.memoria13[desplazamiento & 0xFFFF] = valor;
+  memoria_escrita();
 }
 
 unsigned char peekb(unsigned segmento, unsigned desplazamiento) {

@@ -48,6 +48,10 @@ struct MAQUINA {
   int tipo_cursor;  // 0 hidden, 1 solid, 2 normal
   std::uint8_t atributo_texto;
 
+  // Video memory was written since the last change of a colour register:
+  // the scan lines' colour history no longer matches what memory holds.
+  bool memoria_tras_color;
+
   RGB dac[256];
   int dac_escritura, dac_fase_escritura;
   std::uint8_t dac_pendiente[2];
@@ -83,6 +87,9 @@ MAQUINA& maquina();
 // Cheap and frequent: charge the period time of an operation.
 inline void cobra(std::int64_t ns) { backend().cobra_ns(ns); }
 std::int64_t ahora_ns();
+
+// Every write to video memory says so.
+inline void memoria_escrita() { maquina().memoria_tras_color = true; }
 
 // Mode switching, used by the BIOS call and by initgraph/closegraph.
 void pon_modo(int modo);

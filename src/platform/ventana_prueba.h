@@ -2,6 +2,8 @@
 // with the in-memory machine: nothing is open there.
 #pragma once
 
+#include <cstdint>
+
 namespace pc::interno::prueba_ventana {
 
 // The SDL_Window showing the machine; nullptr while none is open.
@@ -12,5 +14,14 @@ bool presenta_ahora();
 // The format the speaker's audio device was opened with (SDL_AudioFormat
 // in `formato`); false while none is open.
 bool formato_audio(int& hercios, int& canales, int& formato);
+
+// Called for every frame the window presents, with the picture composed
+// for it (0x00RRGGBB, rows `paso` pixels apart) and the monotonic time in
+// nanoseconds at which it went to the display. nullptr stops it.
+using OBSERVADOR = void (*)(const std::uint32_t* pixeles, int ancho, int alto, int paso, std::int64_t cuando_ns,
+                            void* datos);
+void observa_cuadros(OBSERVADOR observador, void* datos);
+// The next frame presented takes this much longer, as on a busy desktop.
+void retrasa_proxima_presentacion(std::int64_t ns);
 
 }  // namespace pc::interno::prueba_ventana
