@@ -273,11 +273,13 @@ def pasos_ms(tonos, desde):
 
 
 def paso_ventana(programa):
-    salida = subprocess.run(['xvfb-run', '-a', programa, '--benchmark_filter=PasoEnFase/fase:0/',
-                             '--benchmark_format=json'], cwd=RAIZ, capture_output=True, text=True, timeout=300)
-    if salida.returncode != 0:
-        raise FALLO('the window benchmark failed: %s' % salida.stderr[-2000:])
-    datos = json.loads(salida.stdout)
+    with tempfile.NamedTemporaryFile(suffix='.json') as fichero:
+        salida = subprocess.run(['xvfb-run', '-a', programa, '--benchmark_filter=PasoEnFase/fase:0/',
+                                 '--benchmark_out_format=json', '--benchmark_out=' + fichero.name],
+                                cwd=RAIZ, capture_output=True, text=True, timeout=300)
+        if salida.returncode != 0:
+            raise FALLO('the window benchmark failed: %s' % salida.stderr[-2000:])
+        datos = json.load(open(fichero.name))
     return datos['benchmarks'][0]['paso_ms']
 
 
