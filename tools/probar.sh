@@ -3,8 +3,9 @@
 # warnings as errors: the plain GCC build, the sanitizer build
 # (AddressSanitizer and UndefinedBehaviorSanitizer) with the window's tests
 # under a virtual X server, the window's tests in the plain build, and the
-# whole tree built with clang in Release and its tests; last the Debian
-# package, built, checked, installed, played and removed.
+# whole tree built with clang in Release and its tests, every loader's
+# fuzz target run briefly; last the Debian package, built, checked,
+# installed, played and removed.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$raiz/tools/preparar.sh"
@@ -63,6 +64,9 @@ prueba_ventana "$raiz/build/pruebas"
 echo "== clang, Release"
 compila "$raiz/build/clang" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++
 prueba "$raiz/build/clang" -LE ventana
+
+echo "== fuzz targets, a few seconds each"
+ZUMBEL_NUCLEOS="$nucleos" bash "$raiz/tools/fuzz.sh" 5
 
 echo "== the Debian package, installed and played from its menu entry"
 bash "$raiz/tools/probar_paquete.sh"

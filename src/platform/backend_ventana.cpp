@@ -29,8 +29,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "ajustes_interno.h"
+#include "mando.h"
 #include "maquina.h"
 #include "plataforma.h"
 #include "senales.h"
@@ -72,18 +74,28 @@ class VENTANA final : public BACKEND {
     const AJUSTES& a = ajustes();
     silencio_ = a.silencio || (a.recordar_silencio && lee_estado().silencio);
     altavoz_.nivel(silencio_ ? 0 : a.volumen);
+    // Pads already plugged in arrive as added, like those plugged in later.
+    if (a.mando) mandos_abiertos_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
   ~VENTANA() override {
     cierra();
     if (activa == this) activa = nullptr;
   }
 
-  // Everything SDL holds for this machine; safe to call twice.
+  // Everything SDL holds for this machine; safe to call twice. On a lost
+  // display the window and the video are only forgotten.
   void cierra() {
     guarda_lo_visto();
+    for (SDL_GameController*& m : mandos_)
+      if (m) {
+        SDL_GameControllerClose(m);
+        m = nullptr;
+      }
+    if (mandos_abiertos_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    mandos_abiertos_ = false;
     monitor_.cierra();
     altavoz_.cierra();
-    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (video_ && !pantalla_perdida()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_ = false;
   }
 
@@ -106,6 +118,8 @@ class VENTANA final : public BACKEND {
   }
 
   void espera_tecla() override {
+    // No key can come through a window that takes no more events.
+    if (muda()) std::exit(ESTADO_SIN_PANTALLA);
     sal_del_haz();
     visto_igual_ = false;
     if (deuda_ > 0) {
@@ -138,11 +152,17 @@ class VENTANA final : public BACKEND {
     altavoz_.tono(hercios, inicio_ + ahora_ns());
   }
 
-  void raton_mueve(int x, int y) override { monitor_.mueve_puntero(x, y); }
-  void raton_visible(bool visible) override { monitor_.puntero_visible(visible); }
+  void raton_mueve(int x, int y) override {
+    if (!muda()) monitor_.mueve_puntero(x, y);
+  }
+  void raton_visible(bool visible) override {
+    if (!muda()) monitor_.puntero_visible(visible);
+  }
   void modo_cambiado() override { monitor_.repinta(); }
+  void de_salida() override { saliendo_ = true; }
 
   bool presenta_ahora() {
+    if (muda()) return false;
     if (!monitor_.abierto() && !abre_monitor()) return false;
     monitor_.presenta();
     return true;
@@ -153,6 +173,10 @@ class VENTANA final : public BACKEND {
   }
 
  private:
+  // The window shows nothing new and takes no events: the program is
+  // leaving, or the display is gone.
+  bool muda() const { return saliendo_ || pantalla_perdida(); }
+
   // The real clock on the machine's scale: where the machine's time with
   // the debt paid stands, but while the beam is followed.
   std::int64_t tiempo() const { return reloj_ns() - inicio_; }
@@ -222,7 +246,7 @@ class VENTANA final : public BACKEND {
     }
     const MAQUINA& m = maquina();
     const std::int64_t cuadro = (t - m.haz_inicio_ns) / std::max<std::int64_t>(1, periodo_ns());
-    if (linea_haz(t) >= m.retrazado_desde && cuadro != ultimo_cuadro_presentado_ &&
+    if (!muda() && linea_haz(t) >= m.retrazado_desde && cuadro != ultimo_cuadro_presentado_ &&
         reloj_ns() - ultimo_presentado_ >= periodo_presentar_ns() - HOLGURA_PANTALLA_NS) {
       bool quiere = monitor_.abierto() ? monitor_.cambiado(false)
                                        : !monitor_.fallido() && (abre_ya_ || monitor_.hay_algo_dibujado());
@@ -300,7 +324,7 @@ class VENTANA final : public BACKEND {
   // Presents if a frame is due and there is something new to show. What
   // the present costs is the machine's lag, never a reason to skip it.
   void intenta_presentar() {
-    if (haz_) return;  // only in the vertical blanking, by servicio_haz
+    if (haz_ || muda()) return;  // only in the vertical blanking, by servicio_haz
     std::int64_t t = tiempo();
     if (t < proxima_ || !quiere_presentar(t)) return;
     if (!monitor_.abierto() && !abre_monitor()) return;
@@ -345,7 +369,7 @@ class VENTANA final : public BACKEND {
   // Takes every waiting event. False when the machine was stopped meanwhile.
   bool atiende_eventos() {
     std::int64_t real = reloj_ns();
-    if (real - ultimos_eventos_ >= ENTRE_EVENTOS_NS) {
+    if (!muda() && real - ultimos_eventos_ >= ENTRE_EVENTOS_NS) {
       ultimos_eventos_ = real;
       SDL_PumpEvents();
       SDL_Event e;
@@ -395,6 +419,11 @@ class VENTANA final : public BACKEND {
           case ATAJO::NINGUNO: break;
         }
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION: mando(e); break;
       case SDL_MOUSEMOTION: raton_en(e.motion.x, e.motion.y); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -407,6 +436,51 @@ class VENTANA final : public BACKEND {
         raton_en(e.button.x, e.button.y);
         break;
       }
+      default: break;
+    }
+  }
+
+  // A pad plugged in or out, its buttons and its left stick.
+  void mando(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_CONTROLLERDEVICEADDED:
+        for (SDL_GameController*& m : mandos_)
+          if (!m) {
+            m = SDL_GameControllerOpen(e.cdevice.which);
+            break;
+          }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        for (SDL_GameController*& m : mandos_)
+          if (m && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m)) == e.cdevice.which) {
+            SDL_GameControllerClose(m);
+            m = nullptr;
+            mando_suelto();
+          }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        static const std::pair<Uint8, BOTON_MANDO> BOTONES[] = {
+            {SDL_CONTROLLER_BUTTON_A, BOTON_MANDO::A},
+            {SDL_CONTROLLER_BUTTON_B, BOTON_MANDO::B},
+            {SDL_CONTROLLER_BUTTON_X, BOTON_MANDO::X},
+            {SDL_CONTROLLER_BUTTON_Y, BOTON_MANDO::Y},
+            {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, BOTON_MANDO::LB},
+            {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, BOTON_MANDO::RB},
+            {SDL_CONTROLLER_BUTTON_START, BOTON_MANDO::START},
+            {SDL_CONTROLLER_BUTTON_DPAD_UP, BOTON_MANDO::ARRIBA},
+            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, BOTON_MANDO::ABAJO},
+            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, BOTON_MANDO::IZQUIERDA},
+            {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, BOTON_MANDO::DERECHA},
+        };
+        for (const auto& [sdl, boton] : BOTONES)
+          if (e.cbutton.button == sdl) mando_boton(boton, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      }
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) mando_eje(EJE_MANDO::X, e.caxis.value);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) mando_eje(EJE_MANDO::Y, e.caxis.value);
+        break;
       default: break;
     }
   }
@@ -502,17 +576,23 @@ class VENTANA final : public BACKEND {
   bool abre_ya_ = false;
   bool visto_igual_ = false;  // the screen was found unchanged and the program has not run since
   bool video_ = true;
+  bool saliendo_ = false;
   bool cierre_pedido_ = false, cerrando_ = false;
   bool silencio_ = false, silencio_cambiado_ = false;
+  bool mandos_abiertos_ = false;
+  SDL_GameController* mandos_[4] = {};
   int botones_ = 0;
   MONITOR monitor_;
   TECLADO teclado_;
   ALTAVOZ altavoz_;
 };
 
-void al_salir() {
+// At the process's end, with the status it ends with: what SDL holds is
+// closed, but never on a lost display.
+void al_salir(int estado, void*) {
+  fin_del_proceso(estado);
   if (activa) activa->cierra();
-  SDL_Quit();
+  if (!pantalla_perdida()) SDL_Quit();
 }
 
 }  // namespace
@@ -539,6 +619,7 @@ std::unique_ptr<BACKEND> crea_backend_ventana() {
     if (!abierto) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   if (!abierto) return nullptr;
+  ventana::vigila_conexion();
   if (SDL_GetNumVideoDisplays() < 1) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
@@ -550,7 +631,7 @@ std::unique_ptr<BACKEND> crea_backend_ventana() {
   static bool registrado = false;
   if (!registrado) {
     registrado = true;
-    std::atexit(ventana::al_salir);
+    on_exit(ventana::al_salir, nullptr);
   }
   return std::make_unique<ventana::VENTANA>();
 }

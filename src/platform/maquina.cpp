@@ -289,12 +289,13 @@ using namespace interno;
 void arrancar(SALIDA salida) {
   // Every service as at power-on, whatever the last run left: the backend
   // made anew brings its own clock, script, tone log and window.
+  const bool otra_vez = el_backend != nullptr;
   el_backend.reset();
   reinicia_maquina(la_maquina);
   reinicia_ajustes_graficos();
   pc::srand(AZAR_SEMILLA_INICIAL);
   accion_cierre = nullptr;
-  (void)senal_de_cierre();  // a signal taken before this start is no one's to act on
+  if (otra_vez) (void)senal_de_cierre();  // a signal taken in the run before is no one's to act on
   reinicia_consola();
   lee_ajustes();
   mando_suelto();
@@ -318,6 +319,8 @@ void parar() {
 }
 
 void al_cerrar_ventana(void (*accion)()) { accion_cierre = accion; }
+
+void de_salida() { el_backend->de_salida(); }
 
 namespace interno {
 // The player closed the window.

@@ -14,6 +14,19 @@ namespace pc::interno::ventana {
 // Monotonic clock, nanoseconds.
 std::int64_t reloj_ns();
 
+// The connection to the X server is gone: neither SDL's video nor the
+// window may be touched again, since every call on it blocks or spins.
+bool pantalla_perdida();
+// Watches the connection SDL's video opened: its loss runs the close action
+// there and then, without touching it again. Called once the video is up.
+void vigila_conexion();
+// The process is ending with this status: a dead connection met from now
+// on ends it at once with that status.
+void fin_del_proceso(int estado);
+// The status the process ends with when the display is gone and the close
+// action did not end it (nothing can be shown or typed any more).
+constexpr int ESTADO_SIN_PANTALLA = 1;
+
 // Finds out whether GL on this display draws on a graphics card or on the
 // CPU, which decides how the window will draw. Called as the machine
 // starts, so that the window opens promptly when first needed; asked once

@@ -214,9 +214,12 @@ bool MONITOR::crea_pintor() {
 }
 
 void MONITOR::cierra() {
-  if (textura_) SDL_DestroyTexture(textura_);
-  if (pintor_) SDL_DestroyRenderer(pintor_);
-  if (ventana_) SDL_DestroyWindow(ventana_);
+  // On a lost display they are only forgotten: destroying them would talk to it.
+  if (!pantalla_perdida()) {
+    if (textura_) SDL_DestroyTexture(textura_);
+    if (pintor_) SDL_DestroyRenderer(pintor_);
+    if (ventana_) SDL_DestroyWindow(ventana_);
+  }
   textura_ = nullptr;
   pintor_ = nullptr;
   ventana_ = nullptr;
