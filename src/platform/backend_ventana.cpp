@@ -544,7 +544,7 @@ class VENTANA final : public BACKEND {
   void raton_en(int wx, int wy) {
     int x, y;
     monitor_.a_pantalla(wx, wy, x, y);
-    pon_raton(x, y, botones_);
+    llega_raton(x, y, botones_);
   }
 
   // F12: the screen as a PNG in the screenshots' folder (the current one

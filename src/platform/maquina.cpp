@@ -13,6 +13,7 @@
 #include "graficos_interno.h"
 #include "mando.h"
 #include "plataforma.h"
+#include "repeticion_interna.h"
 #include "senales.h"
 #include "video.h"
 
@@ -265,6 +266,14 @@ void confirma_color(int indice, RGB color) {
 }  // namespace
 
 void mete_tecla(std::uint8_t ascii, std::uint8_t scan) {
+  if (repeticion_admite_tecla(ascii, scan)) mete_tecla_en_buffer(ascii, scan);
+}
+
+void llega_raton(int x, int y, int botones) {
+  if (repeticion_admite_raton()) pon_raton(x, y, botones);
+}
+
+void mete_tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan) {
   MAQUINA& m = la_maquina;
   if (!m.interrupciones) {
     if (m.diferidas_cuantas < TECLAS_BUFFER) m.diferidas[m.diferidas_cuantas++] = {ascii, scan};
@@ -297,6 +306,7 @@ void arrancar(SALIDA salida) {
   accion_cierre = nullptr;
   if (otra_vez) (void)senal_de_cierre();  // a signal taken in the run before is no one's to act on
   reinicia_consola();
+  repeticion_reinicia();
   lee_ajustes();
   mando_suelto();
   const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
@@ -325,6 +335,7 @@ void de_salida() { el_backend->de_salida(); }
 namespace interno {
 // The player closed the window.
 void ventana_cerrada() {
+  repeticion_cierre();
   if (accion_cierre) accion_cierre();
   else std::exit(0);
 }
@@ -398,7 +409,7 @@ void disable() { la_maquina.interrupciones = false; }
 void enable() {
   MAQUINA& m = la_maquina;
   m.interrupciones = true;
-  for (int i = 0; i < m.diferidas_cuantas; ++i) mete_tecla(m.diferidas[i].ascii, m.diferidas[i].scan);
+  for (int i = 0; i < m.diferidas_cuantas; ++i) mete_tecla_en_buffer(m.diferidas[i].ascii, m.diferidas[i].scan);
   m.diferidas_cuantas = 0;
 }
 
