@@ -110,8 +110,8 @@ $XDG_DATA_HOME/zumbel (~/.local/share/zumbel).")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries the program links are found by dpkg-shlibdeps: SDL2, libpng
-# and the C and C++ runtimes, as the runtime packages.
+# The libraries the program links are found by dpkg-shlibdeps: SDL2, libpng,
+# inih and the C and C++ runtimes, as their runtime packages.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # Installed under DESTDIR with the real prefix, so the launcher is written
