@@ -354,8 +354,10 @@ def recorrido(carpeta, ventana):
         # reads it.
         nav.js('FS.writeFile("/partida/zumbel3.dat", new Uint8Array(%s)); true' % json.dumps(tabla_con_hueco()))
         espera(nav, 'the table kept', lambda v: v['guardados'] >= 1, 10)
+        t0 = time.time()
         nav.abre(url + '?opcion=/NOINTRO')
         espera(nav, 'the menu, page reloaded', es_menu, 60)
+        informe['menu_sin_intro_s'] = round(time.time() - t0, 2)
         nav.tecla('1')
         espera(nav, 'the maze and the panel', es_laberinto, 30)
         nav.tecla(key='Escape', code='Escape', vk=27)
