@@ -112,9 +112,12 @@ TEST(PROGRAMA, ABrokenSettingsFileChangesNothingButWhatItSaysOnStandardError) {
   // Each run is left in the menu by a termination signal: out through the
   // exit screen, as a player closing the window.
   auto corre = [&](const std::string& ajustes) {
-    const std::string orden = "cd '" + carpeta.string() + "'; ZUMBEL_SIN_PANTALLA=1 ZUMBEL_AJUSTES='" + ajustes +
-                              "' '" + ZUMBEL_PROGRAMA +
-                              "' /NOINTRO </dev/null >salida.txt 2>errores.txt & sleep 2; kill -TERM $!; wait $!";
+    const std::string orden =
+        "cd '" + carpeta.string() + "'; ZUMBEL_SIN_PANTALLA=1 ZUMBEL_AJUSTES='" + ajustes + "' '" + ZUMBEL_PROGRAMA +
+        "' /NOINTRO </dev/null >salida.txt 2>errores.txt & "
+        // once the calibration's forty dots are out and the menu is up
+        "n=0; until grep -q '[.]\\{40\\}' salida.txt || [ $n -ge 600 ]; do sleep 0.1; n=$((n+1)); done; "
+        "sleep 1; kill -TERM $!; wait $!";
     int estado = std::system(orden.c_str());
     std::ifstream salida(carpeta / "salida.txt"), errores(carpeta / "errores.txt");
     return std::tuple{WIFEXITED(estado) ? WEXITSTATUS(estado) : -1,
