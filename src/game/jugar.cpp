@@ -54,6 +54,14 @@ struct PARTIDA {
   LOGICO velocidad_modificada;
 };
 
+OBSERVADOR_PARTIDA observador = nullptr;
+
+void muestra(const PARTIDA& p, bool fin_de_fase) {
+  if (observador == nullptr) return;
+  observador(VISTA_PARTIDA{fin_de_fase, p.fase, &p.mapa, &p.fan_coor, p.zumx, p.zumy, p.vidas, p.puntos, p.cocos,
+                           p.tecla, p.vivo});
+}
+
 // The band reduction of the speed at a level's start. A reduction that
 // would take the delay below 0 is skipped, so the last levels stay
 // playable on any machine.
@@ -255,6 +263,8 @@ void termina_fase(PARTIDA& p) {
 
 }  // namespace
 
+void observa_partida(OBSERVADOR_PARTIDA o) { observador = o; }
+
 CURSOR define_movimiento(char k) {
   switch (static_cast<signed char>(k)) {
     case 72: return ARRIBA;
@@ -286,8 +296,12 @@ void jugar(OPCION opcion) {
 
   while (p.vivo == CIERTO && p.fase < NUM_FASES) {
     prepara_fase(p);
-    while (p.tecla != TECLA_ESCAPE && p.vidas >= 0 && p.cocos > 0) una_pasada(p);
+    while (p.tecla != TECLA_ESCAPE && p.vidas >= 0 && p.cocos > 0) {
+      una_pasada(p);
+      muestra(p, false);
+    }
     termina_fase(p);
+    muestra(p, true);
   }
 
   if (actualiza_hiscore(vector_hiscores, p.puntos) == CIERTO) visualiza_hiscore(vector_hiscores);
