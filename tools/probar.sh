@@ -70,3 +70,11 @@ ZUMBEL_NUCLEOS="$nucleos" bash "$raiz/tools/fuzz.sh" 5
 
 echo "== the Debian package, installed and played from its menu entry"
 bash "$raiz/tools/probar_paquete.sh"
+
+# The page: built by emscripten, served locally and played in headless
+# Chromium (real time: the hall of fame's IndexedDB needs it), its step at
+# level 00 held against the window's.
+echo "== the page in a browser"
+export NODE_PATH=/usr/share/nodejs
+(cd "$raiz" && cmake --preset web >/dev/null && cmake --build --preset web -j"$nucleos")
+/usr/bin/python3 "$raiz/tests/web/navegador.py" "$raiz/build/web" --ventana "$raiz/build/pruebas/banco_fases_ventana"

@@ -31,6 +31,8 @@ constexpr int PASADA_ALARMA = 45;  // the powered pass that warns
 constexpr long PUNTOS_VIDA = 50000;
 constexpr int VIDAS_MAXIMAS = 3;
 
+void (*observador)(const VISTA_PASADA&) = nullptr;
+
 // Everything one game keeps between its passes and levels.
 struct PARTIDA {
   int fase;
@@ -52,15 +54,8 @@ struct PARTIDA {
   LOGICO pulsado;
   LOGICO vivo;
   LOGICO velocidad_modificada;
+  long pasadas;  // for whoever watches the passes
 };
-
-OBSERVADOR_PARTIDA observador = nullptr;
-
-void muestra(const PARTIDA& p, bool fin_de_fase) {
-  if (observador == nullptr) return;
-  observador(VISTA_PARTIDA{fin_de_fase, p.fase, &p.mapa, &p.fan_coor, p.zumx, p.zumy, p.vidas, p.puntos, p.cocos,
-                           p.tecla, p.vivo});
-}
 
 // The band reduction of the speed at a level's start. A reduction that
 // would take the delay below 0 is skipped, so the last levels stay
@@ -211,6 +206,11 @@ void resuelve_contacto(PARTIDA& p, int asesino) {
 }
 
 void una_pasada(PARTIDA& p) {
+  if (observador) {
+    observador({p.fase, &p.mapa, p.zumx, p.zumy, p.direccion, p.estado_zum, p.time, &p.fan_coor, &p.dir_fan, p.vidas,
+                p.puntos, p.cocos, p.pasadas});
+  }
+  ++p.pasadas;
   if (!toma_tecla(p)) return;
   p.direccion = define_movimiento(p.tecla);
   busca_zum(p.laberinto, p.estado_zum, p.fan_coor, p.zumx, p.zumy, p.dir_fan);
@@ -263,7 +263,7 @@ void termina_fase(PARTIDA& p) {
 
 }  // namespace
 
-void observa_partida(OBSERVADOR_PARTIDA o) { observador = o; }
+void al_empezar_pasada(void (*observa)(const VISTA_PASADA&)) { observador = observa; }
 
 CURSOR define_movimiento(char k) {
   switch (static_cast<signed char>(k)) {
@@ -296,12 +296,8 @@ void jugar(OPCION opcion) {
 
   while (p.vivo == CIERTO && p.fase < NUM_FASES) {
     prepara_fase(p);
-    while (p.tecla != TECLA_ESCAPE && p.vidas >= 0 && p.cocos > 0) {
-      una_pasada(p);
-      muestra(p, false);
-    }
+    while (p.tecla != TECLA_ESCAPE && p.vidas >= 0 && p.cocos > 0) una_pasada(p);
     termina_fase(p);
-    muestra(p, true);
   }
 
   if (actualiza_hiscore(vector_hiscores, p.puntos) == CIERTO) visualiza_hiscore(vector_hiscores);

@@ -5,28 +5,29 @@
 
 namespace zumbel {
 
+// What a pass of play shows, for programs that watch a game (a player
+// program, a long soak run): read only, and valid during the call.
+struct VISTA_PASADA {
+  int fase;
+  const MAPA* mapa;  // what is left on the board
+  int zumx, zumy;    // the player's cell, its top-left pixel
+  CURSOR direccion;  // the way it went last pass
+  ESTADO estado_zum;
+  int pasadas_super;  // powered passes so far
+  const VECT_COOR* fantasmas;
+  const VECT_CURSOR* dir_fan;
+  int vidas;  // in reserve
+  long puntos;
+  int cocos;    // dots and power dots still to eat
+  long pasada;  // passes of this game before this one: 0 at a game's first
+};
+// Called at the start of every pass, before its key is read; nullptr
+// stops it.
+void al_empezar_pasada(void (*observa)(const VISTA_PASADA&));
+
 // Called by the shell loop with JUGAR or CLAVE.
 void jugar(OPCION opcion);
 // Arrow second codes 72, 77, 80, 75 to a direction; NO_DEFINIDO otherwise.
 CURSOR define_movimiento(char k);
-
-// A read-only look at a game's state, for a program that watches the play
-// loop (the soak in tools/): given after every pass and after every
-// level's end, the pointers valid only during the call.
-struct VISTA_PARTIDA {
-  bool fin_de_fase;  // false after a pass, true after a level's end
-  int fase;
-  const MAPA* mapa;
-  const VECT_COOR* fantasmas;
-  int zumx, zumy;  // the player's top-left pixel
-  int vidas;       // in reserve
-  long puntos;
-  int cocos;  // dots and power dots left
-  char tecla;
-  LOGICO vivo;
-};
-using OBSERVADOR_PARTIDA = void (*)(const VISTA_PARTIDA&);
-// nullptr (the default) watches nothing.
-void observa_partida(OBSERVADOR_PARTIDA observador);
 
 }  // namespace zumbel

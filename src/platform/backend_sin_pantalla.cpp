@@ -12,6 +12,7 @@
 #include "consola_interna.h"
 #include "mando.h"
 #include "maquina.h"
+#include "repeticion_interna.h"
 #include "senales.h"
 #include "sin_pantalla.h"
 #include "video.h"
@@ -41,7 +42,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
     ahora_ += ns;
     mira_senal();
     if (!guion_.empty() && guion_.begin()->first <= ahora_) atiende_guion();
-    if (ahora_ > limite_ns_) termina("the virtual clock passed its limit");
+    if (ahora_ > limite_ns_ && !repeticion_en_curso()) termina("the virtual clock passed its limit");
   }
 
   void espera_ns(std::int64_t ns) override {
@@ -54,7 +55,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
       atiende_guion();
     }
     ahora_ = fin;
-    if (ahora_ > limite_ns_) termina("the virtual clock passed its limit");
+    if (ahora_ > limite_ns_ && !repeticion_en_curso()) termina("the virtual clock passed its limit");
   }
 
   void espera_tecla() override {
@@ -65,7 +66,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
       if (guion_.empty()) termina("a key was awaited and the script has none left");
       if (guion_.begin()->first > ahora_) ahora_ = guion_.begin()->first;
       atiende_guion();
-      if (ahora_ > limite_ns_) termina("the virtual clock passed its limit");
+      if (ahora_ > limite_ns_ && !repeticion_en_curso()) termina("the virtual clock passed its limit");
     }
   }
 
@@ -86,6 +87,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
   void programa(std::int64_t ns, EVENTO e) { guion_.emplace(ns < ahora_ ? ahora_ : ns, e); }
   void adelanta(std::int64_t ns) { espera_ns(ns); }
 
+  // A playback is bounded by its recording instead.
   std::int64_t limite_ns_ = 3600LL * 1000000000;
   void (*al_esperar_)(std::int64_t) = nullptr;
   void (*al_esperar_tecla_)() = nullptr;
@@ -98,7 +100,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
       guion_.erase(guion_.begin());
       switch (e.tipo) {
         case EVENTO::TECLA: mete_tecla(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b)); break;
-        case EVENTO::RATON: pon_raton(e.a, e.b, e.c); break;
+        case EVENTO::RATON: llega_raton(e.a, e.b, e.c); break;
         case EVENTO::CIERRE: ventana_cerrada(); break;
         case EVENTO::BOTON: mando_boton(static_cast<BOTON_MANDO>(e.a), e.b != 0); break;
         case EVENTO::PALANCA: mando_eje(static_cast<EJE_MANDO>(e.a), e.b); break;
@@ -160,11 +162,13 @@ void al_esperar_tecla(void (*accion)()) {
   if (guion()) guion()->al_esperar_tecla_ = accion;
 }
 
-void raton(int x, int y, int botones) { pon_raton(x, y, botones); }
+void al_sondear(void (*accion)()) { repeticion_al_sondear(accion); }
+
+void raton(int x, int y, int botones) { llega_raton(x, y, botones); }
 
 void raton_en(std::int64_t ms, int x, int y, int botones) {
   if (guion()) guion()->programa(ms * 1000000, {EVENTO::RATON, x, y, botones});
-  else pon_raton(x, y, botones);
+  else llega_raton(x, y, botones);
 }
 
 void boton_mando_en(std::int64_t ms, interno::BOTON_MANDO boton, bool pulsado) {

@@ -4,26 +4,30 @@
 #include <cstring>
 
 #include "maquina.h"
+#include "repeticion_interna.h"
 
 namespace pc {
 
 using namespace interno;
 
 int kbhit() {
-  cobra(NS_TECLADO);
+  sondeo();
+  cobra(costes().teclado);
   const MAQUINA& m = maquina();
   return m.scan_pendiente >= 0 || m.teclas_cuantas > 0;
 }
 
 int getch() {
   MAQUINA& m = maquina();
-  cobra(NS_TECLADO);
+  sondeo();
+  cobra(costes().teclado);
   if (m.scan_pendiente >= 0) {
     int scan = m.scan_pendiente;
     m.scan_pendiente = -1;
     return scan;
   }
-  while (m.teclas_cuantas == 0) backend().espera_tecla();
+  while (m.teclas_cuantas == 0)
+    if (!repeticion_espera_tecla()) backend().espera_tecla();
   PULSACION t = m.teclas[0];
   std::memmove(m.teclas, m.teclas + 1, sizeof(PULSACION) * static_cast<std::size_t>(--m.teclas_cuantas));
   if (t.ascii == 0) m.scan_pendiente = t.scan;
@@ -32,7 +36,8 @@ int getch() {
 
 void vacia_teclado() {
   MAQUINA& m = maquina();
-  cobra(NS_TECLADO);
+  sondeo();
+  cobra(costes().teclado);
   m.teclas_cuantas = 0;
   m.scan_pendiente = -1;
 }

@@ -32,18 +32,19 @@ enum class SESION { ABANDONO, DERROTA, INTRO, KELDO, FINAL };
 int tubo_consola = -1;
 SESION en_curso = SESION::ABANDONO;
 
-// Whether the session's game was lost (its picture shown) or won (the
-// ending shown).
-bool perdida = false, ganada = false;
-void mira(const zumbel::VISTA_PARTIDA& v) {
-  perdida = perdida || (v.fin_de_fase && v.vidas < 0);
-  ganada = ganada || (v.fin_de_fase && v.fase == zumbel::NUM_FASES);
+// How far the session's game went: its last life played (the game lost
+// then shows its picture), the last level played (cleared at its first
+// pass, which leads to the ending).
+bool ultima_vida = false, ultima_fase = false;
+void mira(const zumbel::VISTA_PASADA& v) {
+  ultima_vida = ultima_vida || v.vidas == 0;
+  ultima_fase = ultima_fase || v.fase == zumbel::NUM_FASES - 1;
 }
 
 void envia_consola() {
   std::string s = pc::prueba::salida_consola();
-  if (perdida) s += "\n(game lost)";
-  if (ganada) s += "\n(game won)";
+  if (ultima_vida) s += "\n(last life)";
+  if (ultima_fase) s += "\n(last level)";
   for (std::size_t hecho = 0; hecho < s.size();) {
     ssize_t n = ::write(tubo_consola, s.data() + hecho, s.size() - hecho);
     if (n <= 0) break;
@@ -94,7 +95,7 @@ FINAL_DE_SESION ejecuta(SESION s) {
     std::atexit(envia_consola);
     pc::prueba::al_esperar_tecla(responde);
     pc::prueba::al_esperar(al_esperar);
-    zumbel::observa_partida(mira);
+    zumbel::al_empezar_pasada(mira);
     switch (s) {
       case SESION::ABANDONO: pc::prueba::teclea("1\x1b"); break;
       case SESION::DERROTA: pc::prueba::tecla('1'); break;  // the player never steers
@@ -249,10 +250,10 @@ TEST_F(AVERIAS, EveryDataFileDamagedEveryWayEndsCleanlyAndTheTableIsNeverDamaged
       if (r.estado == 0) {
         EXPECT_NE(r.consola.find("GRACIAS POR UTILIZAR"), std::string::npos) << "through the exit screen";
         if (s == SESION::DERROTA) {
-          EXPECT_NE(r.consola.find("(game lost)"), std::string::npos) << "the session reached its picture";
+          EXPECT_NE(r.consola.find("(last life)"), std::string::npos) << "the session reached its picture";
         }
         if (s == SESION::FINAL) {
-          EXPECT_NE(r.consola.find("(game won)"), std::string::npos) << "the session reached the ending";
+          EXPECT_NE(r.consola.find("(last level)"), std::string::npos) << "the session reached the ending";
         }
       }
       if (n != 3) {

@@ -1,9 +1,10 @@
 // The soak: whole sessions of the program, from the menu to the exit
 // screen, played with random keys and random seeds on the real data files
 // on the in-memory machine's virtual clock. The play loop is watched after
-// every pass and every level's end, and a session stops at the first
-// broken rule with its seed, pass and what it saw:
-// - the score never falls, except to 0 when the game is given up (Esc);
+// every pass, as it starts, and a session stops at the first broken rule
+// with its seed, pass and what it saw:
+// - the score never falls during a game (giving it up with Esc, which
+//   scores 0, ends it);
 // - the reserve lives stay between -1 and 3;
 // - the dots left are the dots the map still holds;
 // - the player and the four ghosts stand on cells of the grid, the player
@@ -48,9 +49,8 @@ namespace {
 // ---- In the child: one session ------------------------------------------
 
 struct CUENTA {
-  long partidas = 0, pasadas = 0, fases = 0;
-  long abandonadas = 0, perdidas = 0, superadas = 0;  // games given up, lost; levels cleared
-  unsigned niveles = 0;                               // one bit per level played
+  long partidas = 0, pasadas = 0, superadas = 0;  // games, passes, levels cleared
+  unsigned niveles = 0;                           // one bit per level played
   long long reloj_us = 0;
 };
 CUENTA cuenta;
@@ -58,12 +58,12 @@ int tubo_cuenta = -1;
 unsigned semilla_sesion = 0;
 std::mt19937 azar;
 
-bool en_partida = false;
 long puntos_antes = 0;
+int fase_antes = 0;
 
 int al_azar(int n) { return static_cast<int>(azar() % static_cast<unsigned>(n)); }
 
-[[noreturn]] void incumple(const zumbel::VISTA_PARTIDA& v, const std::string& que) {
+[[noreturn]] void incumple(const zumbel::VISTA_PASADA& v, const std::string& que) {
   std::fprintf(stderr,
                "zumbel_resistencia: seed %u, game %ld, pass %ld, level %d: %s (points %ld, lives %d, dots %d, player "
                "%d,%d, delay %d)\n",
@@ -79,7 +79,7 @@ bool en_la_rejilla(int x, int y) {
 
 // An arrow towards a dot next to the player when there is one, else
 // towards any open cell: random, but a level does get cleared now and then.
-void flecha_hacia_un_coco(const zumbel::VISTA_PARTIDA& v) {
+void flecha_hacia_un_coco(const zumbel::VISTA_PASADA& v) {
   struct SALIDA {
     int scan, dc, df;
   };
@@ -99,7 +99,7 @@ void flecha_hacia_un_coco(const zumbel::VISTA_PARTIDA& v) {
 
 // A key during play, now and then: mostly arrows, some speed keys, a few
 // that pause the game until the next, and rarely Esc.
-void tecla_de_juego(const zumbel::VISTA_PARTIDA& v) {
+void tecla_de_juego(const zumbel::VISTA_PASADA& v) {
   const int tirada = al_azar(1000);
   if (tirada < 700) {
     flecha_hacia_un_coco(v);
@@ -120,17 +120,18 @@ void tecla_de_juego(const zumbel::VISTA_PARTIDA& v) {
 
 void programa_tecla();
 
-void vigila(const zumbel::VISTA_PARTIDA& v) {
-  if (!en_partida) {
-    en_partida = true;
-    puntos_antes = 0;
+void vigila(const zumbel::VISTA_PASADA& v) {
+  if (v.pasada == 0) {
     ++cuenta.partidas;
+    puntos_antes = 0;
+    fase_antes = v.fase;
   }
-  if (v.fin_de_fase) ++cuenta.fases;
-  else ++cuenta.pasadas;
+  ++cuenta.pasadas;
+  if (v.fase > fase_antes) cuenta.superadas += v.fase - fase_antes;
+  fase_antes = v.fase;
+  if (v.fase >= 0 && v.fase < zumbel::NUM_FASES) cuenta.niveles |= 1u << v.fase;
 
-  const bool abandono = v.fin_de_fase && v.tecla == 27 && v.puntos == 0;
-  if (v.puntos < puntos_antes && !abandono) incumple(v, "the score fell from " + std::to_string(puntos_antes));
+  if (v.puntos < puntos_antes) incumple(v, "the score fell from " + std::to_string(puntos_antes));
   puntos_antes = v.puntos;
   if (v.vidas < -1 || v.vidas > 3) incumple(v, "reserve lives out of -1..3");
   int cocos = 0;
@@ -145,14 +146,7 @@ void vigila(const zumbel::VISTA_PARTIDA& v) {
       incumple(v, "ghost " + std::to_string(i) + " off the grid");
   if (zumbel::retraso < 0 || zumbel::retraso > 101) incumple(v, "the delay out of 0..101");
 
-  if (v.fase < zumbel::NUM_FASES) cuenta.niveles |= 1u << v.fase;
-  if (v.fin_de_fase) {
-    cuenta.abandonadas += abandono;
-    cuenta.perdidas += v.vidas < 0;
-    cuenta.superadas += v.cocos == 0;
-    if (v.vivo == zumbel::FALSO || v.fase >= zumbel::NUM_FASES) en_partida = false;
-  }
-  if (!v.fin_de_fase && al_azar(100) < 20) tecla_de_juego(v);
+  if (al_azar(100) < 20) tecla_de_juego(v);
   programa_tecla();
 }
 
@@ -203,7 +197,7 @@ void informa() {
   pc::srand(semilla & 0x7FFF);
   zumbel::retraso_base = al_azar(53);
   zumbel::DELAY_LOGICO = al_azar(4) != 0 ? zumbel::CIERTO : zumbel::FALSO;
-  zumbel::observa_partida(vigila);
+  zumbel::al_empezar_pasada(vigila);
   pc::prueba::al_esperar_tecla(da_tecla);
   pc::prueba::al_esperar(al_esperar);
   programa_tecla();
@@ -292,9 +286,6 @@ int main(int argc, char** argv) {
     if (contado) {
       total.partidas += c.partidas;
       total.pasadas += c.pasadas;
-      total.fases += c.fases;
-      total.abandonadas += c.abandonadas;
-      total.perdidas += c.perdidas;
       total.superadas += c.superadas;
       total.niveles |= c.niveles;
       total.reloj_us += c.reloj_us;
@@ -309,10 +300,10 @@ int main(int argc, char** argv) {
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(carpeta);
   std::printf(
-      "%ld sessions (seeds %u to %u), %ld games (%ld given up, %ld lost), %ld passes, %ld levels cleared, "
+      "%ld sessions (seeds %u to %u), %ld games, %ld passes, %ld levels cleared, "
       "%d different levels played, %.1f virtual hours, %.2f minutes: %s\n",
-      sesiones, o.semilla, o.semilla + static_cast<unsigned>(sesiones) - 1, total.partidas, total.abandonadas,
-      total.perdidas, total.pasadas, total.superadas, std::popcount(total.niveles),
-      static_cast<double>(total.reloj_us) / 3.6e9, minutos(), estado_final == 0 ? "every rule held" : "a rule broke");
+      sesiones, o.semilla, o.semilla + static_cast<unsigned>(sesiones) - 1, total.partidas, total.pasadas,
+      total.superadas, std::popcount(total.niveles), static_cast<double>(total.reloj_us) / 3.6e9, minutos(),
+      estado_final == 0 ? "every rule held" : "a rule broke");
   return estado_final;
 }
