@@ -110,4 +110,13 @@ std::vector<unsigned char> dibuja_nivel(const NIVEL& nivel, const DIBUJO& textur
 // game's own screens, made from the zumbelN.dat files in fuentes.
 void haz_pantallas(const std::string& fuentes, const std::string& salida);
 
+// ---- the desktop's icons ------------------------------------------------
+
+// The sizes, in pixels a side, of the icons the installed game brings.
+inline constexpr int LADOS_ICONO[] = {16, 32, 48, 64, 128, 256};
+
+// icono-<lado>.png in salida for every size: the player's disc on a
+// transparent square. Stops the tool when a file cannot be written.
+void haz_iconos(const std::string& salida);
+
 }  // namespace datos

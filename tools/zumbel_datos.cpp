@@ -1,10 +1,11 @@
 // zumbel_datos: builds the game's ten data files from the readable sources
-// in data/, and draws PNG previews of them and screenshots of the game for
-// people.
+// in data/, draws PNG previews of them and screenshots of the game for
+// people, and the icons the installed game shows on the desktop.
 //
 //   zumbel_datos datos  <carpeta_fuentes> <carpeta_salida>
 //   zumbel_datos vistas <carpeta_fuentes> <carpeta_salida>
 //   zumbel_datos partidas <carpeta_fuentes> <fichero_tabla | ->
+//   zumbel_datos iconos <carpeta_salida>
 //
 // The same sources give the same bytes on every run and every machine.
 #include <cstdio>
@@ -118,12 +119,18 @@ int haz_partidas(const std::string& fuentes, const std::string& tabla) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "iconos") == 0) {
+    prepara_carpeta(argv[2]);
+    datos::haz_iconos(argv[2]);
+    return 0;
+  }
   if (argc != 4 || (std::strcmp(argv[1], "datos") != 0 && std::strcmp(argv[1], "vistas") != 0 &&
                     std::strcmp(argv[1], "partidas") != 0)) {
     std::fprintf(stderr,
                  "uso: zumbel_datos datos <carpeta_fuentes> <carpeta_salida>\n"
                  "     zumbel_datos vistas <carpeta_fuentes> <carpeta_salida>\n"
-                 "     zumbel_datos partidas <carpeta_fuentes> <fichero_tabla | ->\n");
+                 "     zumbel_datos partidas <carpeta_fuentes> <fichero_tabla | ->\n"
+                 "     zumbel_datos iconos <carpeta_salida>\n");
     return 1;
   }
   if (std::strcmp(argv[1], "partidas") == 0) return haz_partidas(argv[2], argv[3]);

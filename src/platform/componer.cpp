@@ -3,7 +3,9 @@
 // that a register changed between two lines shows on the lines after it.
 #include "componer.h"
 
+#ifndef ZUMBEL_SIN_PNG
 #include <png.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -162,6 +164,10 @@ void componer(IMAGEN& im) {
   componer_en(im.rgb.data(), im.ancho);
 }
 
+#ifdef ZUMBEL_SIN_PNG
+// A build without libpng (the browser's) writes no pictures.
+bool escribe_png(const IMAGEN&, const char*) { return false; }
+#else
 bool escribe_png(const IMAGEN& im, const char* fichero) {
   std::FILE* f = std::fopen(fichero, "wb");
   if (!f) return false;
@@ -195,6 +201,7 @@ bool escribe_png(const IMAGEN& im, const char* fichero) {
   png_destroy_write_struct(&png, &info);
   return std::fclose(f) == 0;
 }
+#endif
 
 }  // namespace pc::interno
 

@@ -11,7 +11,9 @@
 #include "azar.h"
 #include "consola_interna.h"
 #include "graficos_interno.h"
+#include "mando.h"
 #include "plataforma.h"
+#include "repeticion_interna.h"
 #include "senales.h"
 #include "video.h"
 
@@ -272,6 +274,14 @@ void confirma_color(int indice, RGB color) {
 }  // namespace
 
 void mete_tecla(std::uint8_t ascii, std::uint8_t scan) {
+  if (repeticion_admite_tecla(ascii, scan)) mete_tecla_en_buffer(ascii, scan);
+}
+
+void llega_raton(int x, int y, int botones) {
+  if (repeticion_admite_raton()) pon_raton(x, y, botones);
+}
+
+void mete_tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan) {
   MAQUINA& m = la_maquina;
   if (!m.interrupciones) {
     if (m.diferidas_cuantas < TECLAS_BUFFER) m.diferidas[m.diferidas_cuantas++] = {ascii, scan};
@@ -296,14 +306,17 @@ using namespace interno;
 void arrancar(SALIDA salida) {
   // Every service as at power-on, whatever the last run left: the backend
   // made anew brings its own clock, script, tone log and window.
+  const bool otra_vez = el_backend != nullptr;
   el_backend.reset();
   reinicia_maquina(la_maquina);
   reinicia_ajustes_graficos();
   pc::srand(AZAR_SEMILLA_INICIAL);
   accion_cierre = nullptr;
-  (void)senal_de_cierre();  // a signal taken before this start is no one's to act on
+  if (otra_vez) (void)senal_de_cierre();  // a signal taken in the run before is no one's to act on
   reinicia_consola();
+  repeticion_reinicia();
   lee_ajustes();
+  mando_suelto();
   const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
   bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
   if (salida == SALIDA::VENTANA && !forzar_memoria) {
@@ -325,9 +338,12 @@ void parar() {
 
 void al_cerrar_ventana(void (*accion)()) { accion_cierre = accion; }
 
+void de_salida() { el_backend->de_salida(); }
+
 namespace interno {
 // The player closed the window.
 void ventana_cerrada() {
+  repeticion_cierre();
   if (accion_cierre) accion_cierre();
   else std::exit(0);
 }
@@ -401,7 +417,7 @@ void disable() { la_maquina.interrupciones = false; }
 void enable() {
   MAQUINA& m = la_maquina;
   m.interrupciones = true;
-  for (int i = 0; i < m.diferidas_cuantas; ++i) mete_tecla(m.diferidas[i].ascii, m.diferidas[i].scan);
+  for (int i = 0; i < m.diferidas_cuantas; ++i) mete_tecla_en_buffer(m.diferidas[i].ascii, m.diferidas[i].scan);
   m.diferidas_cuantas = 0;
 }
 

@@ -114,8 +114,13 @@ std::uint8_t lee_estado_haz();
 // the window keeps the beam steady while a program polls it.
 std::int64_t ultimo_sondeo_haz_ns();
 
-// Input arriving from a backend or a test script.
+// Input arriving from a backend or a test script: recorded, or refused
+// while a recording plays back.
 void mete_tecla(std::uint8_t ascii, std::uint8_t scan);
+void llega_raton(int x, int y, int botones);
+// A key into the buffer as the keyboard interrupt puts it (held back while
+// interrupts are off); the mouse's place and buttons as the driver keeps them.
+void mete_tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan);
 void pon_raton(int x, int y, int botones);
 // The player closed the window: runs the close action, by default ends
 // the program. May stop the machine before it returns.

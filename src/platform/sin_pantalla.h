@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "componer.h"
+#include "mando.h"
 
 namespace pc::prueba {
 
@@ -39,12 +40,21 @@ void al_esperar(void (*accion)(std::int64_t ns));
 // the script's next key is taken; a key given here is the one read.
 // Cleared when the machine is started.
 void al_esperar_tecla(void (*accion)());
+// Called at the start of every input poll (kbhit, getch, emptying the
+// buffer, a mouse call), to look at the screen or to put input in.
+// Cleared when the machine is started.
+void al_sondear(void (*accion)());
 
 // Mouse. present = false behaves as a machine with no driver.
 void raton(int x, int y, int botones);
 void raton_en(std::int64_t ms, int x, int y, int botones);
 void raton_presente(bool presente);
 int contador_puntero();  // the driver's show/hide count; 0 = visible
+
+// Gamepad: a button down or up, the left stick leaning, at the virtual
+// time given, as the window's game controller events give them.
+void boton_mando_en(std::int64_t ms, interno::BOTON_MANDO boton, bool pulsado);
+void palanca_en(std::int64_t ms, interno::EJE_MANDO eje, int valor);
 
 // The window's close button, now or at the virtual time given.
 void cierra_ventana();

@@ -4,6 +4,7 @@
 #include "platform/consola.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
+#include "platform/repeticion.h"
 #include "shell/globales.h"
 #include "shell/secuencia.h"
 #include "ui/hiscore.h"
@@ -34,6 +35,9 @@ void salida_por_la_despedida() {
 
 void hasta_luego_lucas() {
   despidiendo = true;
+  // From here the window shows nothing new: the exit screen is for the text
+  // screen and standard output, and a display lost meanwhile is not touched.
+  pc::de_salida();
   pc::closegraph();
   pc::textcolor(10);
   pc::cprintf("\nGRACIAS POR UTILIZAR NUESTRO PROGRAMA:");
@@ -45,7 +49,7 @@ void hasta_luego_lucas() {
   pc::textcolor(7);
   pc::printf("\n");
   if (hay_records) salva_hiscore(vector_hiscores);
-  std::exit(0);
+  std::exit(pc::estado_de_salida(0));
 }
 
 }  // namespace zumbel

@@ -1,0 +1,36 @@
+# The browser build: the whole game as a page in build/web/ (index.html,
+# index.js, index.wasm, index.data). The platform's window is the web
+# backend (src/platform/web/); no SDL, no libpng, no tests or benchmarks.
+file(GLOB WEB_PLATAFORMA CONFIGURE_DEPENDS src/platform/*.cpp)
+list(FILTER WEB_PLATAFORMA EXCLUDE REGEX ".*/src/platform/(backend_ventana|ventana_[^/]*|sin_ventana)\\.cpp$")
+file(GLOB WEB_PROPIO CONFIGURE_DEPENDS src/platform/web/*.cpp)
+file(GLOB WEB_JUEGO CONFIGURE_DEPENDS
+  src/shell/*.cpp src/game/*.cpp src/maze/*.cpp src/ghosts/*.cpp src/ui/*.cpp src/show/*.cpp)
+
+add_executable(zumbel ${WEB_PLATAFORMA} ${WEB_PROPIO} ${WEB_JUEGO})
+target_include_directories(zumbel PRIVATE src)
+# The settings' INI reader: its header alone (from libinih-dev), copied so
+# that the system's other headers stay out of the browser's build.
+find_file(WEB_INI_H ini.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+configure_file(${WEB_INI_H} ${CMAKE_BINARY_DIR}/inih/ini.h COPYONLY)
+target_include_directories(zumbel PRIVATE ${CMAKE_BINARY_DIR}/inih)
+# No libpng in the browser: a screenshot there is the browser's own.
+target_compile_definitions(zumbel PRIVATE ZUMBEL_SIN_PNG)
+set_target_properties(zumbel PROPERTIES OUTPUT_NAME index SUFFIX .html)
+
+set(WEB_PAGINA ${CMAKE_SOURCE_DIR}/src/platform/web/index.html)
+set(WEB_GUION ${CMAKE_SOURCE_DIR}/src/platform/web/pagina.js)
+set(WEB_DATOS)
+foreach(n RANGE 9)
+  list(APPEND WEB_DATOS ${CMAKE_SOURCE_DIR}/data/zumbel${n}.dat)
+endforeach()
+set(WEB_ENLACE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web -sMINIFY_HTML=0 -lidbfs.js
+  "SHELL:--shell-file ${WEB_PAGINA}" "SHELL:--pre-js ${WEB_GUION}")
+# One option per file (SHELL: keeps CMake from merging the repeated flag).
+foreach(n RANGE 9)
+  list(APPEND WEB_ENLACE "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/zumbel${n}.dat@/datos/zumbel${n}.dat")
+endforeach()
+target_link_options(zumbel PRIVATE ${WEB_ENLACE})
+set_property(TARGET zumbel APPEND PROPERTY LINK_DEPENDS ${WEB_PAGINA} ${WEB_GUION} ${WEB_DATOS})

@@ -1,0 +1,66 @@
+// The desktop's icons of the game: the player's disc as the game draws it,
+// yellow, mouth open to the right, enlarged point by point so every size
+// shows the very pixels of the maze. What is black on the game's screen is
+// transparent in the icon.
+#include <png.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datos_fuentes.h"
+#include "game/figura.h"
+#include "platform/colores.h"
+#include "platform/graficos.h"
+#include "platform/plataforma.h"
+
+namespace datos {
+
+namespace {
+
+// The figure is a disc of radius 7 drawn on a 16 x 16 cell: its points
+// lie from 1 to 15, so the cell's first row and column stay empty.
+constexpr int CELDA = 16;
+constexpr int DESDE = 1, LADO_FIGURA = 15;
+
+bool escribe_png_rgba(const std::string& fichero, int lado, const std::vector<std::uint32_t>& rgba) {
+  png_image imagen{};
+  imagen.version = PNG_IMAGE_VERSION;
+  imagen.width = static_cast<png_uint_32>(lado);
+  imagen.height = static_cast<png_uint_32>(lado);
+  imagen.format = PNG_FORMAT_RGBA;
+  std::vector<png_byte> bytes;
+  bytes.reserve(rgba.size() * 4);
+  for (std::uint32_t c : rgba)
+    for (int desplaza : {24, 16, 8, 0}) bytes.push_back(static_cast<png_byte>(c >> desplaza));
+  const bool bien = png_image_write_to_file(&imagen, fichero.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+  png_image_free(&imagen);
+  return bien;
+}
+
+}  // namespace
+
+void haz_iconos(const std::string& salida) {
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
+  int controlador = pc::VGA, modo = pc::VGAHI;
+  pc::initgraph(&controlador, &modo, "");
+  zumbel::comedcha(CELDA / 2, CELDA / 2, 0, zumbel::NORM);
+  for (int lado : LADOS_ICONO) {
+    // Each point of the figure becomes a square of escala x escala, the
+    // whole centred in the icon.
+    const int escala = lado / CELDA;
+    const int margen = (lado - LADO_FIGURA * escala) / 2;
+    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(lado) * lado, 0);
+    for (int y = 0; y < LADO_FIGURA * escala; ++y)
+      for (int x = 0; x < LADO_FIGURA * escala; ++x) {
+        const int indice = pc::getpixel(DESDE + x / escala, DESDE + y / escala);
+        if (indice == 0) continue;
+        rgba[static_cast<std::size_t>(margen + y) * lado + margen + x] =
+            (pc::interno::rgb_estandar16(indice) << 8) | 0xFFu;
+      }
+    const std::string fichero = salida + "/icono-" + std::to_string(lado) + ".png";
+    if (!escribe_png_rgba(fichero, lado, rgba)) falla(fichero, 0, "no se puede escribir");
+  }
+}
+
+}  // namespace datos
