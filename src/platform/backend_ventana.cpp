@@ -529,10 +529,8 @@ class VENTANA final : public BACKEND {
           monitor_.repinta();
           if (monitor_.abierto()) monitor_.presenta();
         }
-      } else if (e.type == SDL_KEYDOWN) {
-        // Alt+Enter still works: the window is the player's, not the PC's.
-        if (teclado_.maneja(e, base()) == ATAJO::PANTALLA_COMPLETA) monitor_.alterna_pantalla_completa();
-        teclado_.suelta_todo();
+      } else if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) {
+        mando(e);  // pads come and go meanwhile; their buttons are not the PC's now
       }
       if (cierre_pedido_) break;
     }

@@ -105,7 +105,7 @@ void reinicia_maquina(MAQUINA& m) {
   m.raton_botones = 0;
   m.raton_contador = -1;
   m.tono_hz = 0;
-  m.ns_vuelta_calibracion = NS_VUELTA_CALIBRACION;
+  m.ns_vuelta_calibracion = costes().vuelta_calibracion;
 }
 
 // Timing of the two scan rates: 640 x 480 at 60 Hz (525 lines), and the
@@ -129,13 +129,15 @@ void pon_haz(MAQUINA& m) {
 
 }  // namespace
 
+COSTES costes_en_uso = COSTES_486DX_33;
+
 MAQUINA& maquina() { return la_maquina; }
 BACKEND& backend() { return *el_backend; }
 std::int64_t ahora_ns() { return el_backend->ahora_ns(); }
 
 void pon_modo(int modo) {
   MAQUINA& m = la_maquina;
-  cobra(NS_CAMBIO_MODO);
+  cobra(costes().cambio_modo);
   m.modo = modo;
   carga_paleta_estandar(m.dac);
   if (modo == MODO_VGA256) {
@@ -205,8 +207,8 @@ std::uint8_t lee_estado_haz() {
   // found as it was: the program polls, so it is charged up to the moment
   // its next read sees the bits change.
   std::int64_t resto = 0;
-  if (sondeo_fin_ns >= 0 && t - sondeo_fin_ns <= NS_PUERTO + NS_PUERTO / 2 && bits == sondeo_bits)
-    resto = proximo_cambio_haz(t) - t - NS_PUERTO;
+  if (sondeo_fin_ns >= 0 && t - sondeo_fin_ns <= costes().puerto + costes().puerto / 2 && bits == sondeo_bits)
+    resto = proximo_cambio_haz(t) - t - costes().puerto;
   sondeo_bits = bits;
   sondeo_ultimo_ns = t;
   if (resto > 0) cobra(resto);
@@ -308,6 +310,9 @@ void arrancar(SALIDA salida) {
   // made anew brings its own clock, script, tone log and window.
   const bool otra_vez = el_backend != nullptr;
   el_backend.reset();
+  // The settings first: they choose the PC whose costs the machine takes.
+  lee_ajustes();
+  costes_en_uso = costes_de(ajustes().pc);
   reinicia_maquina(la_maquina);
   reinicia_ajustes_graficos();
   pc::srand(AZAR_SEMILLA_INICIAL);
@@ -315,7 +320,6 @@ void arrancar(SALIDA salida) {
   if (otra_vez) (void)senal_de_cierre();  // a signal taken in the run before is no one's to act on
   reinicia_consola();
   repeticion_reinicia();
-  lee_ajustes();
   mando_suelto();
   const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
   bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
@@ -357,19 +361,19 @@ void modo_video(int modo) {
 int modo_video_actual() { return la_maquina.modo; }
 
 void pokeb(unsigned segmento, unsigned desplazamiento, unsigned char valor) {
-  cobra(NS_MEMORIA_VIDEO);
+  cobra(costes().memoria_video);
   if (segmento != 0xA000) return;
   la_maquina.memoria13[desplazamiento & 0xFFFF] = valor;
   memoria_escrita();
 }
 
 unsigned char peekb(unsigned segmento, unsigned desplazamiento) {
-  cobra(NS_MEMORIA_VIDEO);
+  cobra(costes().memoria_video);
   return segmento == 0xA000 ? la_maquina.memoria13[desplazamiento & 0xFFFF] : 0;
 }
 
 void outportb(unsigned puerto, unsigned char valor) {
-  cobra(NS_PUERTO);
+  cobra(costes().puerto);
   MAQUINA& m = la_maquina;
   switch (puerto) {
     case PUERTO_DAC_ESCRIBIR:
@@ -395,7 +399,7 @@ void outportb(unsigned puerto, unsigned char valor) {
 }
 
 unsigned char inportb(unsigned puerto) {
-  cobra(NS_PUERTO);
+  cobra(costes().puerto);
   MAQUINA& m = la_maquina;
   switch (puerto) {
     case PUERTO_DAC_DATOS: {

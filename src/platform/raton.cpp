@@ -11,7 +11,7 @@ using namespace interno;
 void int33(REGS_RATON& r) {
   MAQUINA& m = maquina();
   sondeo();
-  cobra(NS_RATON);
+  cobra(costes().raton);
   switch (r.ax) {
     case 0:  // reset: installed, three buttons, pointer hidden and centred
       if (!m.raton_presente) {

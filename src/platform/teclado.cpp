@@ -12,7 +12,7 @@ using namespace interno;
 
 int kbhit() {
   sondeo();
-  cobra(NS_TECLADO);
+  cobra(costes().teclado);
   const MAQUINA& m = maquina();
   return m.scan_pendiente >= 0 || m.teclas_cuantas > 0;
 }
@@ -20,7 +20,7 @@ int kbhit() {
 int getch() {
   MAQUINA& m = maquina();
   sondeo();
-  cobra(NS_TECLADO);
+  cobra(costes().teclado);
   if (m.scan_pendiente >= 0) {
     int scan = m.scan_pendiente;
     m.scan_pendiente = -1;
@@ -37,7 +37,7 @@ int getch() {
 void vacia_teclado() {
   MAQUINA& m = maquina();
   sondeo();
-  cobra(NS_TECLADO);
+  cobra(costes().teclado);
   m.teclas_cuantas = 0;
   m.scan_pendiente = -1;
 }
