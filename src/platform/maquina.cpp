@@ -257,8 +257,16 @@ void confirma_color(int indice, RGB color) {
   MAQUINA& m = la_maquina;
   std::int64_t t = ahora_ns();
   avanza_haz(t);
+  if (m.memoria_tras_color) {
+    // The lines scanned under older colours held older memory: from here
+    // on they count as scanned with the colours as they stand.
+    for (CUADRO_HAZ* c : {&m.cuadro_actual, &m.cuadro_anterior}) {
+      std::memcpy(c->inicio, m.dac, sizeof m.dac);
+      c->cambios = 0;
+    }
+    m.memoria_tras_color = false;
+  }
   m.dac[indice] = color;
-  m.memoria_tras_color = false;
   int desde = linea_haz(t) + 1;
   CUADRO_HAZ& c = m.cuadro_actual;
   if (desde < m.lineas_total && c.cambios < CAMBIOS_POR_CUADRO)
