@@ -12,22 +12,13 @@ corpus="$salida/corpus_pcx"
 mkdir -p "$salida" "$corpus"
 
 clang="$(command -v clang++-14 || command -v clang++)"
-comunes=(-std=c++20 -O2 -g -Wall -Wextra -Werror -fsanitize=address,undefined -fno-sanitize-recover=all
-  -fno-omit-frame-pointer -I"$raiz/src" $(pkg-config --cflags libpng))
-# The machine under the decoder is checked by the sanitizers but not
-# steered by coverage: only the decoder and its checks are instrumented.
-mkdir -p "$salida/obj"
-objetos=()
-for fuente in "$raiz"/src/platform/*.cpp "$raiz/src/shell/entrada.cpp" "$raiz/src/shell/globales.cpp"; do
-  # No window: the in-memory machine alone, without SDL.
-  case "$(basename "$fuente")" in backend_ventana.cpp | ventana_*.cpp) continue ;; esac
-  objeto="$salida/obj/$(basename "$fuente" .cpp).o"
-  "$clang" "${comunes[@]}" -c "$fuente" -o "$objeto"
-  objetos+=("$objeto")
-done
-"$clang" "${comunes[@]}" -fsanitize=fuzzer \
-  "$raiz/tools/fuzz/pcx_fuzz.cpp" "$raiz/src/show/pcx.cpp" "${objetos[@]}" \
-  $(pkg-config --libs libpng) -o "$salida/pcx_fuzz"
+# The decoder's own library and the in-memory machine under it, built by
+# the project's CMake with clang under the sanitizers; only the decoder is
+# instrumented for coverage (ZUMBEL_FUZZ).
+cmake -S "$raiz" -B "$salida/cmake" -DCMAKE_CXX_COMPILER="$clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZUMBEL_SANITIZE=ON -DZUMBEL_FUZZ=ON -DZUMBEL_WERROR=ON -DZUMBEL_TESTS=OFF -DZUMBEL_BENCH=OFF >/dev/null
+cmake --build "$salida/cmake" --target pcx_fuzz -j5
+cp "$salida/cmake/pcx_fuzz" "$salida/pcx_fuzz"
 
 for n in 4 5 6 7 9; do cp -n "$raiz/data/zumbel$n.dat" "$corpus/semilla_zumbel$n.dat"; done
 cd "$salida"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "backend.h"
 #include "colores.h"
@@ -84,6 +85,19 @@ struct MAQUINA {
 
 MAQUINA& maquina();
 
+// The video BIOS's mode numbers, as the machine keeps them in `modo`.
+constexpr int MODO_BIOS_TEXTO = 0x03, MODO_BIOS_VGA16 = 0x12, MODO_BIOS_VGA256 = 0x13;
+
+// Power-on, for the services' start: every screen, register and buffer
+// reset, no backend attached and the default close action.
+void enciende_maquina();
+// The backend the machine runs on from now: its clock starts the beam.
+void pon_backend(std::unique_ptr<BACKEND> b);
+bool hay_backend();
+void quita_backend();
+// What closing the window does; nullptr ends the program.
+void pon_accion_cierre(void (*accion)());
+
 // Cheap and frequent: charge the period time of an operation.
 inline void cobra(std::int64_t ns) { backend().cobra_ns(ns); }
 std::int64_t ahora_ns();
@@ -93,6 +107,9 @@ inline void memoria_escrita() { maquina().memoria_tras_color = true; }
 
 // Mode switching, used by the BIOS call and by initgraph/closegraph.
 void pon_modo(int modo);
+// A colour register takes its new value (the DAC's data port): what the
+// beam draws after the current scan line shows it.
+void confirma_color(int indice, RGB color);
 
 // The beam at a moment: scan line and bits 3 and 0 of port 3DAh.
 int linea_haz(std::int64_t t);

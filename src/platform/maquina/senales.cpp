@@ -7,8 +7,6 @@
 
 #include <csignal>
 
-#include "plataforma.h"
-
 namespace pc {
 
 namespace {
@@ -19,7 +17,9 @@ void al_recibir(int) { senal_recibida = 1; }
 
 }  // namespace
 
-void cierre_por_senales() {
+namespace interno {
+
+void vigila_senales() {
   struct sigaction accion {};
   accion.sa_handler = al_recibir;
   sigemptyset(&accion.sa_mask);
@@ -27,8 +27,6 @@ void cierre_por_senales() {
   sigaction(SIGINT, &accion, nullptr);
   sigaction(SIGTERM, &accion, nullptr);
 }
-
-namespace interno {
 
 bool senal_de_cierre() {
   if (senal_recibida == 0) return false;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "componer.h"
 #include "consola_interna.h"
+#include "imagen.h"
 #include "maquina.h"
 #include "senales.h"
 #include "sin_pantalla.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "componer.h"
+#include "platform/imagen.h"
 
 namespace pc::prueba {
 
@@ -76,7 +76,7 @@ void dac(int indice, int& r, int& g, int& b);
 // Colour register 0 as the last completed frame showed it on a scan line.
 void color0_en_linea(int linea, int& r, int& g, int& b);
 // The current screen as the monitor shows it: RGB, 8 bits a component.
-using IMAGEN = interno::IMAGEN;  // ancho, alto, rgb: 0x00RRGGBB row by row
+using IMAGEN = pc::IMAGEN;  // ancho, alto, rgb: 0x00RRGGBB row by row
 IMAGEN imagen();
 
 // What was written through the console, in order, as the process's

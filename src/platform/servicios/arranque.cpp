@@ -1,0 +1,50 @@
+// Starting and stopping the PC: the machine at power-on on the backend
+// asked for, the close action, and signals turned into it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "ajustes_interno.h"
+#include "azar.h"
+#include "consola_interna.h"
+#include "graficos_interno.h"
+#include "maquina.h"
+#include "plataforma.h"
+#include "senales.h"
+
+namespace pc {
+
+using namespace interno;
+
+void arrancar(SALIDA salida) {
+  // Every service as at power-on, whatever the last run left: the backend
+  // made anew brings its own clock, script, tone log and window.
+  enciende_maquina();
+  reinicia_ajustes_graficos();
+  pc::srand(AZAR_SEMILLA_INICIAL);
+  (void)senal_de_cierre();  // a signal taken before this start is no one's to act on
+  reinicia_consola();
+  lee_ajustes();
+  const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
+  bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
+  std::unique_ptr<BACKEND> elegido;
+  if (salida == SALIDA::VENTANA && !forzar_memoria) {
+    elegido = crea_backend_ventana();
+    if (!elegido) std::fputs("ZUM-BEL: no display to open a window on; running without one.\n", stderr);
+  }
+  if (!elegido) elegido = crea_backend_sin_pantalla();
+  pon_backend(std::move(elegido));
+}
+
+void parar() {
+  if (!hay_backend()) return;
+  quita_backend();
+  pon_backend(crea_backend_sin_pantalla());
+}
+
+void al_cerrar_ventana(void (*accion)()) { pon_accion_cierre(accion); }
+
+void cierre_por_senales() { vigila_senales(); }
+
+}  // namespace pc
