@@ -145,6 +145,19 @@ if grep -E '^[EW]: ' <<<"$informe" | grep -qv 'metadata-license-missing'; then
   falla "appstreamcli reports errors or warnings"
 fi
 
+# Installed by hand under another prefix, the launcher and the menu entry
+# name that prefix's files, and the game starts from them (on the in-memory
+# machine, which ends at the menu's first key wait with status 3).
+paso "cmake --install under another prefix"
+prefijo="$trabajo/prefijo con espacio"
+cmake --install "$raiz/build/paquete" --prefix "$prefijo" >/dev/null
+grep -qxF "Exec=$prefijo/games/zumbel" "$prefijo/share/applications/$id.desktop" || falla "the menu entry does not name $prefijo"
+estado=0
+env -i PATH=/usr/bin:/bin HOME="$trabajo/a mano" ZUMBEL_SIN_PANTALLA=1 "$prefijo/games/zumbel" /NOINTRO >/dev/null 2>&1 || estado=$?
+[ "$estado" = 3 ] || falla "the launcher under $prefijo ended with status $estado, not at the menu"
+cmp -s "$trabajo/a mano/.local/share/zumbel/zumbel3.dat" "$prefijo/share/games/zumbel/zumbel3.dat" ||
+  falla "the launcher under $prefijo laid no table"
+
 if [ "$(id -u)" -ne 0 ]; then
   echo "== package: installing it needs root; the install check was not run"
   exit 0

@@ -17,11 +17,7 @@ constexpr int BYTES_FANTASMA = 18 * 18 * 2;          // 648 per picture
 constexpr int REGISTRO_ASUSTADO = 9;                 // the scared ghost
 constexpr long LARGO_MINIMO = 10L * BYTES_FANTASMA;  // nine ghosts and the scared one
 
-[[noreturn]] void error_de_apertura() {
-  pc::closegraph();
-  pc::printf("\nError en apertura de archivo de fantasmas");
-  std::exit(1);
-}
+[[noreturn]] void error_de_apertura() { pc::sal_con_error("\nError en apertura de archivo de fantasmas"); }
 
 // Opens the file as every load does; one too short for its ten records is
 // refused like a missing one, so no picture is ever half read.

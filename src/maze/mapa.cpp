@@ -5,17 +5,12 @@
 #include <cstring>
 
 #include "platform/consola.h"
-#include "platform/graficos.h"
 
 namespace zumbel {
 
 namespace {
 
-[[noreturn]] void error_de_carga() {
-  pc::closegraph();
-  pc::printf("\nError en carga de ZUMBEL0.DAT\n");
-  std::exit(1);
-}
+[[noreturn]] void error_de_carga() { pc::sal_con_error("\nError en carga de ZUMBEL0.DAT\n"); }
 
 }  // namespace
 

@@ -34,6 +34,9 @@ void salida_por_la_despedida() {
 
 void hasta_luego_lucas() {
   despidiendo = true;
+  // From here the window shows nothing new: the exit screen is for the text
+  // screen and standard output, and a display lost meanwhile is not touched.
+  pc::de_salida();
   pc::closegraph();
   pc::textcolor(10);
   pc::cprintf("\nGRACIAS POR UTILIZAR NUESTRO PROGRAMA:");

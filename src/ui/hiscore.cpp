@@ -51,10 +51,7 @@ void de_bytes(const unsigned char (&b)[BYTES_TABLA], VECT_HISCORE& v) {
   }
 }
 
-[[noreturn]] void falla_carga() {
-  pc::printf("\nError en apertura de ZUMBEL3.DAT");
-  std::exit(1);
-}
+[[noreturn]] void falla_carga() { pc::sal_con_error("\nError en apertura de ZUMBEL3.DAT"); }
 
 [[noreturn]] void falla_salvado() {
   pc::printf("\nError salvando fichero ZUMBEL3.DAT");

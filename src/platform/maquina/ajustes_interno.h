@@ -32,4 +32,7 @@ ESTADO lee_estado();
 void guarda_estado(const ESTADO& e);
 std::string fichero_estado();  // empty when no settings folder is in use
 
+// The folder and those above it, as `mkdir -p` makes them.
+void crea_carpetas(const std::string& carpeta);
+
 }  // namespace pc::interno

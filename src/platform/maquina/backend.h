@@ -34,6 +34,9 @@ class BACKEND {
   virtual void raton_visible(bool visible) = 0;
   // The machine switched video mode (the window may change its shape).
   virtual void modo_cambiado() {}
+  // The program is on its way out: the window shows nothing new and takes
+  // no more events.
+  virtual void de_salida() {}
 };
 
 std::unique_ptr<BACKEND> crea_backend_sin_pantalla();

@@ -1,11 +1,12 @@
-// SIGINT and SIGTERM end the program as closing the window does. The
-// handler only raises a flag; the backends look at it where they already
+// SIGINT, SIGTERM and SIGHUP end the program as closing the window does.
+// The handler only raises a flag; the backends look at it where they already
 // take the window's events, so the close action runs at a safe point.
 #include "senales.h"
 
 #include <signal.h>
 
 #include <csignal>
+#include <initializer_list>
 
 namespace pc {
 
@@ -24,8 +25,17 @@ void vigila_senales() {
   accion.sa_handler = al_recibir;
   sigemptyset(&accion.sa_mask);
   accion.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &accion, nullptr);
-  sigaction(SIGTERM, &accion, nullptr);
+  for (int senal : {SIGINT, SIGTERM, SIGHUP}) {
+    // One ignored since the program was started (nohup, a background job)
+    // stays ignored, as the one who started it asked.
+    struct sigaction antes {};
+    if (sigaction(senal, nullptr, &antes) == 0 && antes.sa_handler == SIG_IGN) continue;
+    sigaction(senal, &accion, nullptr);
+  }
+  // A reader gone from a pipe on standard output, or a display's socket
+  // closed by its server: the write fails and the program goes on to its
+  // way out, rather than dying before the hall of fame is saved.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool senal_de_cierre() {

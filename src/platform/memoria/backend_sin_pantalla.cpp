@@ -10,6 +10,7 @@
 
 #include "consola_interna.h"
 #include "imagen.h"
+#include "mando.h"
 #include "maquina.h"
 #include "senales.h"
 #include "sin_pantalla.h"
@@ -20,7 +21,7 @@ namespace pc::interno {
 namespace {
 
 struct EVENTO {
-  enum TIPO { TECLA, RATON, CIERRE } tipo;
+  enum TIPO { TECLA, RATON, CIERRE, BOTON, PALANCA } tipo;
   int a, b, c;
 };
 
@@ -99,6 +100,8 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
         case EVENTO::TECLA: mete_tecla(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b)); break;
         case EVENTO::RATON: pon_raton(e.a, e.b, e.c); break;
         case EVENTO::CIERRE: ventana_cerrada(); break;
+        case EVENTO::BOTON: mando_boton(static_cast<BOTON_MANDO>(e.a), e.b != 0); break;
+        case EVENTO::PALANCA: mando_eje(static_cast<EJE_MANDO>(e.a), e.b); break;
       }
     }
   }
@@ -162,6 +165,16 @@ void raton(int x, int y, int botones) { pon_raton(x, y, botones); }
 void raton_en(std::int64_t ms, int x, int y, int botones) {
   if (guion()) guion()->programa(ms * 1000000, {EVENTO::RATON, x, y, botones});
   else pon_raton(x, y, botones);
+}
+
+void boton_mando_en(std::int64_t ms, interno::BOTON_MANDO boton, bool pulsado) {
+  if (guion()) guion()->programa(ms * 1000000, {EVENTO::BOTON, static_cast<int>(boton), pulsado ? 1 : 0, 0});
+  else mando_boton(boton, pulsado);
+}
+
+void palanca_en(std::int64_t ms, interno::EJE_MANDO eje, int valor) {
+  if (guion()) guion()->programa(ms * 1000000, {EVENTO::PALANCA, static_cast<int>(eje), valor, 0});
+  else mando_eje(eje, valor);
 }
 
 void raton_presente(bool presente) { maquina().raton_presente = presente; }

@@ -10,6 +10,11 @@
 
 #include "platform/imagen.h"
 
+namespace pc::interno {
+enum class BOTON_MANDO;  // the pad's buttons and stick, spelled out in mando.h
+enum class EJE_MANDO;
+}  // namespace pc::interno
+
 namespace pc::prueba {
 
 // Clock. The virtual clock starts at 0 when the machine is started and
@@ -45,6 +50,11 @@ void raton(int x, int y, int botones);
 void raton_en(std::int64_t ms, int x, int y, int botones);
 void raton_presente(bool presente);
 int contador_puntero();  // the driver's show/hide count; 0 = visible
+
+// Gamepad: a button down or up, the left stick leaning, at the virtual
+// time given, as the window's game controller events give them.
+void boton_mando_en(std::int64_t ms, interno::BOTON_MANDO boton, bool pulsado);
+void palanca_en(std::int64_t ms, interno::EJE_MANDO eje, int valor);
 
 // The window's close button, now or at the virtual time given.
 void cierra_ventana();

@@ -331,15 +331,10 @@ ESTADO lee_estado() {
   return e;
 }
 
-namespace {
-
-// The folder and those above it, as `mkdir -p` makes them.
 void crea_carpetas(const std::string& carpeta) {
   for (std::size_t i = 1; i <= carpeta.size(); ++i)
     if (i == carpeta.size() || carpeta[i] == '/') mkdir(carpeta.substr(0, i).c_str(), 0755);
 }
-
-}  // namespace
 
 void guarda_estado(const ESTADO& e) {
   std::string fichero = fichero_estado();

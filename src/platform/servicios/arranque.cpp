@@ -9,6 +9,7 @@
 #include "azar.h"
 #include "consola_interna.h"
 #include "graficos_interno.h"
+#include "mando.h"
 #include "maquina.h"
 #include "plataforma.h"
 #include "senales.h"
@@ -20,12 +21,14 @@ using namespace interno;
 void arrancar(SALIDA salida) {
   // Every service as at power-on, whatever the last run left: the backend
   // made anew brings its own clock, script, tone log and window.
+  const bool otra_vez = hay_backend();
   enciende_maquina();
   reinicia_ajustes_graficos();
   pc::srand(AZAR_SEMILLA_INICIAL);
-  (void)senal_de_cierre();  // a signal taken before this start is no one's to act on
+  if (otra_vez) (void)senal_de_cierre();  // a signal taken in the run before is no one's to act on
   reinicia_consola();
   lee_ajustes();
+  mando_suelto();
   const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
   bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
   std::unique_ptr<BACKEND> elegido;
@@ -46,5 +49,7 @@ void parar() {
 void al_cerrar_ventana(void (*accion)()) { pon_accion_cierre(accion); }
 
 void cierre_por_senales() { vigila_senales(); }
+
+void de_salida() { backend().de_salida(); }
 
 }  // namespace pc

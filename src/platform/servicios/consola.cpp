@@ -3,6 +3,7 @@
 // escapes when it is a terminal).
 #include "consola.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +15,10 @@
 
 #include "consola_interna.h"
 #include "maquina.h"
+#include "plataforma.h"
+#include "reloj.h"
+#include "teclado.h"
+#include "video.h"
 
 namespace pc {
 namespace interno {
@@ -58,8 +63,13 @@ void vigila_salida() {
   if (instalado) return;
   instalado = true;
   std::atexit(restaura_cursor_terminal);
-  for (int senal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE})
+  // A signal the program already takes as its own (the close action's)
+  // leaves through the exit, which restores the cursor: it is left alone.
+  for (int senal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
+    struct sigaction ahora {};
+    if (sigaction(senal, nullptr, &ahora) == 0 && ahora.sa_handler != SIG_DFL) continue;
     std::signal(senal, al_recibir_senal);
+  }
 }
 
 // The log keeps the latest output only: enough for any test to read what
@@ -223,6 +233,22 @@ void _setcursortype(int tipo) {
   } else {
     restaura_cursor_terminal();
   }
+}
+
+namespace {
+bool cerrado_con_error = false;
+}  // namespace
+
+void sal_con_error(const char* mensaje) {
+  modo_video(MODO_TEXTO);
+  printf("%s", mensaje);
+  // Keys typed before the error are not the player's answer to it.
+  vacia_teclado();
+  cerrado_con_error = false;
+  al_cerrar_ventana([] { cerrado_con_error = true; });
+  constexpr unsigned PASO_MS = 20, ESPERA_MS = 8000;
+  for (unsigned ms = 0; ms < ESPERA_MS && !cerrado_con_error && !kbhit(); ms += PASO_MS) delay(PASO_MS);
+  std::exit(1);
 }
 
 }  // namespace pc

@@ -21,4 +21,12 @@ int printf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 // follows and is restored whenever the process ends.
 void _setcursortype(int tipo);
 
+// Ends the program on an error it cannot go on from (a data file missing
+// or damaged): the message on a clean text screen and standard output, then
+// status 1. A player who started the game from a desktop sees only the
+// window, so it keeps showing the message until a key, a close, a signal
+// or eight seconds; a close or a signal then ends the wait, not the exit
+// screen.
+[[noreturn]] void sal_con_error(const char* mensaje);
+
 }  // namespace pc

@@ -24,9 +24,17 @@ void parar();
 // The player closed the window. The default action ends the process
 // normally; the shell installs its own (the exit screen).
 void al_cerrar_ventana(void (*accion)());
-// Called by the shell: from now on SIGINT and SIGTERM lead to that same
-// action, taken at the machine's next poll or wait, never inside the handler.
+// From now on SIGINT, SIGTERM and SIGHUP lead to that same action, taken at
+// the machine's next poll or wait, never inside the handler. main calls it
+// first thing, so a signal even before the first start is kept for the
+// program's first poll (a start discards only a signal from a run before it).
 void cierre_por_senales();
+
+// The program is on its way out (its exit screen, then the end of the
+// process): the window keeps its last frame and takes no more events until
+// the process ends and closes it; the text screen and standard output go on
+// as ever. A display lost meanwhile is never touched again.
+void de_salida();
 
 // Saves the current screen, in its mode and palette, as a PNG file.
 // Returns false when the file cannot be written.

@@ -28,7 +28,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "ajustes.h"
+#include "ajustes_interno.h"
 #include "maquina.h"
 #include "plataforma.h"
 #include "senales.h"
@@ -65,17 +68,24 @@ VENTANA* activa = nullptr;
 
 class VENTANA final : public BACKEND {
  public:
-  VENTANA() : inicio_(reloj_ns()) { activa = this; }
+  VENTANA() : inicio_(reloj_ns()) {
+    activa = this;
+    const AJUSTES& a = ajustes();
+    silencio_ = a.silencio || (a.recordar_silencio && lee_estado().silencio);
+    altavoz_.nivel(silencio_ ? 0 : a.volumen);
+  }
   ~VENTANA() override {
     cierra();
     if (activa == this) activa = nullptr;
   }
 
-  // Everything SDL holds for this machine; safe to call twice.
+  // Everything SDL holds for this machine; safe to call twice. On a lost
+  // display the window and the video are only forgotten.
   void cierra() {
+    guarda_lo_visto();
     monitor_.cierra();
     altavoz_.cierra();
-    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (video_ && !pantalla_perdida()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_ = false;
   }
 
@@ -98,6 +108,8 @@ class VENTANA final : public BACKEND {
   }
 
   void espera_tecla() override {
+    // No key can come through a window that takes no more events.
+    if (muda()) std::exit(ESTADO_SIN_PANTALLA);
     sal_del_haz();
     visto_igual_ = false;
     if (deuda_ > 0) {
@@ -130,11 +142,17 @@ class VENTANA final : public BACKEND {
     altavoz_.tono(hercios, inicio_ + ahora_ns());
   }
 
-  void raton_mueve(int x, int y) override { monitor_.mueve_puntero(x, y); }
-  void raton_visible(bool visible) override { monitor_.puntero_visible(visible); }
+  void raton_mueve(int x, int y) override {
+    if (!muda()) monitor_.mueve_puntero(x, y);
+  }
+  void raton_visible(bool visible) override {
+    if (!muda()) monitor_.puntero_visible(visible);
+  }
   void modo_cambiado() override { monitor_.repinta(); }
+  void de_salida() override { saliendo_ = true; }
 
   bool presenta_ahora() {
+    if (muda()) return false;
     if (!monitor_.abierto() && !abre_monitor()) return false;
     monitor_.presenta();
     return true;
@@ -145,6 +163,10 @@ class VENTANA final : public BACKEND {
   }
 
  private:
+  // The window shows nothing new and takes no events: the program is
+  // leaving, or the display is gone.
+  bool muda() const { return saliendo_ || pantalla_perdida(); }
+
   // The real clock on the machine's scale: where the machine's time with
   // the debt paid stands, but while the beam is followed.
   std::int64_t tiempo() const { return reloj_ns() - inicio_; }
@@ -214,7 +236,7 @@ class VENTANA final : public BACKEND {
     }
     const MAQUINA& m = maquina();
     const std::int64_t cuadro = (t - m.haz_inicio_ns) / std::max<std::int64_t>(1, periodo_ns());
-    if (linea_haz(t) >= m.retrazado_desde && cuadro != ultimo_cuadro_presentado_ &&
+    if (!muda() && linea_haz(t) >= m.retrazado_desde && cuadro != ultimo_cuadro_presentado_ &&
         reloj_ns() - ultimo_presentado_ >= periodo_presentar_ns() - HOLGURA_PANTALLA_NS) {
       bool quiere = monitor_.abierto() ? monitor_.cambiado(false)
                                        : !monitor_.fallido() && (abre_ya_ || monitor_.hay_algo_dibujado());
@@ -292,7 +314,7 @@ class VENTANA final : public BACKEND {
   // Presents if a frame is due and there is something new to show. What
   // the present costs is the machine's lag, never a reason to skip it.
   void intenta_presentar() {
-    if (haz_) return;  // only in the vertical blanking, by servicio_haz
+    if (haz_ || muda()) return;  // only in the vertical blanking, by servicio_haz
     std::int64_t t = tiempo();
     if (t < proxima_ || !quiere_presentar(t)) return;
     if (!monitor_.abierto() && !abre_monitor()) return;
@@ -337,7 +359,7 @@ class VENTANA final : public BACKEND {
   // Takes every waiting event. False when the machine was stopped meanwhile.
   bool atiende_eventos() {
     std::int64_t real = reloj_ns();
-    if (real - ultimos_eventos_ >= ENTRE_EVENTOS_NS) {
+    if (!muda() && real - ultimos_eventos_ >= ENTRE_EVENTOS_NS) {
       ultimos_eventos_ = real;
       SDL_PumpEvents();
       SDL_Event e;
@@ -363,7 +385,10 @@ class VENTANA final : public BACKEND {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: cierre_pedido_ = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: teclado_.suelta_todo(); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            teclado_.suelta_todo();
+            if (ajustes().parar_sin_foco) parado_sin_foco();
+            break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
@@ -380,6 +405,7 @@ class VENTANA final : public BACKEND {
         switch (teclado_.maneja(e, base())) {
           case ATAJO::PANTALLA_COMPLETA: monitor_.alterna_pantalla_completa(); break;
           case ATAJO::CAPTURA: captura(); break;
+          case ATAJO::SILENCIO: alterna_silencio(); break;
           case ATAJO::NINGUNO: break;
         }
         break;
@@ -399,19 +425,80 @@ class VENTANA final : public BACKEND {
     }
   }
 
+  // The window's place and size, and the mute, for the next run.
+  void guarda_lo_visto() {
+    const AJUSTES& a = ajustes();
+    if (!monitor_.abierto() && !silencio_cambiado_) return;
+    ESTADO e = lee_estado();
+    if (a.recordar_ventana && monitor_.geometria(e.x, e.y, e.ancho, e.alto)) e.hay_ventana = true;
+    e.silencio = a.recordar_silencio && silencio_;
+    guarda_estado(e);
+    silencio_cambiado_ = false;
+  }
+
+  void alterna_silencio() {
+    silencio_ = !silencio_;
+    silencio_cambiado_ = true;
+    altavoz_.nivel(silencio_ ? 0 : ajustes().volumen);
+  }
+
+  // The window was left: the whole PC stops, its clock, its beam and its
+  // speaker, until the window has the focus again (or is closed). The
+  // picture it showed stays, shown again when uncovered.
+  void parado_sin_foco() {
+    const unsigned sonando = maquina().tono_hz;
+    if (sonando != 0) altavoz_.tono(0, inicio_ + ahora_ns());
+    teclado_.suelta_todo();
+    std::int64_t desde = reloj_ns();
+    for (;;) {
+      SDL_Event e;
+      bool hay = SDL_WaitEventTimeout(&e, 50) != 0;
+      // The machine's clock does not move meanwhile.
+      std::int64_t r = reloj_ns();
+      inicio_ += r - desde;
+      desde = r;
+      if (senal_de_cierre()) cierre_pedido_ = true;
+      if (cierre_pedido_) break;
+      if (!hay) continue;
+      if (e.type == SDL_QUIT) cierre_pedido_ = true;
+      else if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) break;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) cierre_pedido_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          monitor_.repinta();
+          if (monitor_.abierto()) monitor_.presenta();
+        }
+      } else if (e.type == SDL_KEYDOWN) {
+        // Alt+Enter still works: the window is the player's, not the PC's.
+        if (teclado_.maneja(e, base()) == ATAJO::PANTALLA_COMPLETA) monitor_.alterna_pantalla_completa();
+        teclado_.suelta_todo();
+      }
+      if (cierre_pedido_) break;
+    }
+    inicio_ += reloj_ns() - desde;
+    ultimos_eventos_ = 0;
+    if (sonando != 0) altavoz_.tono(sonando, inicio_ + ahora_ns());
+    monitor_.repinta();
+  }
+
   void raton_en(int wx, int wy) {
     int x, y;
     monitor_.a_pantalla(wx, wy, x, y);
     pon_raton(x, y, botones_);
   }
 
-  // F12: the screen as a PNG in the current folder, the first free name.
+  // F12: the screen as a PNG in the screenshots' folder (the current one
+  // by default), the first free name.
   static void captura() {
-    char nombre[32];
+    const std::string& carpeta = ajustes().carpeta_capturas;
+    if (carpeta != ".") crea_carpetas(carpeta);
     for (int n = 1; n <= 9999; ++n) {
+      char nombre[32];
       std::snprintf(nombre, sizeof nombre, "zumbel-%04d.png", n);
-      if (access(nombre, F_OK) != 0) {
-        captura_png(nombre);
+      std::string fichero = carpeta == "." ? nombre : carpeta + "/" + nombre;
+      if (access(fichero.c_str(), F_OK) != 0) {
+        if (!captura_png(fichero.c_str()))
+          std::fprintf(stderr, "ZUM-BEL: cannot save the screenshot %s: %s\n", fichero.c_str(), std::strerror(errno));
         return;
       }
     }
@@ -429,16 +516,21 @@ class VENTANA final : public BACKEND {
   bool abre_ya_ = false;
   bool visto_igual_ = false;  // the screen was found unchanged and the program has not run since
   bool video_ = true;
+  bool saliendo_ = false;
   bool cierre_pedido_ = false, cerrando_ = false;
+  bool silencio_ = false, silencio_cambiado_ = false;
   int botones_ = 0;
   MONITOR monitor_;
   TECLADO teclado_;
   ALTAVOZ altavoz_;
 };
 
-void al_salir() {
+// At the process's end, with the status it ends with: what SDL holds is
+// closed, but never on a lost display.
+void al_salir(int estado, void*) {
+  fin_del_proceso(estado);
   if (activa) activa->cierra();
-  SDL_Quit();
+  if (!pantalla_perdida()) SDL_Quit();
 }
 
 }  // namespace
@@ -465,6 +557,7 @@ std::unique_ptr<BACKEND> crea_backend_ventana() {
     if (!abierto) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   if (!abierto) return nullptr;
+  ventana::vigila_conexion();
   if (SDL_GetNumVideoDisplays() < 1) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
@@ -476,7 +569,7 @@ std::unique_ptr<BACKEND> crea_backend_ventana() {
   static bool registrado = false;
   if (!registrado) {
     registrado = true;
-    std::atexit(ventana::al_salir);
+    on_exit(ventana::al_salir, nullptr);
   }
   return std::make_unique<ventana::VENTANA>();
 }

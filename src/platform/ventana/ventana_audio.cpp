@@ -161,8 +161,13 @@ void ALTAVOZ::rellena(std::int16_t* muestras, int cuantas) {
     ancla_ns_ = ahora - RETRASO_NS;
     muestras_desde_ancla_ = 0;
   }
+  const double nivel = nivel_.load(std::memory_order_relaxed) / 100.0;
+  if (nivel_suave_ < 0) nivel_suave_ = nivel;
   for (int i = 0; i < cuantas; ++i) {
     std::int64_t t = momento(muestras_desde_ancla_ + i);
+    // A change of level glides like a tone's start, so a mute never clicks.
+    if (nivel_suave_ < nivel) nivel_suave_ = std::fmin(nivel, nivel_suave_ + PASO_GANANCIA);
+    else if (nivel_suave_ > nivel) nivel_suave_ = std::fmax(nivel, nivel_suave_ - PASO_GANANCIA);
     while (primero_pendiente_ < pendientes_ && pendiente_[primero_pendiente_].cuando_ns <= t) {
       hercios_ = pendiente_[primero_pendiente_++].hercios;
       if (hercios_ >= HERCIOS_AUDIBLES) hercios_ = 0;
@@ -179,7 +184,7 @@ void ALTAVOZ::rellena(std::int16_t* muestras, int cuantas) {
     }
     double dt = static_cast<double>(hercios_sonando_) / MUESTRAS_SEGUNDO;
     double y = (fase_ < 0.5 ? 1.0 : -1.0) + blep(fase_, dt) - blep(std::fmod(fase_ + 0.5, 1.0), dt);
-    muestras[i] = static_cast<std::int16_t>(std::lround(y * ganancia_ * AMPLITUD));
+    muestras[i] = static_cast<std::int16_t>(std::lround(y * ganancia_ * nivel_suave_ * AMPLITUD));
     fase_ += dt;
     if (fase_ >= 1.0) fase_ -= 1.0;
   }

@@ -14,6 +14,19 @@ namespace pc::interno::ventana {
 // Monotonic clock, nanoseconds.
 std::int64_t reloj_ns();
 
+// The connection to the X server is gone: neither SDL's video nor the
+// window may be touched again, since every call on it blocks or spins.
+bool pantalla_perdida();
+// Watches the connection SDL's video opened: its loss runs the close action
+// there and then, without touching it again. Called once the video is up.
+void vigila_conexion();
+// The process is ending with this status: a dead connection met from now
+// on ends it at once with that status.
+void fin_del_proceso(int estado);
+// The status the process ends with when the display is gone and the close
+// action did not end it (nothing can be shown or typed any more).
+constexpr int ESTADO_SIN_PANTALLA = 1;
+
 // Finds out whether GL on this display draws on a graphics card or on the
 // CPU, which decides how the window will draw. Called as the machine
 // starts, so that the window opens promptly when first needed; asked once
@@ -23,6 +36,9 @@ void elige_pintor();
 // The largest 4:3 rectangle centred in a surface of that size: where the
 // screen goes, black bars around it.
 SDL_Rect caja_43(int ancho, int alto);
+// The largest whole multiple of 640 x 480 centred in it (the 4:3 box when
+// not even one fits).
+SDL_Rect caja_entera(int ancho, int alto);
 
 // The monitor: one window, opened when first needed, showing the current
 // mode stretched to 4:3.
@@ -62,8 +78,13 @@ class MONITOR {
   void mueve_puntero(int x, int y);
 
   SDL_Window* ventana() const { return ventana_; }
+  // The window's place and size as it stands, when it is open and not
+  // fullscreen; false otherwise.
+  bool geometria(int& x, int& y, int& ancho, int& alto) const;
 
  private:
+  // Where the picture goes in a surface of that size, as the settings scale it.
+  static SDL_Rect caja(int ancho, int alto);
   bool estable() const;
   void recuerda_estado();
   bool crea_pintor();
@@ -87,7 +108,7 @@ class MONITOR {
 };
 
 // What a key press asked of the window rather than of the program.
-enum class ATAJO { NINGUNO, PANTALLA_COMPLETA, CAPTURA };
+enum class ATAJO { NINGUNO, PANTALLA_COMPLETA, CAPTURA, SILENCIO };
 
 // SDL keyboard events to BIOS key codes, with the BIOS typematic repeat.
 class TECLADO {
@@ -128,6 +149,8 @@ class ALTAVOZ {
   void tono(unsigned hercios, std::int64_t cuando_ns);
   void cierra();
   bool formato(int& hercios, int& canales, int& formato) const;
+  // The level in percent of the full one; 0 is mute. Reached within 1 ms.
+  void nivel(int porcentaje) { nivel_.store(porcentaje, std::memory_order_relaxed); }
 
  private:
   static void SDLCALL llamada(void* yo, Uint8* flujo, int bytes);
@@ -150,6 +173,7 @@ class ALTAVOZ {
   std::atomic<unsigned> cola_escrita_{0}, cola_leida_{0};
   std::atomic<unsigned> hercios_actual_{0};
   std::atomic<bool> desbordada_{false};
+  std::atomic<int> nivel_{100};
 
   // The audio thread's own.
   bool anclado_ = false;
@@ -157,7 +181,7 @@ class ALTAVOZ {
   CAMBIO pendiente_[COLA];
   unsigned pendientes_ = 0, primero_pendiente_ = 0;
   unsigned hercios_ = 0, hercios_sonando_ = 0;
-  double fase_ = 0, ganancia_ = 0;
+  double fase_ = 0, ganancia_ = 0, nivel_suave_ = -1;
 };
 
 }  // namespace pc::interno::ventana

@@ -5,6 +5,8 @@
 // desktop's.
 #include <array>
 
+#include "ajustes.h"
+#include "ajustes_interno.h"
 #include "maquina.h"
 #include "ventana_interna.h"
 
@@ -79,6 +81,32 @@ int scan_extendido(SDL_Scancode codigo, Uint16 mod) {
     case SDL_SCANCODE_KP_PERIOD: return 83;
     default: return -1;
   }
+}
+
+// A key's place on the PC keyboard, as the settings name it: the set-1
+// scan code, plus 0x100 for the keys that send E0 first; 0 for none.
+int posicion(SDL_Scancode codigo) {
+  switch (codigo) {
+    case SDL_SCANCODE_KP_ENTER: return 0x11C;
+    case SDL_SCANCODE_KP_DIVIDE: return 0x135;
+    case SDL_SCANCODE_LCTRL: return 0x1D;
+    case SDL_SCANCODE_RCTRL: return 0x11D;
+    case SDL_SCANCODE_LSHIFT: return 0x2A;
+    case SDL_SCANCODE_RSHIFT: return 0x36;
+    case SDL_SCANCODE_LALT: return 0x38;
+    case SDL_SCANCODE_RALT: return 0x138;
+    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
+    case SDL_SCANCODE_F11: return 0x57;
+    case SDL_SCANCODE_F12: return 0x58;
+    default: break;
+  }
+  if (codigo >= SDL_SCANCODE_F1 && codigo <= SDL_SCANCODE_F10) return 0x3B + (codigo - SDL_SCANCODE_F1);
+  if (codigo >= SDL_SCANCODE_RIGHT && codigo <= SDL_SCANCODE_UP) {
+    int extendido = scan_extendido(codigo, 0);
+    return extendido > 0 ? 0x100 | extendido : 0;
+  }
+  if (codigo >= SDL_SCANCODE_INSERT && codigo <= SDL_SCANCODE_PAGEDOWN) return 0x100 | scan_extendido(codigo, 0);
+  return codigo < SDL_NUM_SCANCODES ? SCAN[codigo] : 0;
 }
 
 // Keys whose code is a control character, which the text input never gives.
@@ -158,6 +186,14 @@ ATAJO TECLADO::maneja(const SDL_Event& e, std::int64_t ahora) {
       if ((codigo == SDL_SCANCODE_RETURN || codigo == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT))
         return ATAJO::PANTALLA_COMPLETA;
       if (codigo == SDL_SCANCODE_F12) return ATAJO::CAPTURA;
+      // A key the settings made the mute, or one of the game's keys.
+      int donde = posicion(codigo);
+      if (donde != 0 && donde == ajustes().tecla_silencio) return ATAJO::SILENCIO;
+      std::uint8_t atada_ascii, atada_scan;
+      if (tecla_atada(donde, atada_ascii, atada_scan)) {
+        pulsa(atada_ascii, atada_scan, ahora);
+        return ATAJO::NINGUNO;
+      }
       int scan = scan_extendido(codigo, mod);
       if (scan >= 0) {
         pulsa(0, static_cast<std::uint8_t>(scan), ahora);

@@ -7,11 +7,14 @@
 // into the window's shared-memory image: a GL rasteriser stretching and
 // swapping the whole window costs several milliseconds and several cores
 // per frame.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "ajustes.h"
+#include "ajustes_interno.h"
 #include "componer.h"
 #include "maquina.h"
 #include "ventana_interna.h"
@@ -49,21 +52,70 @@ SDL_Rect caja_43(int ancho, int alto) {
   return r;
 }
 
+SDL_Rect caja_entera(int ancho, int alto) {
+  int veces = std::min(ancho / ANCHO16, alto / ALTO16);
+  if (veces < 1) return caja_43(ancho, alto);
+  return {(ancho - ANCHO16 * veces) / 2, (alto - ALTO16 * veces) / 2, ANCHO16 * veces, ALTO16 * veces};
+}
+
+namespace {
+
+// Part of a window there would be on some display: one remembered on a
+// monitor since unplugged opens centred instead.
+bool en_algun_escritorio(int x, int y, int ancho, int alto) {
+  SDL_Rect ventana{x, y, ancho, alto}, escritorio, comun;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i)
+    if (SDL_GetDisplayBounds(i, &escritorio) == 0 && SDL_IntersectRect(&ventana, &escritorio, &comun) &&
+        comun.w >= 64 && comun.h >= 64)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+SDL_Rect MONITOR::caja(int ancho, int alto) {
+  return ajustes().escalado == ESCALADO::ENTERO ? caja_entera(ancho, alto) : caja_43(ancho, alto);
+}
+
 MONITOR::MONITOR() { std::memcpy(dac_inicial_, maquina().dac, sizeof dac_inicial_); }
 
 MONITOR::~MONITOR() { cierra(); }
 
 bool MONITOR::abre() {
   if (ventana_ || fallido_) return ventana_ != nullptr;
-  // The largest whole multiple of 640 x 480 that fits the desktop.
-  int veces = 1;
-  SDL_Rect util;
-  if (SDL_GetDisplayUsableBounds(0, &util) == 0) {
-    int v = util.w / ANCHO16 < util.h / ALTO16 ? util.w / ANCHO16 : util.h / ALTO16;
-    if (v > veces) veces = v;
+  const AJUSTES& a = ajustes();
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, ancho, alto;
+  if (a.ancho > 0) {
+    ancho = a.ancho;
+    alto = a.alto;
+  } else if (a.escala > 0) {
+    ancho = ANCHO16 * a.escala;
+    alto = ALTO16 * a.escala;
+  } else {
+    // The largest whole multiple of 640 x 480 that fits the desktop.
+    int veces = 1;
+    SDL_Rect util;
+    if (SDL_GetDisplayUsableBounds(0, &util) == 0) {
+      int v = util.w / ANCHO16 < util.h / ALTO16 ? util.w / ANCHO16 : util.h / ALTO16;
+      if (v > veces) veces = v;
+    }
+    ancho = ANCHO16 * veces;
+    alto = ALTO16 * veces;
   }
-  ventana_ = SDL_CreateWindow("ZUM-BEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ANCHO16 * veces,
-                              ALTO16 * veces, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (a.recordar_ventana) {
+    ESTADO e = lee_estado();
+    if (e.hay_ventana && en_algun_escritorio(e.x, e.y, e.ancho, e.alto)) {
+      x = e.x;
+      y = e.y;
+      if (a.ancho == 0 && a.escala == 0) {
+        ancho = e.ancho;
+        alto = e.alto;
+      }
+    }
+  }
+  Uint32 banderas = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (a.pantalla_completa) banderas |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  ventana_ = SDL_CreateWindow("ZUM-BEL", x, y, ancho, alto, banderas);
   if (!ventana_ || !crea_pintor()) {
     cierra();
     fallido_ = true;
@@ -152,7 +204,9 @@ bool MONITOR::crea_pintor() {
       SDL_GetWindowSize(ventana_, &w, &h);
       SDL_DestroyWindow(ventana_);
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      ventana_ = SDL_CreateWindow("ZUM-BEL", x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      ventana_ = SDL_CreateWindow("ZUM-BEL", x, y, w, h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                      (ajustes().pantalla_completa ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
       if (!ventana_) return false;
     }
   }
@@ -161,9 +215,12 @@ bool MONITOR::crea_pintor() {
 }
 
 void MONITOR::cierra() {
-  if (textura_) SDL_DestroyTexture(textura_);
-  if (pintor_) SDL_DestroyRenderer(pintor_);
-  if (ventana_) SDL_DestroyWindow(ventana_);
+  // On a lost display they are only forgotten: destroying them would talk to it.
+  if (!pantalla_perdida()) {
+    if (textura_) SDL_DestroyTexture(textura_);
+    if (pintor_) SDL_DestroyRenderer(pintor_);
+    if (ventana_) SDL_DestroyWindow(ventana_);
+  }
   textura_ = nullptr;
   pintor_ = nullptr;
   ventana_ = nullptr;
@@ -269,7 +326,7 @@ void MONITOR::presenta() {
   recuerda_estado();
   int salida_ancho = 0, salida_alto = 0;
   SDL_GetRendererOutputSize(pintor_, &salida_ancho, &salida_alto);
-  SDL_Rect caja = caja_43(salida_ancho, salida_alto);
+  SDL_Rect caja = MONITOR::caja(salida_ancho, salida_alto);
   if (caja.w != salida_ancho || caja.h != salida_alto) {
     SDL_SetRenderDrawColor(pintor_, 0, 0, 0, 255);
     SDL_RenderClear(pintor_);
@@ -289,6 +346,13 @@ void MONITOR::alterna_pantalla_completa() {
   hay_ultimo_ = false;
 }
 
+bool MONITOR::geometria(int& x, int& y, int& ancho, int& alto) const {
+  if (!ventana_ || (SDL_GetWindowFlags(ventana_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) return false;
+  SDL_GetWindowPosition(ventana_, &x, &y);
+  SDL_GetWindowSize(ventana_, &ancho, &alto);
+  return true;
+}
+
 void MONITOR::puntero_visible(bool visible) {
   if (ventana_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
@@ -296,7 +360,7 @@ void MONITOR::puntero_visible(bool visible) {
 void MONITOR::a_pantalla(int wx, int wy, int& x, int& y) const {
   int ancho = ANCHO16, alto = ALTO16;
   if (ventana_) SDL_GetWindowSize(ventana_, &ancho, &alto);
-  SDL_Rect caja = caja_43(ancho, alto);
+  SDL_Rect caja = MONITOR::caja(ancho, alto);
   if (caja.w <= 0 || caja.h <= 0) {
     x = y = 0;
     return;
@@ -313,7 +377,7 @@ void MONITOR::mueve_puntero(int x, int y) {
   if (!ventana_ || (SDL_GetWindowFlags(ventana_) & SDL_WINDOW_MINIMIZED)) return;
   int ancho = 0, alto = 0;
   SDL_GetWindowSize(ventana_, &ancho, &alto);
-  SDL_Rect caja = caja_43(ancho, alto);
+  SDL_Rect caja = MONITOR::caja(ancho, alto);
   // The middle of that screen pixel in the window.
   int wx = caja.x + static_cast<int>((2L * x + 1) * caja.w / (2L * ANCHO16));
   int wy = caja.y + static_cast<int>((2L * y + 1) * caja.h / (2L * ALTO16));
