@@ -62,20 +62,11 @@ endforeach()
 
 # The launcher names the program and the data by absolute path, and the
 # menu entry the launcher: both are written when installing, for the prefix
-# installed to (cmake --install --prefix, or the package's /usr), and laid
-# once now for the rules below.
-set(ZUMBEL_DATOS ${CMAKE_INSTALL_PREFIX}/${datos})
-set(ZUMBEL_PROGRAMA ${CMAKE_INSTALL_PREFIX}/${programas}/zumbel)
-set(ZUMBEL_LANZADOR ${CMAKE_INSTALL_PREFIX}/${lanzadores}/zumbel)
-configure_file(${empaque}/zumbel.in ${hecho}/zumbel @ONLY)
-configure_file(${empaque}/${ZUMBEL_ID}.desktop.in ${hecho}/${ZUMBEL_ID}.desktop @ONLY)
-install(CODE "
-  set(ZUMBEL_DATOS \"\${CMAKE_INSTALL_PREFIX}/${datos}\")
-  set(ZUMBEL_PROGRAMA \"\${CMAKE_INSTALL_PREFIX}/${programas}/zumbel\")
-  set(ZUMBEL_LANZADOR \"\${CMAKE_INSTALL_PREFIX}/${lanzadores}/zumbel\")
-  configure_file(\"${empaque}/zumbel.in\" \"${hecho}/zumbel\" @ONLY)
-  configure_file(\"${empaque}/${ZUMBEL_ID}.desktop.in\" \"${hecho}/${ZUMBEL_ID}.desktop\" @ONLY)
-")
+# installed to (cmake --install --prefix, or the package's /usr), and once
+# now so the rules below find them.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/lanzador.cmake.in ${hecho}/lanzador.cmake @ONLY)
+include(${hecho}/lanzador.cmake)
+install(SCRIPT ${hecho}/lanzador.cmake)
 install(PROGRAMS ${hecho}/zumbel DESTINATION ${lanzadores})
 install(FILES ${hecho}/${ZUMBEL_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${hecho}/${ZUMBEL_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -119,8 +110,8 @@ $XDG_DATA_HOME/zumbel (~/.local/share/zumbel).")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries the program links are found by dpkg-shlibdeps: SDL2, libpng
-# and the C and C++ runtimes, as the runtime packages.
+# The libraries the program links are found by dpkg-shlibdeps: SDL2, libpng,
+# inih and the C and C++ runtimes, as their runtime packages.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # Installed under DESTDIR with the real prefix, so the launcher is written

@@ -6,9 +6,10 @@ set -euo pipefail
 # clang-format: the test command checks the style first.
 # dpkg-dev, file: CPack finds the package's dependencies; lintian, desktop-file-utils,
 # appstream, man-db: the package's checks.
+# emscripten, chromium, python3-websocket: the page, built and played in a browser.
 paquetes=(g++ clang libclang-rt-14-dev clang-format cmake make pkg-config libsdl2-dev libpng-dev libinih-dev libgtest-dev libbenchmark-dev
           binutils xvfb xauth x11-utils xdotool imagemagick
-          dpkg-dev file lintian desktop-file-utils appstream man-db)
+          dpkg-dev file lintian desktop-file-utils appstream man-db emscripten chromium python3-websocket)
 faltan=()
 for p in "${paquetes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")

@@ -3,8 +3,9 @@
 # warnings as errors: the plain GCC build, the sanitizer build
 # (AddressSanitizer and UndefinedBehaviorSanitizer) with the window's tests
 # under a virtual X server, the window's tests in the plain build, and the
-# whole tree built with clang in Release and its tests; last the Debian
-# package, built, checked, installed, played and removed.
+# whole tree built with clang in Release and its tests, every loader's
+# fuzz target run briefly; last the Debian package, built, checked,
+# installed, played and removed.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$raiz/tools/preparar.sh"
@@ -64,5 +65,16 @@ echo "== clang, Release"
 compila "$raiz/build/clang" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++
 prueba "$raiz/build/clang" -LE ventana
 
+echo "== fuzz targets, a few seconds each"
+ZUMBEL_NUCLEOS="$nucleos" bash "$raiz/tools/fuzz.sh" 5
+
 echo "== the Debian package, installed and played from its menu entry"
 bash "$raiz/tools/probar_paquete.sh"
+
+# The page: built by emscripten, served locally and played in headless
+# Chromium (real time: the hall of fame's IndexedDB needs it), its step at
+# level 00 held against the window's.
+echo "== the page in a browser"
+export NODE_PATH=/usr/share/nodejs
+(cd "$raiz" && cmake --preset web >/dev/null && cmake --build --preset web -j"$nucleos")
+/usr/bin/python3 "$raiz/tests/web/navegador.py" "$raiz/build/web" --ventana "$raiz/build/pruebas/banco_fases_ventana"

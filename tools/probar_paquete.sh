@@ -55,14 +55,30 @@ espera() {  # seconds, what, test...
 
 tecla() { xdotool key --window "$(ventana)" "$1"; }
 
+# The command of a menu entry's Exec line, in the array orden: its field
+# codes dropped, the first word in double quotes when it holds a space.
+orden_del_menu() {  # desktop file
+  local linea primero resto
+  linea="$(sed -n 's/^Exec=//p' "$1")"
+  linea="${linea//%[fFuUdDnNickvm]/}"
+  if [[ $linea == \"* ]]; then
+    primero="${linea#\"}"
+    primero="${primero%%\"*}"
+    resto="${linea#\""$primero"\"}"
+  else
+    primero="${linea%% *}"
+    resto="${linea#"$primero"}"
+  fi
+  local -a demas
+  read -r -a demas <<<"$resto"
+  orden=("$primero" "${demas[@]}")
+}
+
 # Starts the menu entry's command with the home and switches given, plays
 # the keys of the chosen round and waits for the program's end.
 una_partida() {  # home, round: primera | nombre | tabla
-  local casa="$1" ronda="$2" exec_linea
-  exec_linea="$(sed -n 's/^Exec=//p' "$entrada")"
-  exec_linea="${exec_linea//%[fFuUdDnNickvm]/}"
-  local -a orden
-  read -r -a orden <<<"$exec_linea"
+  local casa="$1" ronda="$2"
+  orden_del_menu "$entrada"
   env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u ZUMBEL_AJUSTES HOME="$casa" SDL_AUDIODRIVER=dummy "${orden[@]}" /NOINTRO /NODELAY >"$casa/salida.txt" 2>&1 &
   hijo=$!
   trap 'kill "$hijo" 2>/dev/null || true' EXIT
@@ -149,11 +165,13 @@ fi
 # name that prefix's files, and the game starts from them (on the in-memory
 # machine, which ends at the menu's first key wait with status 3).
 paso "cmake --install under another prefix"
-prefijo="$trabajo/prefijo con espacio"
+prefijo="$trabajo/el prefijo de 'Ana' (a mano)"
 cmake --install "$raiz/build/paquete" --prefix "$prefijo" >/dev/null
-grep -qxF "Exec=$prefijo/games/zumbel" "$prefijo/share/applications/$id.desktop" || falla "the menu entry does not name $prefijo"
+desktop-file-validate "$prefijo/share/applications/$id.desktop"
+orden_del_menu "$prefijo/share/applications/$id.desktop"
+[ "${orden[*]}" = "$prefijo/games/zumbel" ] || falla "the menu entry starts ${orden[*]}, not the launcher in $prefijo"
 estado=0
-env -i PATH=/usr/bin:/bin HOME="$trabajo/a mano" ZUMBEL_SIN_PANTALLA=1 "$prefijo/games/zumbel" /NOINTRO >/dev/null 2>&1 || estado=$?
+env -i PATH=/usr/bin:/bin HOME="$trabajo/a mano" ZUMBEL_SIN_PANTALLA=1 "${orden[@]}" /NOINTRO >/dev/null 2>&1 || estado=$?
 [ "$estado" = 3 ] || falla "the launcher under $prefijo ended with status $estado, not at the menu"
 cmp -s "$trabajo/a mano/.local/share/zumbel/zumbel3.dat" "$prefijo/share/games/zumbel/zumbel3.dat" ||
   falla "the launcher under $prefijo laid no table"

@@ -31,6 +31,8 @@ constexpr int PASADA_ALARMA = 45;  // the powered pass that warns
 constexpr long PUNTOS_VIDA = 50000;
 constexpr int VIDAS_MAXIMAS = 3;
 
+void (*observador)(const VISTA_PASADA&) = nullptr;
+
 // Everything one game keeps between its passes and levels.
 struct PARTIDA {
   int fase;
@@ -203,6 +205,10 @@ void resuelve_contacto(PARTIDA& p, int asesino) {
 }
 
 void una_pasada(PARTIDA& p) {
+  if (observador) {
+    observador({p.fase, &p.mapa, p.zumx, p.zumy, p.direccion, p.estado_zum, p.time, &p.fan_coor, &p.dir_fan, p.vidas,
+                p.puntos, p.cocos});
+  }
   if (!toma_tecla(p)) return;
   p.direccion = define_movimiento(p.tecla);
   busca_zum(p.laberinto, p.estado_zum, p.fan_coor, p.zumx, p.zumy, p.dir_fan);
@@ -254,6 +260,8 @@ void termina_fase(PARTIDA& p) {
 }
 
 }  // namespace
+
+void al_empezar_pasada(void (*observa)(const VISTA_PASADA&)) { observador = observa; }
 
 CURSOR define_movimiento(char k) {
   switch (static_cast<signed char>(k)) {

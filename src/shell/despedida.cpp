@@ -5,6 +5,7 @@
 #include "platform/consola.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
+#include "platform/repeticion.h"
 #include "shell/secuencia.h"
 #include "ui/hiscore.h"
 
@@ -48,7 +49,7 @@ void hasta_luego_lucas() {
   pc::textcolor(7);
   pc::printf("\n");
   if (hay_records) salva_hiscore(vector_hiscores);
-  std::exit(0);
+  std::exit(pc::estado_de_salida(0));
 }
 
 }  // namespace zumbel

@@ -11,6 +11,7 @@
 #include "platform/consola.h"
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
+#include "platform/repeticion.h"
 #include "shell/secuencia.h"
 
 namespace zumbel {
@@ -32,6 +33,19 @@ bool es(const char* argumento, const char* interruptor) {
   CADENA parametro;
   mayusculas(argumento, parametro);
   return std::strcmp(parametro, interruptor) == 0;
+}
+
+// A recording asked for by the environment starts here, before anything
+// is shown: it notes (or, played back, must match) the program's version,
+// the switches and the data files.
+void graba_o_reproduce(const ORDEN& orden) {
+  char programa[16];
+  std::snprintf(programa, sizeof programa, "%.2f", static_cast<double>(version));
+  const char* interruptores = orden.intro == CIERTO ? (orden.calibrar == CIERTO ? "ninguno" : "/NODELAY")
+                                                    : (orden.calibrar == CIERTO ? "/NOINTRO" : "/NOINTRO /NODELAY");
+  static const char* const FICHEROS[] = {"zumbel0.dat", "zumbel1.dat", "zumbel2.dat", "zumbel3.dat", "zumbel4.dat",
+                                         "zumbel5.dat", "zumbel6.dat", "zumbel7.dat", "zumbel8.dat", "zumbel9.dat"};
+  pc::repeticion_arranca(programa, interruptores, FICHEROS, 10);
 }
 
 }  // namespace
@@ -82,13 +96,14 @@ LOGICO arranque(int argc, const char* const* argv) {
     std::exit(1);
   }
   pc::arrancar(pc::SALIDA::VENTANA);
+  graba_o_reproduce(orden);
   pc::_setcursortype(pc::_NOCURSOR);
   // The calibration's dots already leave through the exit screen (after
   // the console has set up its own restoring of the cursor on a signal).
   salida_por_la_despedida();
-  pc::srand(static_cast<unsigned>(pc::time() & 0xFFFF));
+  pc::srand(pc::semilla_de_la_partida(static_cast<unsigned>(pc::time() & 0xFFFF)));
   if (orden.calibrar == CIERTO) {
-    retraso_base = calcula_delay();
+    retraso_base = pc::retraso_de_la_partida(calcula_delay());
     DELAY_LOGICO = CIERTO;
   }
   return orden.intro;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "comun/modos.h"
+#include "platform/ajustes.h"
 #include "platform/consola.h"
 #include "platform/graficos.h"
 #include "platform/reloj.h"
@@ -29,6 +30,13 @@ constexpr char FICHERO[] = "zumbel3.dat";
 // it only once it is safely on disk.
 constexpr char TEMPORAL[] = "zumbel3.tmp";
 constexpr int BYTES_ENTRADA = 10;
+
+// The table's file, in the folder the player's settings name for it (the
+// one the game runs in by default).
+std::string fichero_tabla() {
+  const std::string& carpeta = pc::ajustes().carpeta_salon;
+  return carpeta == "." ? std::string(FICHERO) : carpeta + "/" + FICHERO;
+}
 constexpr int BYTES_TABLA = 10 * BYTES_ENTRADA;
 
 // On disk an entry is the six name bytes, then the points little-endian.
@@ -142,7 +150,7 @@ bool escribe_todo(int fd, const unsigned char* b, std::size_t cuantos, mode_t mo
 }  // namespace
 
 void carga_hiscore(VECT_HISCORE& vector) {
-  std::FILE* f = std::fopen(FICHERO, "rb");
+  std::FILE* f = std::fopen(fichero_tabla().c_str(), "rb");
   if (!f) falla_carga();
   unsigned char b[BYTES_TABLA];
   bool completo = std::fread(b, 1, BYTES_TABLA, f) == BYTES_TABLA;
@@ -157,7 +165,7 @@ bool guarda_hiscore(const VECT_HISCORE& vector) {
   unsigned char b[BYTES_TABLA];
   a_bytes(vector, b);
   std::string destino;
-  if (!sigue_enlaces(FICHERO, destino)) return false;
+  if (!sigue_enlaces(fichero_tabla(), destino)) return false;
   // The table's place as fopen("wb") would find it: a table that could
   // not be opened for writing is not replaced, and a new one keeps the
   // old one's mode.

@@ -150,9 +150,10 @@ TEST_F(PROGRAMA, TheLastLevelClearedLeadsToTheEndingAndBackToTheMenu) {
   EXPECT_EQ(tabla[1].puntos, 900);
 }
 
-// Closing the window, or an interrupt, at a moment of the game: the exit
-// screen, status 0, and the table as it stands saved.
-enum class SALIDA_PEDIDA { CIERRE, SIGINT_, SIGTERM_ };
+// Closing the window, an interrupt, or the hangup of the terminal it was
+// started from, at a moment of the game: the exit screen, status 0, and the
+// table as it stands saved.
+enum class SALIDA_PEDIDA { CIERRE, SIGINT_, SIGTERM_, SIGHUP_ };
 
 class CIERRE : public PROGRAMA, public ::testing::WithParamInterface<SALIDA_PEDIDA> {};
 
@@ -161,6 +162,7 @@ void pide_salida(SALIDA_PEDIDA como) {
     case SALIDA_PEDIDA::CIERRE: pc::prueba::cierra_ventana(); break;
     case SALIDA_PEDIDA::SIGINT_: std::raise(SIGINT); break;
     case SALIDA_PEDIDA::SIGTERM_: std::raise(SIGTERM); break;
+    case SALIDA_PEDIDA::SIGHUP_: std::raise(SIGHUP); break;
   }
 }
 
@@ -213,7 +215,8 @@ TEST_F(PROGRAMA, ANameCutShortByTheCloseButtonKeepsOnlyTheLettersTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FORMAS, CIERRE,
-                         ::testing::Values(SALIDA_PEDIDA::CIERRE, SALIDA_PEDIDA::SIGINT_, SALIDA_PEDIDA::SIGTERM_));
+                         ::testing::Values(SALIDA_PEDIDA::CIERRE, SALIDA_PEDIDA::SIGINT_, SALIDA_PEDIDA::SIGTERM_,
+                                           SALIDA_PEDIDA::SIGHUP_));
 
 // Data files are read when the game needs them.
 TEST_F(PROGRAMA, ALevelFileRemovedOrShortWhenTheGameReachesItEndsWithItsMessage) {
@@ -234,6 +237,10 @@ TEST_F(PROGRAMA, ALevelFileRemovedOrShortWhenTheGameReachesItEndsWithItsMessage)
     INFORME r = ejecuta([&c] { pc::prueba::teclea(c.teclas); });
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.consola.find("\nError en carga de ZUMBEL0.DAT\n"), std::string::npos) << r.consola;
+    // ... and on the text screen, alone, where a window shows it.
+    ASSERT_EQ(r.filas.size(), 25u);
+    EXPECT_EQ(r.filas[1], "Error en carga de ZUMBEL0.DAT" + std::string(80 - 29, ' '));
+    for (int fila : {0, 2, 3, 24}) EXPECT_EQ(r.filas[fila], std::string(80, ' ')) << fila;
     EXPECT_EQ(r.consola.find(GRACIAS), std::string::npos);
     EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla_antes_);
   }

@@ -348,3 +348,24 @@ TEST_F(SALON_DE_LA_FAMA, TheTablesOwnPlaceIsKeptAsTheOpenForWritingWouldFindIt) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SALON_DE_LA_FAMA, TheSettingsMayKeepTheTableInAnotherFolder) {
+  fs::create_directory("tabla");
+  std::ofstream("zumbel.ini") << "[ficheros]\nsalon = tabla\n";
+  setenv("ZUMBEL_AJUSTES", "zumbel.ini", 1);
+  prueba_pantalla::arranca_640x480();
+  setenv("ZUMBEL_AJUSTES", "", 1);
+  auto datos = cien_bytes();
+  escribe_fichero("tabla/zumbel3.dat", datos);
+  VECT_HISCORE v = {};
+  carga_hiscore(v);
+  fs::remove("tabla/zumbel3.dat");
+  salva_hiscore(v);
+  EXPECT_EQ(lee_fichero("tabla/zumbel3.dat"), datos);
+  EXPECT_FALSE(fs::exists("zumbel3.dat")) << "nothing in the game's own folder";
+  EXPECT_EQ(std::distance(fs::directory_iterator("tabla"), fs::directory_iterator()), 1);
+}
+
+}  // namespace

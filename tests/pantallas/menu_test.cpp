@@ -1,6 +1,7 @@
 // The main menu: its screen, the keys and the mouse.
 #include "ui/menu.h"
 #include "apoyo.h"
+#include "platform/mando.h"
 #include "platform/raton.h"
 #include "platform/teclado.h"
 #include "ui/marco.h"
@@ -197,6 +198,48 @@ TEST(RATON, RegionsHaveStrictBoundsAndGapsChooseNothing) {
   };
   // clang-format on
   for (const CASO& k : casos) EXPECT_EQ(mouse_pulsado(k.x, k.y), k.codigo) << k.x << "," << k.y;
+}
+
+}  // namespace
+
+namespace {
+
+// With a pad alone: its buttons, D-pad and stick choose the four entries
+// while the menu shows the pointer.
+TEST_F(MENU, APadChoosesTheFourEntries) {
+  using pc::interno::BOTON_MANDO;
+  using pc::interno::EJE_MANDO;
+  struct CASO {
+    const char* nombre;
+    BOTON_MANDO boton;
+    int palanca_x, palanca_y;  // the stick instead, when not both 0
+    OPCION op;
+  } const casos[] = {
+      {"A", BOTON_MANDO::A, 0, 0, JUGAR},
+      {"X", BOTON_MANDO::X, 0, 0, CLAVE},
+      {"Y", BOTON_MANDO::Y, 0, 0, FAME},
+      {"B", BOTON_MANDO::B, 0, 0, SALIR},
+      {"Start", BOTON_MANDO::START, 0, 0, JUGAR},
+      {"DpadRight", BOTON_MANDO::DERECHA, 0, 0, CLAVE},
+      {"DpadDown", BOTON_MANDO::ABAJO, 0, 0, FAME},
+      {"StickLeft", BOTON_MANDO::A, -30000, 4000, SALIR},
+      {"StickUp", BOTON_MANDO::A, 3000, -20000, JUGAR},
+  };
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    std::int64_t luego = pc::prueba::reloj_us() / 1000 + 3000;
+    if (c.palanca_x != 0 || c.palanca_y != 0) {
+      pc::prueba::palanca_en(luego, EJE_MANDO::X, c.palanca_x);
+      pc::prueba::palanca_en(luego, EJE_MANDO::Y, c.palanca_y);
+      pc::prueba::palanca_en(luego + 100, EJE_MANDO::X, 0);
+      pc::prueba::palanca_en(luego + 100, EJE_MANDO::Y, 0);
+    } else {
+      pc::prueba::boton_mando_en(luego, c.boton, true);
+      pc::prueba::boton_mando_en(luego + 100, c.boton, false);
+    }
+    EXPECT_EQ(elige().op, c.op);
+    EXPECT_FALSE(pc::kbhit()) << "the pad gave one key";
+  }
 }
 
 }  // namespace

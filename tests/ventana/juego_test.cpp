@@ -165,11 +165,27 @@ struct FALTA {
   const char* fichero;
   bool tras_el_menu;  // the file is needed once a game starts
   const char* mensaje;
+  bool con_tecla;  // the player answers the message with a key
 };
 
-class FICHERO_QUE_FALTA : public PARTIDA_EN_VENTANA, public ::testing::WithParamInterface<FALTA> {};
+class FICHERO_QUE_FALTA : public PARTIDA_EN_VENTANA, public ::testing::WithParamInterface<FALTA> {
+ protected:
+  // Lit points of the text screen's rows fila1 to fila2 as the window shows
+  // them, one every 2 pixels; only columns below `columnas`.
+  int encendidos(int fila1, int fila2, int columnas = 80) {
+    const std::string id = ventana();
+    prueba_ventana::CAPTURA c = prueba_ventana::captura_pantalla();
+    const SDL_Rect v = donde_esta(id);
+    int n = 0;
+    for (int y = fila1 * 16; y < (fila2 + 1) * 16; y += 2)
+      for (int x = 0; x < columnas * 8; x += 2) n += c.en(v.x + x * v.w / 640, v.y + y * v.h / 400) != 0;
+    return n;
+  }
+};
 
-TEST_P(FICHERO_QUE_FALTA, GivesItsMessageAndStatusOne) {
+// The message goes to standard output, and the window shows it on the text
+// screen, alone on its row, until a key or some seconds; then status 1.
+TEST_P(FICHERO_QUE_FALTA, GivesItsMessageInTheWindowAndStatusOne) {
   const FALTA c = GetParam();
   ASSERT_EQ(std::remove((carpeta_ + "/" + c.fichero).c_str()), 0);
   lanza();
@@ -179,13 +195,29 @@ TEST_P(FICHERO_QUE_FALTA, GivesItsMessageAndStatusOne) {
     ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); }));
     tecla("1");
   }
-  EXPECT_EQ(espera_fin(60), 1);
-  EXPECT_NE(lee(carpeta_ + "/salida.txt").find(c.mensaje), std::string::npos) << lee(carpeta_ + "/salida.txt");
+  ASSERT_TRUE(espera_pantalla(60, [&] { return lee(carpeta_ + "/salida.txt").find(c.mensaje) != std::string::npos; }))
+      << lee(carpeta_ + "/salida.txt");
+  const int largo = static_cast<int>(std::string(c.mensaje).find_last_not_of('\n'));  // the leading line feed off
+  ASSERT_TRUE(espera_pantalla(5, [&] { return encendidos(1, 1, largo) > 0; })) << "the message on the text screen";
+  EXPECT_EQ(encendidos(0, 0), 0);
+  EXPECT_EQ(encendidos(3, 24), 0) << "nothing else on the screen";
+  EXPECT_EQ(espera_fin(2), -1) << "the window stays while the message is read";
+  if (c.con_tecla) {
+    tecla("space");
+    EXPECT_EQ(espera_fin(3), 1) << "a key ends it";
+  } else {
+    EXPECT_EQ(espera_fin(15), 1) << "it ends by itself";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(DATOS, FICHERO_QUE_FALTA,
-                         ::testing::Values(FALTA{"zumbel2.dat", false, "\nError en apertura de archivo de fantasmas"},
-                                           FALTA{"zumbel3.dat", false, "\nError en apertura de ZUMBEL3.DAT"},
-                                           FALTA{"zumbel0.dat", true, "\nError en carga de ZUMBEL0.DAT\n"}));
+                         ::testing::Values(FALTA{"zumbel2.dat", false, "\nError en apertura de archivo de fantasmas",
+                                                 false},
+                                           FALTA{"zumbel3.dat", false, "\nError en apertura de ZUMBEL3.DAT", true},
+                                           FALTA{"zumbel0.dat", true, "\nError en carga de ZUMBEL0.DAT\n", true}),
+                         [](const ::testing::TestParamInfo<FALTA>& i) -> std::string {
+                           const std::string f = i.param.fichero;
+                           return f == "zumbel2.dat" ? "TheGhosts" : f == "zumbel3.dat" ? "TheHallOfFame" : "TheLevels";
+                         });
 
 }  // namespace

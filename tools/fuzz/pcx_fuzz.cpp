@@ -1,12 +1,15 @@
-// libFuzzer target for the picture decoder. Every input is read twice,
-// from memory and through a file, the second time onto the in-memory
-// machine's mode-13h screen; both readings must agree, every pixel must
-// fall inside the accepted window, and a refused picture draws nothing.
+// libFuzzer target for the pictures (zumbel4-7.dat, zumbel9.dat). Every
+// input is read twice by the decoder, from memory and through a file, the
+// second time onto the in-memory machine's mode-13h screen; both readings
+// must agree, every pixel must fall inside the accepted window, and a
+// refused picture draws nothing. (The game's pcx() adds only the fades
+// to these two calls, and would take nine tenths of every run.)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "comun.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
 #include "platform/video.h"
@@ -44,13 +47,12 @@ bool iguales(const zumbel::PCX_LEIDO& a, const zumbel::PCX_LEIDO& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
-  // Every input charges its mode switch and pixels to the virtual clock.
-  pc::prueba::limite_reloj_ms(1000000000000LL);
+  fuzz::prepara();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tamanyo) {
+  fuzz::arranca();
   zumbel::lee_pcx_en_memoria(datos, tamanyo, de_memoria, en_memoria);
 
   pc::modo_video(pc::MODO_VGA256);

@@ -14,7 +14,6 @@ namespace {
 
 MAQUINA la_maquina;
 std::unique_ptr<BACKEND> el_backend;
-void (*accion_cierre)() = nullptr;
 
 // The VGA's default 256 colours: the 16 EGA colours, a grey ramp, then a
 // 24-hue wheel at three saturations and three intensities, then black.
@@ -250,7 +249,7 @@ void confirma_color(int indice, RGB color) {
     c.cambio[c.cambios++] = {desde, static_cast<std::uint8_t>(indice), color};
 }
 
-void mete_tecla(std::uint8_t ascii, std::uint8_t scan) {
+void mete_tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan) {
   MAQUINA& m = la_maquina;
   if (!m.interrupciones) {
     if (m.diferidas_cuantas < TECLAS_BUFFER) m.diferidas[m.diferidas_cuantas++] = {ascii, scan};
@@ -269,7 +268,6 @@ void pon_raton(int x, int y, int botones) {
 void enciende_maquina() {
   el_backend.reset();
   reinicia_maquina(la_maquina);
-  accion_cierre = nullptr;
 }
 
 bool hay_backend() { return el_backend != nullptr; }
@@ -280,14 +278,6 @@ void pon_backend(std::unique_ptr<BACKEND> b) {
   el_backend = std::move(b);
   pon_haz(la_maquina);
   reinicia_cuadros(el_backend->ahora_ns());
-}
-
-void pon_accion_cierre(void (*accion)()) { accion_cierre = accion; }
-
-// The player closed the window.
-void ventana_cerrada() {
-  if (accion_cierre) accion_cierre();
-  else std::exit(0);
 }
 
 }  // namespace pc::interno

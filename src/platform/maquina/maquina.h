@@ -89,14 +89,12 @@ MAQUINA& maquina();
 constexpr int MODO_BIOS_TEXTO = 0x03, MODO_BIOS_VGA16 = 0x12, MODO_BIOS_VGA256 = 0x13;
 
 // Power-on, for the services' start: every screen, register and buffer
-// reset, no backend attached and the default close action.
+// reset and no backend attached.
 void enciende_maquina();
 // The backend the machine runs on from now: its clock starts the beam.
 void pon_backend(std::unique_ptr<BACKEND> b);
 bool hay_backend();
 void quita_backend();
-// What closing the window does; nullptr ends the program.
-void pon_accion_cierre(void (*accion)());
 
 // Cheap and frequent: charge the period time of an operation.
 inline void cobra(std::int64_t ns) { backend().cobra_ns(ns); }
@@ -131,11 +129,17 @@ std::uint8_t lee_estado_haz();
 // the window keeps the beam steady while a program polls it.
 std::int64_t ultimo_sondeo_haz_ns();
 
-// Input arriving from a backend or a test script.
+// Input arriving from a backend or a test script: recorded, or refused
+// while a recording plays back (the services' keyboard and mouse).
 void mete_tecla(std::uint8_t ascii, std::uint8_t scan);
+void llega_raton(int x, int y, int botones);
+// A key into the buffer as the keyboard interrupt puts it (held back while
+// interrupts are off); the mouse's place and buttons as the driver keeps them.
+void mete_tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan);
 void pon_raton(int x, int y, int botones);
 // The player closed the window: runs the close action, by default ends
-// the program. May stop the machine before it returns.
+// the program. May stop the machine before it returns (the services'
+// start-up keeps the action).
 void ventana_cerrada();
 
 // Code page 437 glyphs, 8 x 8, one byte per row, bit 7 leftmost.

@@ -25,13 +25,19 @@ void vigila_senales() {
   accion.sa_handler = al_recibir;
   sigemptyset(&accion.sa_mask);
   accion.sa_flags = SA_RESTART;
+  sigset_t nuestras;
+  sigemptyset(&nuestras);
   for (int senal : {SIGINT, SIGTERM, SIGHUP}) {
     // One ignored since the program was started (nohup, a background job)
     // stays ignored, as the one who started it asked.
     struct sigaction antes {};
     if (sigaction(senal, nullptr, &antes) == 0 && antes.sa_handler == SIG_IGN) continue;
     sigaction(senal, &accion, nullptr);
+    sigaddset(&nuestras, senal);
   }
+  // One blocked by whoever started the program would never reach it; one
+  // already pending is taken now, at the program's first poll.
+  sigprocmask(SIG_UNBLOCK, &nuestras, nullptr);
   // A reader gone from a pipe on standard output, or a display's socket
   // closed by its server: the write fails and the program goes on to its
   // way out, rather than dying before the hall of fame is saved.

@@ -12,6 +12,7 @@
 #include "imagen.h"
 #include "mando.h"
 #include "maquina.h"
+#include "repeticion_interna.h"
 #include "senales.h"
 #include "sin_pantalla.h"
 #include "video.h"
@@ -98,7 +99,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
       guion_.erase(guion_.begin());
       switch (e.tipo) {
         case EVENTO::TECLA: mete_tecla(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b)); break;
-        case EVENTO::RATON: pon_raton(e.a, e.b, e.c); break;
+        case EVENTO::RATON: llega_raton(e.a, e.b, e.c); break;
         case EVENTO::CIERRE: ventana_cerrada(); break;
         case EVENTO::BOTON: mando_boton(static_cast<BOTON_MANDO>(e.a), e.b != 0); break;
         case EVENTO::PALANCA: mando_eje(static_cast<EJE_MANDO>(e.a), e.b); break;
@@ -160,11 +161,13 @@ void al_esperar_tecla(void (*accion)()) {
   if (guion()) guion()->al_esperar_tecla_ = accion;
 }
 
-void raton(int x, int y, int botones) { pon_raton(x, y, botones); }
+void al_sondear(void (*accion)()) { repeticion_al_sondear(accion); }
+
+void raton(int x, int y, int botones) { llega_raton(x, y, botones); }
 
 void raton_en(std::int64_t ms, int x, int y, int botones) {
   if (guion()) guion()->programa(ms * 1000000, {EVENTO::RATON, x, y, botones});
-  else pon_raton(x, y, botones);
+  else llega_raton(x, y, botones);
 }
 
 void boton_mando_en(std::int64_t ms, interno::BOTON_MANDO boton, bool pulsado) {

@@ -44,6 +44,10 @@ void al_esperar(void (*accion)(std::int64_t ns));
 // the script's next key is taken; a key given here is the one read.
 // Cleared when the machine is started.
 void al_esperar_tecla(void (*accion)());
+// Called at the start of every input poll (kbhit, getch, emptying the
+// buffer, a mouse call), to look at the screen or to put input in.
+// Cleared when the machine is started.
+void al_sondear(void (*accion)());
 
 // Mouse. present = false behaves as a machine with no driver.
 void raton(int x, int y, int botones);

@@ -12,11 +12,16 @@
 #include "mando.h"
 #include "maquina.h"
 #include "plataforma.h"
+#include "repeticion_interna.h"
 #include "senales.h"
 
 namespace pc {
 
 using namespace interno;
+
+namespace {
+void (*accion_cierre)() = nullptr;
+}  // namespace
 
 void arrancar(SALIDA salida) {
   // Every service as at power-on, whatever the last run left: the backend
@@ -25,8 +30,10 @@ void arrancar(SALIDA salida) {
   enciende_maquina();
   reinicia_ajustes_graficos();
   pc::srand(AZAR_SEMILLA_INICIAL);
+  accion_cierre = nullptr;
   if (otra_vez) (void)senal_de_cierre();  // a signal taken in the run before is no one's to act on
   reinicia_consola();
+  repeticion_reinicia();
   lee_ajustes();
   mando_suelto();
   const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
@@ -46,7 +53,16 @@ void parar() {
   pon_backend(crea_backend_sin_pantalla());
 }
 
-void al_cerrar_ventana(void (*accion)()) { pon_accion_cierre(accion); }
+void al_cerrar_ventana(void (*accion)()) { accion_cierre = accion; }
+
+namespace interno {
+// The player closed the window.
+void ventana_cerrada() {
+  repeticion_cierre();
+  if (accion_cierre) accion_cierre();
+  else std::exit(0);
+}
+}  // namespace interno
 
 void cierre_por_senales() { vigila_senales(); }
 

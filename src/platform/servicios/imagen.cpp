@@ -2,7 +2,9 @@
 // PNG writer, and the colours a register's value gives on the monitor.
 #include "imagen.h"
 
+#ifndef ZUMBEL_SIN_PNG
 #include <png.h>
+#endif
 
 #include <cstdio>
 #include <vector>
@@ -20,6 +22,10 @@ void componer(IMAGEN& im) {
   componer_en(im.rgb.data(), im.ancho);
 }
 
+#ifdef ZUMBEL_SIN_PNG
+// A build without libpng (the browser's) writes no pictures.
+bool escribe_png(const IMAGEN&, const char*) { return false; }
+#else
 bool escribe_png(const IMAGEN& im, const char* fichero) {
   std::FILE* f = std::fopen(fichero, "wb");
   if (!f) return false;
@@ -53,6 +59,7 @@ bool escribe_png(const IMAGEN& im, const char* fichero) {
   png_destroy_write_struct(&png, &info);
   return std::fclose(f) == 0;
 }
+#endif
 
 std::uint32_t rgb_monitor(int r, int g, int b) {
   return interno::rgb_monitor(

@@ -4,12 +4,20 @@
 #include <cstring>
 
 #include "maquina.h"
+#include "repeticion_interna.h"
 
 namespace pc {
 
 using namespace interno;
 
+namespace interno {
+void mete_tecla(std::uint8_t ascii, std::uint8_t scan) {
+  if (repeticion_admite_tecla(ascii, scan)) mete_tecla_en_buffer(ascii, scan);
+}
+}  // namespace interno
+
 int kbhit() {
+  sondeo();
   cobra(NS_TECLADO);
   const MAQUINA& m = maquina();
   return m.scan_pendiente >= 0 || m.teclas_cuantas > 0;
@@ -17,13 +25,15 @@ int kbhit() {
 
 int getch() {
   MAQUINA& m = maquina();
+  sondeo();
   cobra(NS_TECLADO);
   if (m.scan_pendiente >= 0) {
     int scan = m.scan_pendiente;
     m.scan_pendiente = -1;
     return scan;
   }
-  while (m.teclas_cuantas == 0) backend().espera_tecla();
+  while (m.teclas_cuantas == 0)
+    if (!repeticion_espera_tecla()) backend().espera_tecla();
   PULSACION t = m.teclas[0];
   std::memmove(m.teclas, m.teclas + 1, sizeof(PULSACION) * static_cast<std::size_t>(--m.teclas_cuantas));
   if (t.ascii == 0) m.scan_pendiente = t.scan;
@@ -32,6 +42,7 @@ int getch() {
 
 void vacia_teclado() {
   MAQUINA& m = maquina();
+  sondeo();
   cobra(NS_TECLADO);
   m.teclas_cuantas = 0;
   m.scan_pendiente = -1;

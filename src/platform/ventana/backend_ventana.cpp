@@ -29,9 +29,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "ajustes.h"
 #include "ajustes_interno.h"
+#include "mando.h"
 #include "maquina.h"
 #include "plataforma.h"
 #include "senales.h"
@@ -73,6 +75,8 @@ class VENTANA final : public BACKEND {
     const AJUSTES& a = ajustes();
     silencio_ = a.silencio || (a.recordar_silencio && lee_estado().silencio);
     altavoz_.nivel(silencio_ ? 0 : a.volumen);
+    // Pads already plugged in arrive as added, like those plugged in later.
+    if (a.mando) mandos_abiertos_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
   ~VENTANA() override {
     cierra();
@@ -83,6 +87,13 @@ class VENTANA final : public BACKEND {
   // display the window and the video are only forgotten.
   void cierra() {
     guarda_lo_visto();
+    for (SDL_GameController*& m : mandos_)
+      if (m) {
+        SDL_GameControllerClose(m);
+        m = nullptr;
+      }
+    if (mandos_abiertos_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    mandos_abiertos_ = false;
     monitor_.cierra();
     altavoz_.cierra();
     if (video_ && !pantalla_perdida()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -409,6 +420,11 @@ class VENTANA final : public BACKEND {
           case ATAJO::NINGUNO: break;
         }
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION: mando(e); break;
       case SDL_MOUSEMOTION: raton_en(e.motion.x, e.motion.y); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -421,6 +437,51 @@ class VENTANA final : public BACKEND {
         raton_en(e.button.x, e.button.y);
         break;
       }
+      default: break;
+    }
+  }
+
+  // A pad plugged in or out, its buttons and its left stick.
+  void mando(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_CONTROLLERDEVICEADDED:
+        for (SDL_GameController*& m : mandos_)
+          if (!m) {
+            m = SDL_GameControllerOpen(e.cdevice.which);
+            break;
+          }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        for (SDL_GameController*& m : mandos_)
+          if (m && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m)) == e.cdevice.which) {
+            SDL_GameControllerClose(m);
+            m = nullptr;
+            mando_suelto();
+          }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        static const std::pair<Uint8, BOTON_MANDO> BOTONES[] = {
+            {SDL_CONTROLLER_BUTTON_A, BOTON_MANDO::A},
+            {SDL_CONTROLLER_BUTTON_B, BOTON_MANDO::B},
+            {SDL_CONTROLLER_BUTTON_X, BOTON_MANDO::X},
+            {SDL_CONTROLLER_BUTTON_Y, BOTON_MANDO::Y},
+            {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, BOTON_MANDO::LB},
+            {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, BOTON_MANDO::RB},
+            {SDL_CONTROLLER_BUTTON_START, BOTON_MANDO::START},
+            {SDL_CONTROLLER_BUTTON_DPAD_UP, BOTON_MANDO::ARRIBA},
+            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, BOTON_MANDO::ABAJO},
+            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, BOTON_MANDO::IZQUIERDA},
+            {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, BOTON_MANDO::DERECHA},
+        };
+        for (const auto& [sdl, boton] : BOTONES)
+          if (e.cbutton.button == sdl) mando_boton(boton, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      }
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) mando_eje(EJE_MANDO::X, e.caxis.value);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) mando_eje(EJE_MANDO::Y, e.caxis.value);
+        break;
       default: break;
     }
   }
@@ -484,7 +545,7 @@ class VENTANA final : public BACKEND {
   void raton_en(int wx, int wy) {
     int x, y;
     monitor_.a_pantalla(wx, wy, x, y);
-    pon_raton(x, y, botones_);
+    llega_raton(x, y, botones_);
   }
 
   // F12: the screen as a PNG in the screenshots' folder (the current one
@@ -519,6 +580,8 @@ class VENTANA final : public BACKEND {
   bool saliendo_ = false;
   bool cierre_pedido_ = false, cerrando_ = false;
   bool silencio_ = false, silencio_cambiado_ = false;
+  bool mandos_abiertos_ = false;
+  SDL_GameController* mandos_[4] = {};
   int botones_ = 0;
   MONITOR monitor_;
   TECLADO teclado_;

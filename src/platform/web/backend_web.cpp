@@ -1,0 +1,347 @@
+// The machine in a browser tab: real time, a canvas, the keyboard, the
+// mouse and the speaker of the page.
+//
+// The program runs on the page's only thread, so it must give the browser
+// its turn often: every wait, and every frame's worth of period time
+// charged, sleeps through Asyncify (the program's stack is put aside, the
+// browser runs its events, a timer brings the program back). The clock is
+// the real time since start plus the period time charged and not yet
+// slept off. Timers wake late by a millisecond or more; that lateness is
+// owed back, paid from the next wait or charge, so that a step made of
+// many short waits keeps its length. Frames are presented before a sleep,
+// at most one per display refresh, and only when the picture changed.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "componer.h"
+#include "maquina.h"
+#include "senales.h"
+#include "video.h"
+#include "web_interno.h"
+
+// The page's side (pagina.js): the canvas, the speaker, the pointer.
+EM_JS(void, zumbel_presenta, (const std::uint8_t* rgba, int ancho, int alto),
+      { Module.zumbel.presenta(HEAPU8.subarray(rgba, rgba + ancho * alto * 4), ancho, alto); });
+EM_JS(void, zumbel_tono, (double hercios), { Module.zumbel.tono(hercios); });
+EM_JS(void, zumbel_pantalla_completa, (), { Module.zumbel.pantallaCompleta(); });
+
+namespace pc::interno {
+namespace web {
+
+namespace {
+
+constexpr std::int64_t MS = 1000000;
+constexpr std::int64_t CUADRO_NS = 16 * MS;               // a frame of the page
+constexpr std::int64_t UMBRAL_NS = 10 * MS;               // charged time slept off beyond this
+constexpr std::int64_t SIN_CEDER_NS = 40 * MS;            // the browser's turn at least this often
+constexpr std::int64_t RETRASO_ARRASTRADO_NS = 12 * MS;   // lateness up to this is made up
+constexpr std::int64_t GIRO_NS = 1500000;                 // waits shorter than this are spun
+constexpr std::int64_t ESPERA_TECLA_NS = 20 * MS;         // a key wait looks at the screen this often
+constexpr std::int64_t PRIMERA_REPETICION_NS = 500 * MS;  // a held key repeats after half a second
+constexpr std::int64_t ENTRE_REPETICIONES_NS = 100 * MS;  // ... then ten times a second
+
+std::int64_t reloj_ns() { return static_cast<std::int64_t>(emscripten_get_now() * 1e6); }
+
+// Input arriving while the program sleeps, taken when it wakes.
+struct EVENTO {
+  enum TIPO { TECLA, SUELTA, RATON, BOTONES, FOCO_PERDIDO, PANTALLA_COMPLETA } tipo;
+  int a, b, c;
+};
+
+class WEB;
+WEB* activa = nullptr;
+
+class WEB final : public BACKEND {
+ public:
+  WEB() : inicio_(reloj_ns()) { activa = this; }
+  ~WEB() override {
+    if (activa == this) activa = nullptr;
+  }
+
+  std::int64_t ahora_ns() override { return tiempo() + deuda_; }
+
+  void cobra_ns(std::int64_t ns) override {
+    deuda_ += ns;
+    if (deuda_ >= UMBRAL_NS || (deuda_ > 0 && reloj_ns() - ultima_cesion_ >= SIN_CEDER_NS)) {
+      const std::int64_t fin = tiempo() + deuda_;
+      deuda_ = 0;
+      duerme_hasta(fin);
+    }
+  }
+
+  void espera_ns(std::int64_t ns) override {
+    if (ns < 0) ns = 0;
+    // The lateness owed shortens this wait; charged time lengthens it.
+    const std::int64_t fin = tiempo() + deuda_ + ns;
+    deuda_ = 0;
+    duerme_hasta(fin);
+  }
+
+  void espera_tecla() override {
+    if (deuda_ > 0) {
+      const std::int64_t fin = tiempo() + deuda_;
+      deuda_ = 0;
+      duerme_hasta(fin);
+    }
+    deuda_ = 0;
+    while (maquina().teclas_cuantas == 0) {
+      atiende();
+      if (maquina().teclas_cuantas != 0) break;
+      presenta_si_toca();
+      std::int64_t t = tiempo();
+      std::int64_t despierta = std::min(t + ESPERA_TECLA_NS, repite_en_ - inicio_);
+      cede(std::max<std::int64_t>(despierta - t, MS));
+    }
+  }
+
+  void tono(unsigned hercios) override { zumbel_tono(hercios); }
+  void raton_mueve(int, int) override {}
+  void raton_visible(bool) override {}
+  void modo_cambiado() override { visto_ = false; }
+
+  void llega(const EVENTO& e) {
+    if (eventos_.size() < 256) eventos_.push_back(e);
+  }
+
+  // The last picture, whatever was presented: the program has ended.
+  void presenta_ultimo() { presenta(); }
+
+ private:
+  std::int64_t tiempo() const { return reloj_ns() - inicio_; }
+
+  // Gives the browser its turn for about this long.
+  void cede(std::int64_t ns) {
+    ultima_cesion_ = reloj_ns();
+    emscripten_sleep(static_cast<unsigned>(std::max<std::int64_t>(ns / MS, 0)));
+    ultima_cesion_ = reloj_ns();
+  }
+
+  // Sleeps to machine time `fin`, presenting and taking input meanwhile.
+  // A wake-up past `fin` is owed back as negative debt.
+  void duerme_hasta(std::int64_t fin) {
+    for (;;) {
+      atiende();
+      presenta_si_toca();
+      const std::int64_t resto = fin - tiempo();
+      if (resto <= 0) break;
+      if (resto < GIRO_NS) {
+        // Too short for a timer: spun, unless the browser has waited long.
+        if (reloj_ns() - ultima_cesion_ >= SIN_CEDER_NS) cede(0);
+        while (tiempo() < fin) {}
+        break;
+      }
+      const std::int64_t hasta_cuadro = proximo_cuadro_ - reloj_ns();
+      std::int64_t dormir = resto;
+      if (hasta_cuadro > MS && hasta_cuadro < dormir && !quieto()) dormir = hasta_cuadro;
+      cede(std::min(dormir, SIN_CEDER_NS));
+    }
+    const std::int64_t tarde = tiempo() - fin;
+    if (tarde > 0) deuda_ -= std::min(tarde, RETRASO_ARRASTRADO_NS);
+    atiende();
+  }
+
+  // Takes the events that arrived and the typematic repeats due.
+  void atiende() {
+    for (const EVENTO& e : eventos_) {
+      switch (e.tipo) {
+        case EVENTO::TECLA:
+          mete_tecla(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
+          repite_ascii_ = static_cast<std::uint8_t>(e.a);
+          repite_scan_ = static_cast<std::uint8_t>(e.b);
+          repite_posicion_ = e.c;
+          repite_en_ = reloj_ns() + PRIMERA_REPETICION_NS;
+          break;
+        case EVENTO::SUELTA:
+          if (e.c == repite_posicion_) repite_en_ = INT64_MAX / 2;
+          break;
+        case EVENTO::FOCO_PERDIDO: repite_en_ = INT64_MAX / 2; break;
+        case EVENTO::RATON: pon_raton(e.a, e.b, e.c); break;
+        case EVENTO::BOTONES: pon_raton(maquina().raton_x, maquina().raton_y, e.c); break;
+        case EVENTO::PANTALLA_COMPLETA: zumbel_pantalla_completa(); break;
+      }
+    }
+    eventos_.clear();
+    const std::int64_t ahora = reloj_ns();
+    for (int i = 0; repite_en_ <= ahora && i < TECLAS_BUFFER; ++i) {
+      mete_tecla(repite_ascii_, repite_scan_);
+      repite_en_ += ENTRE_REPETICIONES_NS;
+    }
+    if (repite_en_ <= ahora) repite_en_ = ahora + ENTRE_REPETICIONES_NS;
+    if (senal_de_cierre()) ventana_cerrada();
+  }
+
+  void presenta_si_toca() {
+    const std::int64_t ahora = reloj_ns();
+    if (ahora < proximo_cuadro_) return;
+    if (!cambiado()) {
+      proximo_cuadro_ = ahora + CUADRO_NS;
+      return;
+    }
+    presenta();
+    proximo_cuadro_ = std::max(proximo_cuadro_ + CUADRO_NS, ahora + CUADRO_NS / 2);
+  }
+
+  // Nothing that shows changes with time alone: no colour changed in this
+  // frame or the last, no blinking cursor.
+  bool estable() const {
+    const MAQUINA& m = maquina();
+    const CUADRO_HAZ *actual, *anterior;
+    cuadros_haz(const_cast<WEB*>(this)->ahora_ns(), actual, anterior);
+    auto igual = [&m](const CUADRO_HAZ* c) {
+      return !c || c->numero < 0 || (c->cambios == 0 && std::memcmp(c->inicio, m.dac, sizeof m.dac) == 0);
+    };
+    return igual(actual) && igual(anterior) && !(m.modo == MODO_TEXTO && m.tipo_cursor != 0);
+  }
+
+  bool quieto() const { return visto_ && estable(); }
+
+  // Would a frame now show anything other than the last one?
+  bool cambiado() const {
+    if (!visto_ || !estable()) return true;
+    const MAQUINA& m = maquina();
+    const bool puntero = m.raton_contador == 0;
+    if (m.modo != visto_modo_ || puntero != visto_puntero_ ||
+        (puntero && (m.raton_x != visto_x_ || m.raton_y != visto_y_)) ||
+        std::memcmp(m.dac, visto_dac_, sizeof visto_dac_) != 0)
+      return true;
+    const auto [memoria, largo] = memoria_visible();
+    return std::memcmp(memoria, visto_memoria_.data(), largo) != 0;
+  }
+
+  static std::pair<const std::uint8_t*, std::size_t> memoria_visible() {
+    const MAQUINA& m = maquina();
+    switch (m.modo) {
+      case MODO_VGA16: return {&m.vga16[0][0], sizeof m.vga16};
+      case MODO_VGA256: return {m.memoria13, ANCHO256 * ALTO256};
+      default: return {&m.texto[0][0].caracter, sizeof m.texto};
+    }
+  }
+
+  void presenta() {
+    int ancho, alto;
+    tamano_imagen(ancho, alto);
+    const std::size_t n = static_cast<std::size_t>(ancho) * alto;
+    imagen_.resize(n);
+    rgba_.resize(n * 4);
+    componer_en(imagen_.data(), ancho);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t c = imagen_[i];
+      rgba_[i * 4] = static_cast<std::uint8_t>(c >> 16);
+      rgba_[i * 4 + 1] = static_cast<std::uint8_t>(c >> 8);
+      rgba_[i * 4 + 2] = static_cast<std::uint8_t>(c);
+      rgba_[i * 4 + 3] = 255;
+    }
+    const MAQUINA& m = maquina();
+    const bool puntero = m.raton_contador == 0 && m.modo != MODO_TEXTO;
+    if (puntero) dibuja_puntero(rgba_.data(), ancho, alto, m.raton_x * ancho / ANCHO16, m.raton_y * alto / ALTO16);
+    zumbel_presenta(rgba_.data(), ancho, alto);
+
+    visto_ = estable();
+    visto_modo_ = m.modo;
+    visto_puntero_ = m.raton_contador == 0;
+    visto_x_ = m.raton_x;
+    visto_y_ = m.raton_y;
+    std::memcpy(visto_dac_, m.dac, sizeof visto_dac_);
+    const auto [memoria, largo] = memoria_visible();
+    visto_memoria_.assign(memoria, memoria + largo);
+  }
+
+  std::int64_t inicio_;
+  std::int64_t deuda_ = 0;
+  std::int64_t ultima_cesion_ = 0, proximo_cuadro_ = 0;  // real clock
+  std::vector<EVENTO> eventos_;
+
+  // The key the keyboard repeats while held, and when (real clock).
+  std::uint8_t repite_ascii_ = 0, repite_scan_ = 0;
+  int repite_posicion_ = -1;
+  std::int64_t repite_en_ = INT64_MAX / 2;
+
+  // What the last frame showed.
+  bool visto_ = false, visto_puntero_ = false;
+  int visto_modo_ = -1, visto_x_ = 0, visto_y_ = 0;
+  RGB visto_dac_[256];
+  std::vector<std::uint8_t> visto_memoria_;
+
+  std::vector<std::uint32_t> imagen_;
+  std::vector<std::uint8_t> rgba_;
+};
+
+// A key position for the typematic: the DOM's `code`, hashed.
+int posicion(const char* code) {
+  unsigned h = 5381;
+  for (const char* p = code; *p; ++p) h = h * 33 + static_cast<unsigned char>(*p);
+  return static_cast<int>(h & 0x7FFFFFFF);
+}
+
+EM_BOOL al_pulsar(int tipo, const EmscriptenKeyboardEvent* e, void*) {
+  if (!activa) return EM_FALSE;
+  if (tipo == EMSCRIPTEN_EVENT_KEYUP) {
+    activa->llega({EVENTO::SUELTA, 0, 0, posicion(e->code)});
+    return EM_FALSE;
+  }
+  if ((std::strcmp(e->key, "Enter") == 0) && e->altKey) {
+    if (!e->repeat) activa->llega({EVENTO::PANTALLA_COMPLETA, 0, 0, 0});
+    return EM_TRUE;
+  }
+  CODIGO_BIOS codigo;
+  if (!traduce_tecla(e->key, e->code, e->ctrlKey, e->altKey, codigo)) return EM_FALSE;
+  // The browser's repeat is ignored: the BIOS rate repeats instead.
+  if (!e->repeat) activa->llega({EVENTO::TECLA, codigo.ascii, codigo.scan, posicion(e->code)});
+  // The game's keys are the game's: arrows and space do not scroll the
+  // page, Backspace does not go back. The browser keeps Ctrl's.
+  return e->ctrlKey ? EM_FALSE : EM_TRUE;
+}
+
+EM_BOOL al_mover(int, const EmscriptenMouseEvent* e, void*) {
+  if (!activa) return EM_FALSE;
+  double ancho = 0, alto = 0;
+  emscripten_get_element_css_size("#pantalla", &ancho, &alto);
+  if (ancho < 1 || alto < 1) return EM_FALSE;
+  const int x = static_cast<int>(e->targetX * ANCHO16 / ancho), y = static_cast<int>(e->targetY * ALTO16 / alto);
+  activa->llega({EVENTO::RATON, x, y, e->buttons & 7});
+  return EM_FALSE;
+}
+
+// A button let go anywhere on the page: the pointer stays where it was.
+EM_BOOL al_soltar(int, const EmscriptenMouseEvent* e, void*) {
+  if (activa) activa->llega({EVENTO::BOTONES, 0, 0, e->buttons & 7});
+  return EM_FALSE;
+}
+
+EM_BOOL al_perder_foco(int, const EmscriptenFocusEvent*, void*) {
+  if (activa) activa->llega({EVENTO::FOCO_PERDIDO, 0, 0, 0});
+  return EM_FALSE;
+}
+
+void al_salir() {
+  if (activa) activa->presenta_ultimo();
+  zumbel_tono(0);
+}
+
+}  // namespace
+}  // namespace web
+
+// In the browser the page's canvas is the window.
+std::unique_ptr<BACKEND> crea_backend_ventana() {
+  static bool registrado = false;
+  if (!registrado) {
+    registrado = true;
+    const char* documento = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+    emscripten_set_keydown_callback(documento, nullptr, EM_TRUE, web::al_pulsar);
+    emscripten_set_keyup_callback(documento, nullptr, EM_TRUE, web::al_pulsar);
+    emscripten_set_mousemove_callback("#pantalla", nullptr, EM_TRUE, web::al_mover);
+    emscripten_set_mousedown_callback("#pantalla", nullptr, EM_TRUE, web::al_mover);
+    emscripten_set_mouseup_callback(documento, nullptr, EM_TRUE, web::al_soltar);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, web::al_perder_foco);
+    std::atexit(web::al_salir);
+  }
+  return std::make_unique<web::WEB>();
+}
+
+}  // namespace pc::interno

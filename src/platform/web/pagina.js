@@ -1,0 +1,169 @@
+// The page around the game: the canvas it draws on, the speaker, the text
+// the program writes to its console, and the folder its hall of fame is
+// kept in, stored in the browser's IndexedDB so that it outlives the tab.
+Module.zumbel = (function () {
+  const lienzo = document.getElementById('pantalla');
+  const marco = document.getElementById('marco');
+  const salida = document.getElementById('salida');
+  const contexto = lienzo.getContext('2d', { alpha: false });
+  let imagen = null;
+  const estado = { cuadros: 0, tonos: [], fin: null, guardados: 0 };
+
+  function presenta(bytes, ancho, alto) {
+    if (lienzo.width !== ancho || lienzo.height !== alto) {
+      lienzo.width = ancho;
+      lienzo.height = alto;
+      imagen = null;
+    }
+    if (!imagen) imagen = contexto.createImageData(ancho, alto);
+    imagen.data.set(bytes);
+    contexto.putImageData(imagen, 0, 0);
+    estado.cuadros++;
+  }
+
+  // The speaker: a square wave, switched on and off. Browsers let sound
+  // start only after the player has pressed something.
+  let audio = null, oscilador = null, volumen = null, hercios = 0;
+  function aplica_tono() {
+    if (!audio) return;
+    const t = audio.currentTime;
+    if (hercios > 0) oscilador.frequency.setValueAtTime(hercios, t);
+    volumen.gain.setValueAtTime(hercios > 0 ? 0.06 : 0, t);
+  }
+  function despierta_audio() {
+    if (!audio && window.AudioContext) {
+      audio = new AudioContext();
+      oscilador = audio.createOscillator();
+      oscilador.type = 'square';
+      volumen = audio.createGain();
+      volumen.gain.value = 0;
+      oscilador.connect(volumen).connect(audio.destination);
+      oscilador.start();
+    }
+    if (audio && audio.state === 'suspended') audio.resume();
+    aplica_tono();
+  }
+  document.addEventListener('keydown', despierta_audio, true);
+  document.addEventListener('mousedown', despierta_audio, true);
+  function tono(h) {
+    hercios = h;
+    estado.tonos.push([performance.now(), h]);
+    if (estado.tonos.length > 4096) estado.tonos.splice(0, 2048);
+    aplica_tono();
+  }
+
+  function pantallaCompleta() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (marco.requestFullscreen) marco.requestFullscreen().catch(() => {});
+  }
+  document.getElementById('completa').addEventListener('click', () => { pantallaCompleta(); lienzo.focus(); });
+  lienzo.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // The console as a small terminal: the program's colours, its screen
+  // clears, and a column move padded with spaces.
+  const COLORES = ['#000', '#a00', '#0a0', '#a50', '#00a', '#a0a', '#0aa', '#aaa',
+                   '#555', '#f55', '#5f5', '#ff5', '#55f', '#f5f', '#5ff', '#fff'];
+  let color = null, brillo = false, columna = 0;
+  function escribe(texto) {
+    if (texto === '') return;
+    const trozo = document.createElement('span');
+    if (color !== null) trozo.style.color = COLORES[color + (brillo ? 8 : 0)];
+    trozo.textContent = texto;
+    salida.appendChild(trozo);
+    columna += texto.length;
+  }
+  function linea(texto) {
+    const partes = texto.split(/(\x1b\[[0-9;?]*[A-Za-z])/);
+    for (const p of partes) {
+      const m = /^\x1b\[([0-9;?]*)([A-Za-z])$/.exec(p);
+      if (!m) { escribe(p.replace(/\r/g, '')); continue; }
+      const args = m[1], orden = m[2];
+      if (orden === 'J') { salida.textContent = ''; columna = 0; }
+      else if (orden === 'G') { const n = parseInt(args, 10) - 1; if (n > columna) escribe(' '.repeat(n - columna)); }
+      else if (orden === 'm') {
+        for (const a of args.split(';').map((x) => parseInt(x || '0', 10))) {
+          if (a === 0) { color = null; brillo = false; }
+          else if (a === 1) brillo = true;
+          else if (a === 22) brillo = false;
+          else if (a >= 30 && a <= 37) color = [0, 4, 2, 6, 1, 5, 3, 7][a - 30];
+        }
+      }
+    }
+    salida.appendChild(document.createTextNode('\n'));
+    columna = 0;
+  }
+
+  // The game's folder: its data files laid beside the hall of fame, which
+  // is read from IndexedDB as the page opens and written back whenever the
+  // program has saved it and once more as it ends.
+  const CARPETA = '/partida', DATOS = '/datos', SALON = 'zumbel3.dat';
+  let guardando = false, pendiente = false, ultimo_guardado = null;
+  function fecha_salon() {
+    try { return FS.stat(CARPETA + '/' + SALON).mtime.getTime(); } catch (e) { return null; }
+  }
+  function guarda(al_terminar) {
+    if (guardando) { pendiente = true; if (al_terminar) estado.al_guardar = al_terminar; return; }
+    guardando = true;
+    const fecha = fecha_salon();
+    FS.syncfs(false, (error) => {
+      guardando = false;
+      if (!error) { ultimo_guardado = fecha; estado.guardados++; }
+      else linea('The hall of fame could not be kept in this browser: ' + error);
+      const despues = al_terminar || estado.al_guardar;
+      estado.al_guardar = null;
+      if (pendiente) { pendiente = false; guarda(despues); }
+      else if (despues) despues();
+    });
+  }
+  function vigila_salon() {
+    const fecha = fecha_salon();
+    if (fecha !== null && fecha !== ultimo_guardado && !guardando) guarda(null);
+  }
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    // The program's fsync waits for IndexedDB, and resumes from its answer:
+    // that answer is run as the browser's callbacks are, so that the
+    // program ending right after a save (the exit screen) ends quietly.
+    const sincroniza = IDBFS.syncfs;
+    IDBFS.syncfs = (montaje, cargar, hecho) => sincroniza(montaje, cargar, (error) => {
+      if (runtimeExited || ABORT) hecho(error);
+      else callUserCallback(() => hecho(error));
+    });
+    FS.mkdir(CARPETA);
+    FS.mount(IDBFS, {}, CARPETA);
+    addRunDependency('salon');
+    FS.syncfs(true, (error) => {
+      if (error) linea('This browser keeps no files: the hall of fame lasts as long as the page.');
+      removeRunDependency('salon');
+    });
+  });
+  Module.onRuntimeInitialized = () => {
+    // Fresh data files every time; the hall of fame only when there is none.
+    for (const nombre of FS.readdir(DATOS)) {
+      if (nombre === '.' || nombre === '..') continue;
+      const destino = CARPETA + '/' + nombre;
+      if (nombre === SALON && fecha_salon() !== null) continue;
+      const fecha = FS.stat(DATOS + '/' + nombre).mtime.getTime();
+      FS.writeFile(destino, FS.readFile(DATOS + '/' + nombre));
+      FS.utime(destino, fecha, fecha);
+    }
+    ultimo_guardado = fecha_salon();
+    FS.chdir(CARPETA);
+    setInterval(vigila_salon, 500);
+  };
+  Module.print = linea;
+  Module.printErr = (texto) => { linea(texto); console.error(texto); };
+  Module.onExit = (codigo) => {
+    guarda(() => {
+      estado.fin = codigo;
+      const otra = document.getElementById('otra');
+      otra.hidden = false;
+      otra.addEventListener('click', () => location.reload());
+      otra.focus();
+    });
+  };
+  Module.arguments = new URLSearchParams(location.search).getAll('opcion');
+
+  return { presenta, tono, pantallaCompleta, estado };
+})();
