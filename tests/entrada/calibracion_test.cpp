@@ -1,10 +1,17 @@
 // The delay calibration: its loop is charged the period PC's time per turn,
 // and the result is read back from the tick clock.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
+#include "platform/graficos.h"
+
+#include "comun/modos.h"
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
 #include "platform/sin_pantalla.h"
@@ -63,6 +70,51 @@ TEST(CALIBRACION, ClearsTheScreenAndPrintsTheMessageAndFortyDots) {
   EXPECT_EQ(salida, "\nCalculando velocidad del sistema. Espere por favor.\n" + std::string(40, '.'));
   EXPECT_EQ(pc::prueba::fila_texto(1).substr(0, 11), "Calculando ");
   EXPECT_EQ(pc::prueba::fila_texto(2), std::string(40, '.') + std::string(40, ' '));
+}
+
+}  // namespace
+
+namespace {
+
+// Each period PC the settings may choose: the calibration measures it, and
+// the same drawing takes it its own time, a faster PC less.
+TEST(CALIBRACION, EachPeriodPcOfTheSettingsIsMeasuredAtItsOwnPace) {
+  struct CASO {
+    const char* modelo;
+    double desde_s, hasta_s;  // the loop's period time
+  } const casos[] = {
+      {"386DX/25", 8, 11},
+      {"486DX/33", 4, 5},
+      {"486DX2/66", 2, 2.6},
+      {"Pentium/90", 1, 1.5},
+  };
+  const std::string fichero = "/tmp/zumbel-calibracion-" + std::to_string(getpid()) + ".ini";
+  std::int64_t dibujo_anterior = INT64_MAX;
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.modelo);
+    std::ofstream(fichero) << "[pc]\nmodelo = " << c.modelo << "\n";
+    setenv("ZUMBEL_AJUSTES", fichero.c_str(), 1);
+    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
+    const int resultado = zumbel::calcula_delay();
+    const double s = pc::prueba::reloj_us() / 1e6;
+    EXPECT_GE(s, c.desde_s);
+    EXPECT_LE(s, c.hasta_s);
+    EXPECT_EQ(resultado, std::max(12L, 52 - static_cast<long>(s * 18.2)));
+    std::printf("%-10s calibration %.2f s, base delay %d\n", c.modelo, s, resultado);
+
+    const std::int64_t antes = pc::prueba::reloj_us();
+    zumbel::modo_vga();
+    pc::setcolor(14);
+    pc::circle(320, 240, 100);
+    pc::setfillstyle(pc::SOLID_FILL, 4);
+    pc::floodfill(320, 240, 14);
+    pc::outtextxy(10, 10, "ZUM-BEL");
+    const std::int64_t dibujo = pc::prueba::reloj_us() - antes;
+    EXPECT_LT(dibujo, dibujo_anterior) << "a faster PC draws faster";
+    dibujo_anterior = dibujo;
+  }
+  setenv("ZUMBEL_AJUSTES", "", 1);
+  std::remove(fichero.c_str());
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ using zumbel::FALSO;
 
 namespace {
 
-constexpr std::int64_t US_FUNDIDO = 1001LL * 769 * pc::interno::NS_PUERTO / 1000;  // 1001 loads of 769 writes
-constexpr std::int64_t US_MODO = pc::interno::NS_CAMBIO_MODO / 1000;
+constexpr std::int64_t US_FUNDIDO =
+    1001LL * 769 * pc::interno::COSTES_486DX_33.puerto / 1000;  // 1001 loads of 769 writes
+constexpr std::int64_t US_MODO = pc::interno::COSTES_486DX_33.cambio_modo / 1000;
 
 // Runs a bulk of pixel data: `n` pixels of `color` in runs of 63 at most.
 void racha(BYTES& d, int n, int color) {
@@ -195,7 +196,7 @@ TEST_F(CUADROS, EveryFadeIsAThousandAndOneLoadsOfThePalette) {
   const std::int64_t t1 = pc::prueba::reloj_us();
   ASSERT_EQ(esperas().size(), 1u);
   // Mode switch, the black palette, 64000 pixels into video memory, then the fade in.
-  const std::int64_t antes = US_MODO + 769 + 64000 * pc::interno::NS_MEMORIA_VIDEO / 1000 + US_FUNDIDO;
+  const std::int64_t antes = US_MODO + 769 + 64000 * pc::interno::COSTES_486DX_33.memoria_video / 1000 + US_FUNDIDO;
   EXPECT_NEAR(esperas()[0].inicio_us - t0, antes, 2);
   EXPECT_NEAR(t1 - esperas()[0].inicio_us - 3000000, US_FUNDIDO, 2);
 }

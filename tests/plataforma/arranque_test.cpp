@@ -94,7 +94,7 @@ TEST(ARRANQUE, EveryServiceIsAtPowerOnAfterAStart) {
   // The calibration loop's turn costs the 486DX/33's time again.
   const std::int64_t antes_ns = pc::prueba::reloj_us() * 1000;
   for (int i = 0; i < 1000; ++i) pc::vuelta_calibracion();
-  EXPECT_EQ(pc::prueba::reloj_us() * 1000 - antes_ns, 1000 * pc::interno::NS_VUELTA_CALIBRACION);
+  EXPECT_EQ(pc::prueba::reloj_us() * 1000 - antes_ns, 1000 * pc::interno::costes().vuelta_calibracion);
 
   // The text screen: blank, grey on black, cursor home and shown; the
   // console's log holds nothing of the last run.

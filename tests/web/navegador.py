@@ -154,6 +154,15 @@ class NAVEGADOR:
         self.orden('Input.dispatchKeyEvent', **dict(base, type='keyUp'))
         time.sleep(0.05)
 
+    def raton(self, tipo, x, y):
+        """The mouse over the canvas's pixel (x, y) of 640 x 480."""
+        caja = self.js("(() => { const r = document.getElementById('pantalla').getBoundingClientRect();"
+                       " return [r.left, r.top, r.width, r.height]; })()")
+        pulsado = tipo == 'mousePressed'
+        self.orden('Input.dispatchMouseEvent', type=tipo, x=caja[0] + (x + 0.5) * caja[2] / 640,
+                   y=caja[1] + (y + 0.5) * caja[3] / 480, button='left' if tipo != 'mouseMoved' else 'none',
+                   buttons=1 if pulsado else 0, clickCount=1 if tipo != 'mouseMoved' else 0)
+
     def pids(self):
         """Chromium's processes: the browser and every child."""
         hijos, todos = {}, [self.proceso.pid]
@@ -233,6 +242,25 @@ def muestra_texto(nav, glifos, texto, x, y, color):
                 if encendido != (dibujo[f][c] == 'X'):
                     return False
     return True
+
+
+# The pointer as a player sees it: white inside, a black outline.
+FLECHA = ['.', '..', '.#.', '.##.', '.###.', '.####.', '.#####.', '.######.', '.#######.', '.########.',
+          '.#####.....', '.##.##.', '.#. .##.', '..  .##.', '     .##.', '     ...']
+
+
+def hay_puntero(nav, x, y):
+    """Is the pointer's tip at (x, y), give or take the pixel a page
+    coordinate rounds to?"""
+    pixeles = region(nav, x - 1, y - 1, 13, 18)
+
+    def en(dx, dy):
+        for f, fila in enumerate(FLECHA):
+            for c, p in enumerate(fila):
+                if p != ' ' and pixeles[f + dy][c + dx] != (0xFFFFFF if p == '#' else 0):
+                    return False
+        return True
+    return any(en(dx, dy) for dx in range(3) for dy in range(3))
 
 
 def espera(nav, que, condicion, segundos):
@@ -326,8 +354,10 @@ def recorrido(carpeta, ventana):
         # reads it.
         nav.js('FS.writeFile("/partida/zumbel3.dat", new Uint8Array(%s)); true' % json.dumps(tabla_con_hueco()))
         espera(nav, 'the table kept', lambda v: v['guardados'] >= 1, 10)
+        t0 = time.time()
         nav.abre(url + '?opcion=/NOINTRO')
         espera(nav, 'the menu, page reloaded', es_menu, 60)
+        informe['menu_sin_intro_s'] = round(time.time() - t0, 2)
         nav.tecla('1')
         espera(nav, 'the maze and the panel', es_laberinto, 30)
         nav.tecla(key='Escape', code='Escape', vk=27)
@@ -357,7 +387,14 @@ def recorrido(carpeta, ventana):
         nav = NAVEGADOR(perfil)
         nav.abre(url + '?opcion=/NOINTRO')
         espera(nav, 'the menu, page opened again', es_menu, 60)
-        nav.tecla('3')
+        # The menu's pointer, drawn by the page where the menu put it; the
+        # mouse moves it and its click on HALL OF FAME chooses.
+        espera(nav, 'the pointer where the menu put it', lambda v: hay_puntero(nav, 320, 255), 10)
+        nav.raton('mouseMoved', 320, 280)
+        espera(nav, 'the pointer following the mouse', lambda v: hay_puntero(nav, 320, 280), 10)
+        nav.raton('mousePressed', 320, 280)
+        time.sleep(0.2)
+        nav.raton('mouseReleased', 320, 280)
         limite = time.time() + 10
         fila = -1
         while fila < 0 and time.time() < limite:

@@ -95,7 +95,7 @@ void reinicia_maquina(MAQUINA& m) {
   m.raton_botones = 0;
   m.raton_contador = -1;
   m.tono_hz = 0;
-  m.ns_vuelta_calibracion = NS_VUELTA_CALIBRACION;
+  m.ns_vuelta_calibracion = costes().vuelta_calibracion;
 }
 
 // Timing of the two scan rates: 640 x 480 at 60 Hz (525 lines), and the
@@ -119,13 +119,15 @@ void pon_haz(MAQUINA& m) {
 
 }  // namespace
 
+COSTES costes_en_uso = COSTES_486DX_33;
+
 MAQUINA& maquina() { return la_maquina; }
 BACKEND& backend() { return *el_backend; }
 std::int64_t ahora_ns() { return el_backend->ahora_ns(); }
 
 void pon_modo(int modo) {
   MAQUINA& m = la_maquina;
-  cobra(NS_CAMBIO_MODO);
+  cobra(costes().cambio_modo);
   m.modo = modo;
   carga_paleta_estandar(m.dac);
   if (modo == MODO_BIOS_VGA256) {
@@ -195,8 +197,8 @@ std::uint8_t lee_estado_haz() {
   // found as it was: the program polls, so it is charged up to the moment
   // its next read sees the bits change.
   std::int64_t resto = 0;
-  if (sondeo_fin_ns >= 0 && t - sondeo_fin_ns <= NS_PUERTO + NS_PUERTO / 2 && bits == sondeo_bits)
-    resto = proximo_cambio_haz(t) - t - NS_PUERTO;
+  if (sondeo_fin_ns >= 0 && t - sondeo_fin_ns <= costes().puerto + costes().puerto / 2 && bits == sondeo_bits)
+    resto = proximo_cambio_haz(t) - t - costes().puerto;
   sondeo_bits = bits;
   sondeo_ultimo_ns = t;
   if (resto > 0) cobra(resto);
@@ -241,8 +243,16 @@ void confirma_color(int indice, RGB color) {
   MAQUINA& m = la_maquina;
   std::int64_t t = ahora_ns();
   avanza_haz(t);
+  if (m.memoria_tras_color) {
+    // The lines scanned under older colours held older memory: from here
+    // on they count as scanned with the colours as they stand.
+    for (CUADRO_HAZ* c : {&m.cuadro_actual, &m.cuadro_anterior}) {
+      std::memcpy(c->inicio, m.dac, sizeof m.dac);
+      c->cambios = 0;
+    }
+    m.memoria_tras_color = false;
+  }
   m.dac[indice] = color;
-  m.memoria_tras_color = false;
   int desde = linea_haz(t) + 1;
   CUADRO_HAZ& c = m.cuadro_actual;
   if (desde < m.lineas_total && c.cambios < CAMBIOS_POR_CUADRO)
@@ -265,10 +275,7 @@ void pon_raton(int x, int y, int botones) {
   m.raton_botones = botones;
 }
 
-void enciende_maquina() {
-  el_backend.reset();
-  reinicia_maquina(la_maquina);
-}
+void enciende_maquina() { reinicia_maquina(la_maquina); }
 
 bool hay_backend() { return el_backend != nullptr; }
 

@@ -88,8 +88,8 @@ MAQUINA& maquina();
 // The video BIOS's mode numbers, as the machine keeps them in `modo`.
 constexpr int MODO_BIOS_TEXTO = 0x03, MODO_BIOS_VGA16 = 0x12, MODO_BIOS_VGA256 = 0x13;
 
-// Power-on, for the services' start: every screen, register and buffer
-// reset and no backend attached.
+// Power-on, for the services' start once the backend is gone and the
+// period costs chosen: every screen, register and buffer reset.
 void enciende_maquina();
 // The backend the machine runs on from now: its clock starts the beam.
 void pon_backend(std::unique_ptr<BACKEND> b);

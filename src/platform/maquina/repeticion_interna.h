@@ -10,6 +10,8 @@ namespace pc::interno {
 // Power-on: nothing recorded or played back, the poll count at 0.
 void repeticion_reinicia();
 
+// Is a recording being played back?
+bool repeticion_en_curso();
 // The start of an input poll: a playback puts in what the recording saw
 // arrive by now; the count moves on.
 void sondeo();

@@ -42,7 +42,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
     ahora_ += ns;
     mira_senal();
     if (!guion_.empty() && guion_.begin()->first <= ahora_) atiende_guion();
-    if (ahora_ > limite_ns_) termina("the virtual clock passed its limit");
+    if (ahora_ > limite_ns_ && !repeticion_en_curso()) termina("the virtual clock passed its limit");
   }
 
   void espera_ns(std::int64_t ns) override {
@@ -55,7 +55,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
       atiende_guion();
     }
     ahora_ = fin;
-    if (ahora_ > limite_ns_) termina("the virtual clock passed its limit");
+    if (ahora_ > limite_ns_ && !repeticion_en_curso()) termina("the virtual clock passed its limit");
   }
 
   void espera_tecla() override {
@@ -66,7 +66,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
       if (guion_.empty()) termina("a key was awaited and the script has none left");
       if (guion_.begin()->first > ahora_) ahora_ = guion_.begin()->first;
       atiende_guion();
-      if (ahora_ > limite_ns_) termina("the virtual clock passed its limit");
+      if (ahora_ > limite_ns_ && !repeticion_en_curso()) termina("the virtual clock passed its limit");
     }
   }
 
@@ -87,6 +87,7 @@ class BACKEND_SIN_PANTALLA final : public BACKEND {
   void programa(std::int64_t ns, EVENTO e) { guion_.emplace(ns < ahora_ ? ahora_ : ns, e); }
   void adelanta(std::int64_t ns) { espera_ns(ns); }
 
+  // A playback is bounded by its recording instead.
   std::int64_t limite_ns_ = 3600LL * 1000000000;
   void (*al_esperar_)(std::int64_t) = nullptr;
   void (*al_esperar_tecla_)() = nullptr;

@@ -9,7 +9,7 @@ using namespace interno;
 
 void sound(unsigned hercios) {
   MAQUINA& m = maquina();
-  cobra(NS_ALTAVOZ);
+  cobra(costes().altavoz);
   if (hercios == 0) hercios = 1;  // the timer's slowest rate, below hearing
   if (hercios == m.tono_hz) return;
   m.tono_hz = hercios;
@@ -18,7 +18,7 @@ void sound(unsigned hercios) {
 
 void nosound() {
   MAQUINA& m = maquina();
-  cobra(NS_ALTAVOZ);
+  cobra(costes().altavoz);
   if (m.tono_hz == 0) return;
   m.tono_hz = 0;
   backend().tono(0);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ajustes.h"
 #include "ajustes_interno.h"
 #include "azar.h"
 #include "consola_interna.h"
@@ -20,13 +21,29 @@ namespace pc {
 using namespace interno;
 
 namespace {
+
 void (*accion_cierre)() = nullptr;
+
+// The period costs of the PC the settings ask for.
+const COSTES& costes_de(PC_EPOCA pc) {
+  switch (pc) {
+    case PC_EPOCA::I386DX_25: return COSTES_386DX_25;
+    case PC_EPOCA::I486DX2_66: return COSTES_486DX2_66;
+    case PC_EPOCA::PENTIUM_90: return COSTES_PENTIUM_90;
+    default: return COSTES_486DX_33;
+  }
+}
+
 }  // namespace
 
 void arrancar(SALIDA salida) {
   // Every service as at power-on, whatever the last run left: the backend
   // made anew brings its own clock, script, tone log and window.
   const bool otra_vez = hay_backend();
+  quita_backend();
+  // The settings first: they choose the PC whose costs the machine takes.
+  lee_ajustes();
+  costes_en_uso = costes_de(ajustes().pc);
   enciende_maquina();
   reinicia_ajustes_graficos();
   pc::srand(AZAR_SEMILLA_INICIAL);
@@ -34,7 +51,6 @@ void arrancar(SALIDA salida) {
   if (otra_vez) (void)senal_de_cierre();  // a signal taken in the run before is no one's to act on
   reinicia_consola();
   repeticion_reinicia();
-  lee_ajustes();
   mando_suelto();
   const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
   bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;

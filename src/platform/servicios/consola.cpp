@@ -158,7 +158,7 @@ void escribe(const char* bytes, std::size_t cuantos, bool directo) {
   }
   for (std::size_t i = 0; i < cuantos; ++i) {
     auto c = static_cast<std::uint8_t>(bytes[i]);
-    cobra(NS_CONSOLA);
+    cobra(costes().consola);
     const int columna = m.cursor_columna;
     pon_byte(c, directo);
     salida += utf8(c);
@@ -189,7 +189,7 @@ using namespace interno;
 
 void clrscr() {
   MAQUINA& m = maquina();
-  cobra(NS_CONSOLA * 20);
+  cobra(costes().consola * 20);
   for (auto& fila : m.texto)
     for (auto& celda : fila)
       celda = {' ', static_cast<std::uint8_t>(m.atributo_texto & 0x70 ? m.atributo_texto : 0x07)};

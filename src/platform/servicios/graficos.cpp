@@ -3,8 +3,8 @@
 // graficos_arcos.cpp, flood fills in graficos_relleno.cpp.
 //
 // Every call charges the time the period library took (coste.h): a call
-// costs NS_LLAMADA, each pixel of a line or outline NS_PIXEL_TRAZO, each
-// character NS_CARACTER, a single pixel NS_PUTPIXEL.
+// costs costes().llamada, each pixel of a line or outline costes().pixel_trazo, each
+// character costes().caracter, a single pixel costes().putpixel.
 #include "graficos.h"
 
 #include <cstring>
@@ -93,7 +93,7 @@ namespace pc {
 using namespace interno;
 
 void initgraph(int* controlador, int* modo, const char*) {
-  cobra(NS_LLAMADA);
+  cobra(costes().llamada);
   // Asked to detect, the library reports the VGA at its high resolution.
   if (controlador && *controlador == 0) {
     *controlador = VGA;
@@ -104,38 +104,38 @@ void initgraph(int* controlador, int* modo, const char*) {
 }
 
 void closegraph() {
-  cobra(NS_LLAMADA);
+  cobra(costes().llamada);
   pon_modo(MODO_TEXTO);
 }
 
 void cleardevice() {
-  cobra(NS_BORRADO);
+  cobra(costes().borrado);
   std::memset(maquina().vga16, 0, sizeof maquina().vga16);
   memoria_escrita();
 }
 
 int getmaxx() {
-  cobra(NS_LLAMADA);
+  cobra(costes().llamada);
   return ANCHO16 - 1;
 }
 
 int getmaxy() {
-  cobra(NS_LLAMADA);
+  cobra(costes().llamada);
   return ALTO16 - 1;
 }
 
 void setcolor(int color) {
-  cobra(NS_LLAMADA);
+  cobra(costes().llamada);
   ajustes_graficos().color = color & 15;
 }
 
 int getcolor() {
-  cobra(NS_LLAMADA);
+  cobra(costes().llamada);
   return ajustes_graficos().color;
 }
 
 void setfillstyle(int patron, int color) {
-  cobra(NS_LLAMADA);
+  cobra(costes().llamada);
   // Only the solid and the empty patterns exist here; any other is solid.
   ajustes_graficos().patron = patron == EMPTY_FILL ? EMPTY_FILL : SOLID_FILL;
   ajustes_graficos().color_relleno = color & 15;
@@ -143,12 +143,12 @@ void setfillstyle(int patron, int color) {
 
 void settextstyle(int, int, int) {
   // Only the 8 x 8 font, horizontal, at size 1 is drawn.
-  cobra(NS_LLAMADA);
+  cobra(costes().llamada);
 }
 
 void line(int x1, int y1, int x2, int y2) {
   std::int64_t n = traza_linea(x1, y1, x2, y2, ajustes_graficos().color);
-  cobra(NS_LLAMADA + n * NS_PIXEL_TRAZO);
+  cobra(costes().llamada + n * costes().pixel_trazo);
 }
 
 void rectangle(int izquierda, int arriba, int derecha, int abajo) {
@@ -162,12 +162,12 @@ void rectangle(int izquierda, int arriba, int derecha, int abajo) {
     n += traza_linea(l, t + paso, l, b - paso, c);
     if (r != l) n += traza_linea(r, t + paso, r, b - paso, c);
   }
-  cobra(NS_LLAMADA + n * NS_PIXEL_TRAZO);
+  cobra(costes().llamada + n * costes().pixel_trazo);
 }
 
 void outtextxy(int x, int y, const char* texto) {
   if (!texto) {
-    cobra(NS_LLAMADA);
+    cobra(costes().llamada);
     return;
   }
   const int c = ajustes_graficos().color;
@@ -183,16 +183,16 @@ void outtextxy(int x, int y, const char* texto) {
         if (bits & (0x80 >> columna)) pinta_pixel(izquierda + columna, static_cast<std::int64_t>(y) + fila, c);
     }
   }
-  cobra(NS_LLAMADA + caracteres * NS_CARACTER);
+  cobra(costes().llamada + caracteres * costes().caracter);
 }
 
 void putpixel(int x, int y, int color) {
-  cobra(NS_PUTPIXEL);
+  cobra(costes().putpixel);
   pinta_pixel(x, y, color);
 }
 
 int getpixel(int x, int y) {
-  cobra(NS_PUTPIXEL);
+  cobra(costes().putpixel);
   return dentro_pantalla(x, y) ? maquina().vga16[y][x] : 0;
 }
 

@@ -16,8 +16,8 @@
 // their angles, and its arc is the part of the ring between those two
 // pixels, so the arc and the radii meet and the slice's outline is closed.
 //
-// Costs: NS_LLAMADA per call, NS_PIXEL_TRAZO per outline pixel,
-// NS_PIXEL_RELLENO per pixel of a pie slice's inside.
+// Costs: costes().llamada per call, costes().pixel_trazo per outline pixel,
+// costes().pixel_relleno per pixel of a pie slice's inside.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -240,12 +240,12 @@ void circle(int x, int y, int radio) {
     pinta_pixel(px, py, c);
     ++n;
   });
-  cobra(NS_LLAMADA + n * NS_PIXEL_TRAZO);
+  cobra(costes().llamada + n * costes().pixel_trazo);
 }
 
 void pieslice(int x, int y, int inicio, int fin, int radio) {
   if (radio < 0) {
-    cobra(NS_LLAMADA);
+    cobra(costes().llamada);
     return;
   }
   const int c = ajustes_graficos().color, relleno = color_de_relleno();
@@ -258,7 +258,7 @@ void pieslice(int x, int y, int inicio, int fin, int radio) {
 
   if (r == 0) {
     const bool visible = pinta_pixel(cx, cy, c);
-    cobra(NS_LLAMADA + (visible ? NS_PIXEL_TRAZO : 0));
+    cobra(costes().llamada + (visible ? costes().pixel_trazo : 0));
     return;
   }
   const PUNTO extremo1 = punto_de_arco(r, desde), extremo2 = punto_de_arco(r, hasta);
@@ -312,7 +312,7 @@ void pieslice(int x, int y, int inicio, int fin, int radio) {
         if (en_porcion[py][px] == 1 && maquina().vga16[py][px] != relleno) en_porcion[py][px] = 0;
     rellena_astillas(x0, y0, x1, y1, c);
   }
-  cobra(NS_LLAMADA + trazados * NS_PIXEL_TRAZO + rellenos * NS_PIXEL_RELLENO);
+  cobra(costes().llamada + trazados * costes().pixel_trazo + rellenos * costes().pixel_relleno);
 }
 
 }  // namespace pc

@@ -9,7 +9,7 @@
 // fixed stack of twice the screen always has room, and nothing is
 // allocated while filling.
 //
-// Cost: NS_LLAMADA per call plus NS_PIXEL_RELLENO per pixel painted.
+// Cost: costes().llamada per call plus costes().pixel_relleno per pixel painted.
 #include <cstdint>
 #include <cstring>
 
@@ -44,7 +44,7 @@ void floodfill(int x, int y, int borde) {
   std::uint8_t(&pantalla)[ALTO16][ANCHO16] = maquina().vga16;
   borde &= 15;
   if (!dentro_pantalla(x, y) || pantalla[y][x] == borde) {
-    cobra(NS_LLAMADA);
+    cobra(costes().llamada);
     return;
   }
   if (++vuelta == 0) {
@@ -83,7 +83,7 @@ void floodfill(int x, int y, int borde) {
       }
     }
   }
-  cobra(NS_LLAMADA + pintados * NS_PIXEL_RELLENO);
+  cobra(costes().llamada + pintados * costes().pixel_relleno);
 }
 
 }  // namespace pc

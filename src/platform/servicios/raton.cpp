@@ -17,7 +17,7 @@ void llega_raton(int x, int y, int botones) {
 void int33(REGS_RATON& r) {
   MAQUINA& m = maquina();
   sondeo();
-  cobra(NS_RATON);
+  cobra(costes().raton);
   switch (r.ax) {
     case 0:  // reset: installed, three buttons, pointer hidden and centred
       if (!m.raton_presente) {

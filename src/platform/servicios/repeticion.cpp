@@ -314,6 +314,8 @@ void repeticion_reinicia() {
 
 void repeticion_al_sondear(void (*accion)()) { al_sondear = accion; }
 
+bool repeticion_en_curso() { return reproduciendo; }
+
 void sondeo() {
   if (reproduciendo) {
     entrega(sondeos);

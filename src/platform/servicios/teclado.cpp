@@ -18,7 +18,7 @@ void mete_tecla(std::uint8_t ascii, std::uint8_t scan) {
 
 int kbhit() {
   sondeo();
-  cobra(NS_TECLADO);
+  cobra(costes().teclado);
   const MAQUINA& m = maquina();
   return m.scan_pendiente >= 0 || m.teclas_cuantas > 0;
 }
@@ -26,7 +26,7 @@ int kbhit() {
 int getch() {
   MAQUINA& m = maquina();
   sondeo();
-  cobra(NS_TECLADO);
+  cobra(costes().teclado);
   if (m.scan_pendiente >= 0) {
     int scan = m.scan_pendiente;
     m.scan_pendiente = -1;
@@ -43,7 +43,7 @@ int getch() {
 void vacia_teclado() {
   MAQUINA& m = maquina();
   sondeo();
-  cobra(NS_TECLADO);
+  cobra(costes().teclado);
   m.teclas_cuantas = 0;
   m.scan_pendiente = -1;
 }

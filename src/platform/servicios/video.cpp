@@ -19,19 +19,19 @@ void modo_video(int modo) {
 int modo_video_actual() { return maquina().modo; }
 
 void pokeb(unsigned segmento, unsigned desplazamiento, unsigned char valor) {
-  cobra(NS_MEMORIA_VIDEO);
+  cobra(costes().memoria_video);
   if (segmento != 0xA000) return;
   maquina().memoria13[desplazamiento & 0xFFFF] = valor;
   memoria_escrita();
 }
 
 unsigned char peekb(unsigned segmento, unsigned desplazamiento) {
-  cobra(NS_MEMORIA_VIDEO);
+  cobra(costes().memoria_video);
   return segmento == 0xA000 ? maquina().memoria13[desplazamiento & 0xFFFF] : 0;
 }
 
 void outportb(unsigned puerto, unsigned char valor) {
-  cobra(NS_PUERTO);
+  cobra(costes().puerto);
   MAQUINA& m = maquina();
   switch (puerto) {
     case PUERTO_DAC_ESCRIBIR:
@@ -57,7 +57,7 @@ void outportb(unsigned puerto, unsigned char valor) {
 }
 
 unsigned char inportb(unsigned puerto) {
-  cobra(NS_PUERTO);
+  cobra(costes().puerto);
   MAQUINA& m = maquina();
   switch (puerto) {
     case PUERTO_DAC_DATOS: {

@@ -169,6 +169,7 @@ class VENTANA final : public BACKEND {
     return true;
   }
   SDL_Window* ventana() const { return monitor_.ventana(); }
+  bool pantalla_completa() const { return monitor_.pantalla_completa(); }
   bool formato_audio(int& hercios, int& canales, int& formato) const {
     return altavoz_.formato(hercios, canales, formato);
   }
@@ -529,10 +530,8 @@ class VENTANA final : public BACKEND {
           monitor_.repinta();
           if (monitor_.abierto()) monitor_.presenta();
         }
-      } else if (e.type == SDL_KEYDOWN) {
-        // Alt+Enter still works: the window is the player's, not the PC's.
-        if (teclado_.maneja(e, base()) == ATAJO::PANTALLA_COMPLETA) monitor_.alterna_pantalla_completa();
-        teclado_.suelta_todo();
+      } else if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) {
+        mando(e);  // pads come and go meanwhile; their buttons are not the PC's now
       }
       if (cierre_pedido_) break;
     }
@@ -642,6 +641,8 @@ namespace prueba_ventana {
 void* ventana() { return ventana::activa ? ventana::activa->ventana() : nullptr; }
 
 bool presenta_ahora() { return ventana::activa && ventana::activa->presenta_ahora(); }
+
+bool pantalla_completa() { return ventana::activa && ventana::activa->pantalla_completa(); }
 
 bool formato_audio(int& hercios, int& canales, int& formato) {
   return ventana::activa && ventana::activa->formato_audio(hercios, canales, formato);

@@ -27,9 +27,13 @@ Module.zumbel = (function () {
   function aplica_tono() {
     if (!audio) return;
     const t = audio.currentTime;
-    if (hercios > 0) oscilador.frequency.setValueAtTime(hercios, t);
-    volumen.gain.setValueAtTime(hercios > 0 ? 0.06 : 0, t);
+    // A hidden tab's timers are slowed to a crawl: a tone left sounding
+    // there would go on for seconds, so the speaker is quiet meanwhile.
+    const suena = hercios > 0 && !document.hidden;
+    if (suena) oscilador.frequency.setValueAtTime(hercios, t);
+    volumen.gain.setValueAtTime(suena ? 0.06 : 0, t);
   }
+  document.addEventListener('visibilitychange', aplica_tono);
   function despierta_audio() {
     if (!audio && window.AudioContext) {
       audio = new AudioContext();
@@ -134,7 +138,11 @@ Module.zumbel = (function () {
     FS.mount(IDBFS, {}, CARPETA);
     addRunDependency('salon');
     FS.syncfs(true, (error) => {
-      if (error) linea('This browser keeps no files: the hall of fame lasts as long as the page.');
+      if (error) {
+        // No IndexedDB here: the folder stays in memory, where saving never fails.
+        FS.unmount(CARPETA);
+        linea('This browser keeps no files: the hall of fame lasts as long as the page.');
+      }
       removeRunDependency('salon');
     });
   });
