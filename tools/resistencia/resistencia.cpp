@@ -38,7 +38,7 @@
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
 #include "platform/teclado.h"
-#include "shell/globales.h"
+#include "comun/globales.h"
 #include "shell/secuencia.h"
 #include "ui/claves.h"
 
