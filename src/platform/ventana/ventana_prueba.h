@@ -11,6 +11,8 @@ void* ventana();
 // Composes and shows the current screen at once, opening the window if
 // needed; false when there is no window to be had.
 bool presenta_ahora();
+// Whether the window is fullscreen, by the window manager or by itself.
+bool pantalla_completa();
 // The format the speaker's audio device was opened with (SDL_AudioFormat
 // in `formato`); false while none is open.
 bool formato_audio(int& hercios, int& canales, int& formato);

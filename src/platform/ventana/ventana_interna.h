@@ -72,6 +72,7 @@ class MONITOR {
   void repinta() { hay_ultimo_ = false; }
 
   void alterna_pantalla_completa();
+  bool pantalla_completa() const;
   void puntero_visible(bool visible);
   // Window coordinates to 640 x 480 screen pixels, clamped, and back.
   void a_pantalla(int wx, int wy, int& x, int& y) const;
@@ -95,6 +96,9 @@ class MONITOR {
   int textura_ancho_ = 0, textura_alto_ = 0;
   bool fallido_ = false;
   bool dibujado_ = false;
+  // Fullscreen laid out by the program, and where the window stood before.
+  bool completa_propia_ = false;
+  SDL_Rect ventana_suelta_{};
   std::int64_t periodo_pantalla_ns_ = 16666667;
 
   // What the last presentation showed, to skip presenting it again.

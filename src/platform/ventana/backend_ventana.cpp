@@ -31,6 +31,7 @@
 #include <string>
 #include <utility>
 
+#include "ajustes.h"
 #include "ajustes_interno.h"
 #include "mando.h"
 #include "maquina.h"
@@ -173,6 +174,7 @@ class VENTANA final : public BACKEND {
     return true;
   }
   SDL_Window* ventana() const { return monitor_.ventana(); }
+  bool pantalla_completa() const { return monitor_.pantalla_completa(); }
   bool formato_audio(int& hercios, int& canales, int& formato) const {
     return altavoz_.formato(hercios, canales, formato);
   }
@@ -682,6 +684,8 @@ namespace prueba_ventana {
 void* ventana() { return ventana::activa ? ventana::activa->ventana() : nullptr; }
 
 bool presenta_ahora() { return ventana::activa && ventana::activa->presenta_ahora(); }
+
+bool pantalla_completa() { return ventana::activa && ventana::activa->pantalla_completa(); }
 
 bool formato_audio(int& hercios, int& canales, int& formato) {
   return ventana::activa && ventana::activa->formato_audio(hercios, canales, formato);

@@ -7,12 +7,16 @@
 // into the window's shared-memory image: a GL rasteriser stretching and
 // swapping the whole window costs several milliseconds and several cores
 // per frame.
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "ajustes.h"
 #include "ajustes_interno.h"
 #include "componer.h"
 #include "maquina.h"
@@ -225,6 +229,7 @@ void MONITOR::cierra() {
   ventana_ = nullptr;
   textura_ancho_ = textura_alto_ = 0;
   hay_ultimo_ = false;
+  completa_propia_ = false;
 }
 
 bool MONITOR::hay_algo_dibujado() {
@@ -338,11 +343,77 @@ void MONITOR::presenta() {
   }
 }
 
+namespace {
+
+// Does a window manager look after the window's X screen? One that keeps
+// the desktop's conventions marks the root window as it starts. Away from
+// X, SDL's own fullscreen serves. libX11 is SDL's, already loaded.
+bool hay_gestor_de_ventanas(SDL_Window* ventana) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(ventana, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return true;
+  using ATOMO = Atom (*)(Display*, const char*, Bool);
+  using PROPIEDAD = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
+                            unsigned char**);
+  using LIBERA = int (*)(void*);
+  auto atomo = reinterpret_cast<ATOMO>(dlsym(x11, "XInternAtom"));
+  auto propiedad = reinterpret_cast<PROPIEDAD>(dlsym(x11, "XGetWindowProperty"));
+  auto libera = reinterpret_cast<LIBERA>(dlsym(x11, "XFree"));
+  bool hay = true;
+  if (atomo && propiedad && libera) {
+    Display* d = info.info.x11.display;
+    Atom marca = atomo(d, "_NET_SUPPORTING_WM_CHECK", True);
+    hay = false;
+    if (marca != None) {
+      Atom tipo = None;
+      int formato = 0;
+      unsigned long cuantos = 0, quedan = 0;
+      unsigned char* datos = nullptr;
+      if (propiedad(d, DefaultRootWindow(d), marca, 0, 1, False, AnyPropertyType, &tipo, &formato, &cuantos, &quedan,
+                    &datos) == Success) {
+        hay = tipo != None && cuantos == 1;
+        if (datos) libera(datos);
+      }
+    }
+  }
+  dlclose(x11);
+  return hay;
+}
+
+}  // namespace
+
 void MONITOR::alterna_pantalla_completa() {
   if (!ventana_) return;
-  bool completa = SDL_GetWindowFlags(ventana_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(ventana_, completa ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   hay_ultimo_ = false;
+  if (!completa_propia_ && hay_gestor_de_ventanas(ventana_)) {
+    bool completa = SDL_GetWindowFlags(ventana_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(ventana_, completa ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  // With no window manager to ask, SDL would take the window for as large
+  // as the display while it stays as it was: the window is laid over the
+  // display, without a border, and put back, by the program itself.
+  if (!completa_propia_) {
+    SDL_Rect pantalla;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(ventana_), &pantalla) != 0) return;
+    SDL_GetWindowPosition(ventana_, &ventana_suelta_.x, &ventana_suelta_.y);
+    SDL_GetWindowSize(ventana_, &ventana_suelta_.w, &ventana_suelta_.h);
+    SDL_SetWindowBordered(ventana_, SDL_FALSE);
+    SDL_SetWindowPosition(ventana_, pantalla.x, pantalla.y);
+    SDL_SetWindowSize(ventana_, pantalla.w, pantalla.h);
+    completa_propia_ = true;
+  } else {
+    SDL_SetWindowBordered(ventana_, SDL_TRUE);
+    SDL_SetWindowSize(ventana_, ventana_suelta_.w, ventana_suelta_.h);
+    SDL_SetWindowPosition(ventana_, ventana_suelta_.x, ventana_suelta_.y);
+    completa_propia_ = false;
+  }
+}
+
+bool MONITOR::pantalla_completa() const {
+  return ventana_ && (completa_propia_ || (SDL_GetWindowFlags(ventana_) & SDL_WINDOW_FULLSCREEN_DESKTOP));
 }
 
 bool MONITOR::geometria(int& x, int& y, int& ancho, int& alto) const {
