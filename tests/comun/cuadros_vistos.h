@@ -1,8 +1,9 @@
 // Shared by the window's tests and benchmarks that judge how often the
 // player sees the game: every frame the window presents, noted with its
-// time, and the moments the machine's screen changed, sampled from another
-// thread every millisecond. A change waits for the frame that shows it;
-// the longest such wait is the longest the player looked at a stale screen.
+// time and what it showed, and the machine's screen sampled from another
+// thread every millisecond. While the screen holds something other than
+// the last frame showed, the player looks at a stale picture; the longest
+// such stretch is what a frame rate alone cannot tell.
 #pragma once
 
 #include <time.h>
@@ -63,7 +64,7 @@ class REGISTRO {
         // The memory is read while the program writes it: only whether it
         // changed counts, never what it holds.
         const std::uint64_t h = huella_pantalla();
-        if (h != antes) cambios_.push_back(reloj_ns());
+        if (h != antes) cambios_.push_back({reloj_ns(), h});
         antes = h;
         timespec un_ms{0, 1000000};
         nanosleep(&un_ms, nullptr);
@@ -80,46 +81,79 @@ class REGISTRO {
 
   // Frames presented in [desde, hasta].
   int cuadros_entre(std::int64_t desde, std::int64_t hasta) const {
-    return static_cast<int>(
-        std::count_if(cuadros_.begin(), cuadros_.end(), [&](std::int64_t t) { return t >= desde && t <= hasta; }));
+    return static_cast<int>(std::count_if(cuadros_.begin(), cuadros_.end(),
+                                          [&](const MOMENTO& c) { return c.t >= desde && c.t <= hasta; }));
   }
-  // The longest a change made in [desde, hasta] waited for a frame after
-  // it (to `hasta` when none came).
+  // The stretches within [desde, hasta] in which the screen held something
+  // the last frame presented did not show, as long as each lasted.
+  std::vector<std::int64_t> rancios(std::int64_t desde, std::int64_t hasta) const {
+    std::vector<std::int64_t> largos;
+    std::int64_t rancio_desde = -1;
+    std::uint64_t mostrado = 0, pantalla = 0;
+    std::size_t i = 0, j = 0;
+    while (i < cuadros_.size() || j < cambios_.size()) {
+      const bool es_cuadro = j == cambios_.size() || (i < cuadros_.size() && cuadros_[i].t <= cambios_[j].t);
+      const MOMENTO& m = es_cuadro ? cuadros_[i++] : cambios_[j++];
+      if (m.t > hasta) break;
+      // A frame is also a look at the screen, taken as it was composed.
+      pantalla = m.huella;
+      if (es_cuadro) mostrado = m.huella;
+      if (pantalla != mostrado && rancio_desde < 0) rancio_desde = std::max(m.t, desde);
+      if (pantalla == mostrado && rancio_desde >= 0) {
+        if (m.t >= desde) largos.push_back(m.t - rancio_desde);
+        rancio_desde = -1;
+      }
+    }
+    if (rancio_desde >= 0) largos.push_back(hasta - rancio_desde);
+    return largos;
+  }
+  // The longest of them.
   std::int64_t espera_maxima(std::int64_t desde, std::int64_t hasta) const {
     std::int64_t peor = 0;
-    auto c = cuadros_.begin();
-    for (std::int64_t t : cambios_) {
-      if (t < desde || t > hasta) continue;
-      c = std::lower_bound(c, cuadros_.end(), t);
-      peor = std::max(peor, (c == cuadros_.end() ? hasta : *c) - t);
-    }
+    for (std::int64_t l : rancios(desde, hasta)) peor = std::max(peor, l);
     return peor;
+  }
+  // What they lasted beyond `umbral`, added up.
+  std::int64_t rancio_de_mas(std::int64_t desde, std::int64_t hasta, std::int64_t umbral) const {
+    std::int64_t total = 0;
+    for (std::int64_t l : rancios(desde, hasta)) total += std::max<std::int64_t>(0, l - umbral);
+    return total;
   }
   // Time in [desde, hasta] that the screen was changing: the stretches of
   // 100 ms or more with no change left out.
   std::int64_t tiempo_cambiando(std::int64_t desde, std::int64_t hasta) const {
     std::int64_t total = hasta - desde, anterior = desde;
-    for (std::int64_t t : cambios_) {
-      if (t < desde || t > hasta) continue;
-      if (t - anterior >= 100000000) total -= t - anterior;
-      anterior = t;
+    for (const MOMENTO& c : cambios_) {
+      if (c.t < desde || c.t > hasta) continue;
+      if (c.t - anterior >= 100000000) total -= c.t - anterior;
+      anterior = c.t;
     }
     if (hasta - anterior >= 100000000) total -= hasta - anterior;
     return total;
   }
-  const std::vector<std::int64_t>& cuadros() const { return cuadros_; }
+  // When each frame was presented.
+  std::vector<std::int64_t> cuadros() const {
+    std::vector<std::int64_t> t;
+    for (const MOMENTO& c : cuadros_) t.push_back(c.t);
+    return t;
+  }
 
  private:
+  struct MOMENTO {
+    std::int64_t t;
+    std::uint64_t huella;
+  };
+
   static void nota(const std::uint32_t* pixeles, int ancho, int alto, int paso, std::int64_t cuando, void* yo) {
     auto* r = static_cast<REGISTRO*>(yo);
-    r->cuadros_.push_back(cuando);
+    r->cuadros_.push_back({cuando, huella_pantalla()});
     if (r->al_presentar_) r->al_presentar_(pixeles, ancho, alto, paso, r->datos_);
   }
 
   AL_PRESENTAR al_presentar_;
   void* datos_;
-  std::vector<std::int64_t> cuadros_;  // the program's thread only
-  std::vector<std::int64_t> cambios_;  // the watcher's, read after termina
+  std::vector<MOMENTO> cuadros_;  // the program's thread only
+  std::vector<MOMENTO> cambios_;  // the watcher's, read after termina
   std::atomic<bool> fin_{false};
   std::thread vigia_;
 };

@@ -16,6 +16,7 @@
 #include "apoyo.h"
 #include "game/jugar.h"
 #include "platform/video.h"
+#include "shell/entrada.h"
 #include "shell/secuencia.h"
 
 namespace {
@@ -282,6 +283,57 @@ void mismas_pantallas(const VISTO& v, const std::string& fichero_huellas) {
         << ahora;
   }
   EXPECT_EQ(v.niveles.size(), esperadas.size()) << ahora;
+}
+
+// A line of the ending's source as the text screen shows it: code page 437.
+std::string en_cp437(const std::string& utf8) {
+  static const std::vector<std::pair<std::string, char>> LETRAS = {
+      {"\u00e1", '\xA0'}, {"\u00e9", '\x82'}, {"\u00ed", '\xA1'}, {"\u00f3", '\xA2'},
+      {"\u00fa", '\xA3'}, {"\u00f1", '\xA4'}, {"\u00a1", '\xAD'}, {"\u00bf", '\xA8'}};
+  std::string r;
+  for (std::size_t i = 0; i < utf8.size();) {
+    bool hecho = false;
+    for (const auto& [u, c] : LETRAS)
+      if (utf8.compare(i, u.size(), u) == 0) {
+        r += c;
+        i += u.size();
+        hecho = true;
+        break;
+      }
+    if (!hecho) r += utf8[i++];
+  }
+  return r;
+}
+
+std::string recortada(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+TEST_F(GRABACION, TheWholeGameToTheEndingPlaysBackAsItWasPlayed) {
+  VISTO v = reproduce(grabacion("final.zrec"), {});
+  EXPECT_EQ(v.estado, 0) << v.error;
+  EXPECT_EQ(v.error, "");
+  mismas_pantallas(v, grabacion("final.huellas"));
+  ASSERT_EQ(v.niveles.size(), 20u);
+  // The last level on the panel, and the score the last pass showed: the
+  // last dot and the level's bonus of 100000 take it to the table's top.
+  EXPECT_EQ(v.nivel_panel, "19");
+  auto tabla = lee_tabla();
+  ASSERT_EQ(tabla.size(), 10u);
+  EXPECT_EQ(tabla[0].nombre, "ROBOT");
+  const long ultimo_paso = tabla[0].puntos - std::atol(v.puntos_panel.c_str()) - 100000;
+  EXPECT_TRUE(ultimo_paso == 50 || ultimo_paso == 500) << v.puntos_panel << " then " << tabla[0].puntos;
+  EXPECT_EQ(tabla[1].nombre, "KELDO");
+  // The ending's text, row by row as its source says.
+  std::istringstream fuente_final(lee_fichero(fuente("data/final.txt")));
+  int fila = 0;
+  for (std::string l; std::getline(fuente_final, l); ++fila) {
+    ASSERT_LT(static_cast<std::size_t>(fila), v.texto.size());
+    EXPECT_EQ(recortada(v.texto[static_cast<std::size_t>(fila)]), recortada(en_cp437(l))) << "row " << fila;
+  }
+  EXPECT_GT(fila, 10);
+  EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
 }
 
 TEST_F(GRABACION, AGameOverWithANameGivesTheSameTableAndExitScreen) {

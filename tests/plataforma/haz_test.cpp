@@ -121,4 +121,38 @@ TEST(RASTER, TheTextScreensBackgroundShowsTheBands) {
   EXPECT_EQ(im.rgb[380 * 720 + 700], 0x0000FFu);  // the last colour holds
 }
 
+// A picture written behind a palette just turned black, as the pictures
+// are loaded: the lines the beam had scanned under the old colours held
+// the old, empty memory, so no frame shows the new pixels in those colours.
+TEST(RASTER, PixelsWrittenAfterTheColoursChangeNeverShowInTheOldOnes) {
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
+  pc::modo_video(pc::MODO_VGA256);
+  pc::outportb(0x3C8, 0);
+  for (int i = 0; i < 768; ++i) pc::outportb(0x3C9, 0);
+  const auto todo_negro = [](const char* cuando) {
+    pc::prueba::IMAGEN im = pc::prueba::imagen();
+    ASSERT_EQ(im.ancho, 320);
+    long encendidos = 0;
+    for (std::uint32_t c : im.rgb) encendidos += c != 0;
+    EXPECT_EQ(encendidos, 0) << cuando;
+  };
+  // The last rows first: they lie below the beam, on lines last scanned
+  // before the palette went black.
+  for (unsigned i = 190 * 320; i < 64000; ++i) pc::pokeb(0xA000, i, 15);
+  todo_negro("bottom rows written");
+  for (unsigned i = 0; i < 190 * 320; ++i) pc::pokeb(0xA000, i, static_cast<unsigned char>(1 + i % 255));
+  todo_negro("whole picture written");
+  // The fade in starts from black: the lines scanned before it still
+  // count as black, not as the colours before the picture was written.
+  pc::outportb(0x3C8, 0);
+  for (int i = 0; i < 768; ++i) pc::outportb(0x3C9, 0);
+  todo_negro("the fade's first step loaded");
+  // The picture's own colours, once loaded, show it.
+  pc::outportb(0x3C8, 15);
+  for (int i = 0; i < 3; ++i) pc::outportb(0x3C9, 63);
+  espera_bit(0x08, false);
+  espera_bit(0x08, true);
+  EXPECT_EQ(pc::prueba::imagen().rgb[199 * 320], 0xFFFFFFu);
+}
+
 }  // namespace

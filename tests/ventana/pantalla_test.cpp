@@ -13,6 +13,7 @@
 #include "platform/graficos.h"
 #include "platform/reloj.h"
 #include "platform/video.h"
+#include "programa.h"
 #include "ventana.h"
 
 namespace {
@@ -63,11 +64,12 @@ void dibuja_franjas() {
     }
 }
 
-// Checks the stripes on the X screen for the window as it stands now.
-void comprueba_franjas(const char* como) {
+// Checks the stripes on the X screen for the window as it stands now: as
+// SDL has it, or as the X server has it when `segun_x`.
+void comprueba_franjas(const char* como, bool segun_x = false) {
   SCOPED_TRACE(como);
   pc::delay(150);
-  SDL_Rect v = donde_ventana();
+  SDL_Rect v = segun_x ? prueba_programa::donde_esta(prueba_programa::busca_ventana(5)) : donde_ventana();
   SDL_Rect a = caja_4_3(v);
   CAPTURA c = captura_pantalla();
   ASSERT_GT(c.ancho, 0) << "no screenshot";
@@ -175,25 +177,33 @@ TEST_F(CON_VENTANA, Mode640x480FillsTheDefaultWindowWithSquarePixels) {
   EXPECT_EQ(ancho_linea, 2);
 }
 
-// The geometry of a fullscreen window is the window manager's business (the
-// virtual X server has none), so only the switch itself is looked at.
+// The virtual X server has no window manager: the window itself is laid
+// over the whole screen and put back, the picture in its 4:3 box each time
+// as the X server shows the window.
 TEST_F(CON_VENTANA, AltEnterTogglesFullscreenAndTypesNothing) {
   dibuja_franjas();
   pc::delay(100);
   ASSERT_NE(ventana(), nullptr);
+  const SDL_Rect en_ventana = prueba_programa::donde_esta(prueba_programa::busca_ventana(5));
+  SDL_Rect pantalla;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &pantalla), 0);
   for (bool completa : {true, false}) {
     pulsa(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
     suelta(SDL_SCANCODE_RETURN);
     pc::delay(100);
-    EXPECT_EQ((SDL_GetWindowFlags(ventana()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
-              completa);
+    EXPECT_EQ(pc::interno::prueba_ventana::pantalla_completa(), completa);
     EXPECT_TRUE(lee_teclas().empty());
+    const SDL_Rect esperada = completa ? pantalla : en_ventana;
+    const SDL_Rect x = prueba_programa::donde_esta(prueba_programa::busca_ventana(5));
+    EXPECT_TRUE(x.x == esperada.x && x.y == esperada.y && x.w == esperada.w && x.h == esperada.h)
+        << x.w << "x" << x.h << " at " << x.x << "," << x.y;
+    comprueba_franjas(completa ? "fullscreen" : "back in its window", true);
   }
   pulsa(SDL_SCANCODE_RETURN, SDLK_RETURN);  // Enter alone is a key
   suelta(SDL_SCANCODE_RETURN);
   pc::delay(20);
   EXPECT_EQ(lee_teclas(), std::vector<int>{13});
-  EXPECT_FALSE(SDL_GetWindowFlags(ventana()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  EXPECT_FALSE(pc::interno::prueba_ventana::pantalla_completa());
 }
 
 int cierres = 0;

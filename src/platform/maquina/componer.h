@@ -1,0 +1,19 @@
+// Turning the machine's memory into the picture a monitor shows. Called by
+// the window for every frame it presents and by the services' picture of
+// the screen (the screenshot, the test API's picture).
+#pragma once
+
+#include <cstdint>
+
+namespace pc::interno {
+
+constexpr int ANCHO_TEXTO = 720, ALTO_TEXTO = 400;  // 80 x 25 cells of 9 x 16
+
+// The current mode at its own resolution: 640 x 480, 320 x 200 or 720 x 400.
+void tamano_imagen(int& ancho, int& alto);
+// Composes it as the beam last drew it into `pixeles` (0x00RRGGBB), `paso`
+// pixels from the start of one row to the next: a locked texture. Only
+// reads the machine.
+void componer_en(std::uint32_t* pixeles, int paso);
+
+}  // namespace pc::interno

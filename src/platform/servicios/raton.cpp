@@ -1,0 +1,56 @@
+// The mouse driver, interrupt 33h.
+#include "raton.h"
+
+#include "maquina.h"
+#include "repeticion_interna.h"
+
+namespace pc {
+
+using namespace interno;
+
+namespace interno {
+void llega_raton(int x, int y, int botones) {
+  if (repeticion_admite_raton()) pon_raton(x, y, botones);
+}
+}  // namespace interno
+
+void int33(REGS_RATON& r) {
+  MAQUINA& m = maquina();
+  sondeo();
+  cobra(costes().raton);
+  switch (r.ax) {
+    case 0:  // reset: installed, three buttons, pointer hidden and centred
+      if (!m.raton_presente) {
+        r.ax = 0;
+        break;
+      }
+      r.ax = 0xFFFF;
+      r.bx = 3;
+      if (m.raton_contador == 0) backend().raton_visible(false);
+      m.raton_contador = -1;
+      pon_raton(320, 240, m.raton_botones);
+      raton_puesto();
+      backend().raton_mueve(m.raton_x, m.raton_y);
+      break;
+    case 1:
+      if (m.raton_contador < 0 && ++m.raton_contador == 0) backend().raton_visible(true);
+      break;
+    case 2:
+      if (m.raton_contador-- == 0) backend().raton_visible(false);
+      break;
+    case 3:
+      raton_leido();
+      r.bx = m.raton_presente ? m.raton_botones : 0;
+      r.cx = m.raton_x;
+      r.dx = m.raton_y;
+      break;
+    case 4:
+      pon_raton(r.cx, r.dx, m.raton_botones);
+      raton_puesto();
+      backend().raton_mueve(m.raton_x, m.raton_y);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,235 @@
+// The frames the window presents, as the player sees them: every one noted
+// inside the window with the picture composed for it. The attract run
+// shows nearly all its steps, a game with no delay a new frame at least
+// every 20 ms, a present that took 60 ms does not stop the next ones, and
+// the maze-chase picture never shows in another palette than its own.
+#include <bitset>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "../comun/cuadros_vistos.h"
+#include "comun/globales.h"
+#include "comun/modos.h"
+#include "game/demo.h"
+#include "game/jugar.h"
+#include "platform/reloj.h"
+#include "platform/sin_pantalla.h"
+#include "platform/video.h"
+#include "programa.h"
+#include "show/intro.h"
+#include "show/pcx.h"
+#include "ui/hiscore.h"
+#include "ventana.h"
+
+namespace {
+
+using namespace prueba_ventana;
+using cuadros_vistos::REGISTRO;
+using cuadros_vistos::reloj_ns;
+
+constexpr std::int64_t MS = 1000000;
+
+// A machine with its window in a folder holding the data files.
+class CUADROS : public CON_VENTANA {
+ protected:
+  void SetUp() override {
+    CON_VENTANA::SetUp();
+    if (IsSkipped()) return;
+    carpeta_ = prueba_programa::carpeta_con_datos("cuadros");
+    ASSERT_FALSE(carpeta_.empty());
+    ASSERT_NE(getcwd(antes_, sizeof antes_), nullptr);
+    ASSERT_EQ(chdir(carpeta_.c_str()), 0);
+    zumbel::retraso = zumbel::retraso_base = 0;
+    zumbel::DELAY_LOGICO = zumbel::FALSO;
+  }
+  void TearDown() override {
+    CON_VENTANA::TearDown();
+    if (carpeta_.empty()) return;
+    if (chdir(antes_) != 0) std::perror("chdir");
+    std::system(("rm -rf '" + carpeta_ + "'").c_str());
+  }
+
+  // A game from level 0 at delay `r`, given up with Esc `segundos` after
+  // its start; `durante` runs on another thread meanwhile.
+  template <class F>
+  std::int64_t juega(int r, int segundos, F durante) {
+    zumbel::DELAY_LOGICO = r > 0 ? zumbel::CIERTO : zumbel::FALSO;
+    zumbel::modo_vga();
+    zumbel::carga_hiscore(zumbel::vector_hiscores);
+    zumbel::retraso_base = r;
+    const std::int64_t inicio = reloj_ns();
+    std::atomic<bool> fin{false};
+    std::thread vigia([&] {
+      durante();
+      while (!fin && reloj_ns() < inicio + segundos * 1000 * MS)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      while (!fin) {
+        pulsa(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+        suelta(SDL_SCANCODE_ESCAPE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    });
+    zumbel::jugar(zumbel::JUGAR);
+    fin = true;
+    vigia.join();
+    return inicio;
+  }
+
+  std::string carpeta_;
+  char antes_[4096] = "";
+};
+
+// The attract run's band, rows 236-264, column by column: whether anything
+// shows there, and whether the figure's yellow or green does.
+using HUELLA = std::bitset<1280>;
+
+HUELLA huella(const std::uint32_t* pixeles, int paso) {
+  HUELLA h;
+  for (int x = 0; x < 640; ++x)
+    for (int y = 236; y <= 264; ++y) {
+      const std::uint32_t c = pixeles[static_cast<std::ptrdiff_t>(y) * paso + x];
+      if (c != 0) h.set(static_cast<std::size_t>(x));
+      if (c == 0xFFFF55u || c == 0x55FF55u) h.set(640 + static_cast<std::size_t>(x));
+    }
+  return h;
+}
+
+std::vector<HUELLA> huellas_de_referencia;
+void huella_de_espera(std::int64_t) {
+  pc::prueba::IMAGEN im = pc::prueba::imagen();
+  huellas_de_referencia.push_back(huella(im.rgb.data(), im.ancho));
+}
+
+std::vector<HUELLA> huellas_vistas;
+void huella_de_cuadro(const std::uint32_t* pixeles, int ancho, int alto, int paso, void*) {
+  if (ancho == 640 && alto == 480) huellas_vistas.push_back(huella(pixeles, paso));
+}
+
+TEST_F(CUADROS, TheAttractRunShowsNineInTenOfItsSteps) {
+  // The run's pictures, as the in-memory machine draws them: each step
+  // waits 16 times, once after each ghost of its four frames.
+  pc::arrancar(pc::SALIDA::SIN_PANTALLA);
+  pc::prueba::al_esperar(huella_de_espera);
+  zumbel::modo_vga();
+  huellas_de_referencia.clear();
+  zumbel::intro_demo();
+  ASSERT_EQ(huellas_de_referencia.size(), 80u * 16u);
+
+  pc::arrancar(pc::SALIDA::VENTANA);
+  zumbel::modo_vga();
+  huellas_vistas.clear();
+  REGISTRO registro(huella_de_cuadro);
+  zumbel::intro_demo();
+  registro.termina();
+
+  // Each frame seen is the step whose picture it is nearest to.
+  std::bitset<80> vistos;
+  for (const HUELLA& h : huellas_vistas) {
+    if (h.none()) continue;
+    std::size_t mejor = 0, distancia = SIZE_MAX;
+    for (std::size_t i = 0; i < huellas_de_referencia.size(); ++i) {
+      const std::size_t d = (h ^ huellas_de_referencia[i]).count();
+      if (d < distancia) distancia = d, mejor = i;
+    }
+    vistos.set(mejor / 16);
+  }
+  EXPECT_GE(vistos.count(), 72u) << huellas_vistas.size() << " frames presented";
+}
+
+TEST_F(CUADROS, AGameWithNoDelayShowsANewFrameAtLeastEvery20Ms) {
+  REGISTRO registro;
+  const std::int64_t inicio = juega(0, 4, [] {});
+  registro.termina();
+  // From half a second in, the window open and the maze drawn. A busy
+  // host (or X server) holds the program back now and then: beyond 20 ms
+  // a stale screen may last 2 % of the time of play at most, and never
+  // 100 ms.
+  const std::int64_t desde = inicio + 500 * MS, hasta = inicio + 4000 * MS;
+  const std::int64_t jugando = registro.tiempo_cambiando(desde, hasta);
+  EXPECT_GT(jugando, 500 * MS) << "the game was hardly played";
+  EXPECT_LE(registro.rancio_de_mas(desde, hasta, 20 * MS), jugando / 50);
+  EXPECT_LT(registro.espera_maxima(desde, hasta), 100 * MS);
+  EXPECT_GT(registro.cuadros_entre(desde, hasta), 50);
+}
+
+// A game at about the calibrated speed, one of whose presents takes 60 ms
+// (another program busy on the desktop): the frames keep coming after it.
+TEST_F(CUADROS, OneSlowPresentDoesNotStopTheNextOnes) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  REGISTRO registro;
+  std::int64_t lento = 0;
+  const std::int64_t inicio = juega(12, 4, [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    lento = reloj_ns();
+    pc::interno::prueba_ventana::retrasa_proxima_presentacion(60 * MS);
+  });
+  registro.termina();
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_GT(lento, inicio);
+  const std::vector<std::int64_t> c = registro.cuadros();
+  // The frame after the slow one: the first presented once it was asked
+  // for, or the one being composed then.
+  std::int64_t tras_lento = -1;
+  for (std::size_t i = 1; i < c.size() && tras_lento < 0; ++i)
+    if (c[i] >= lento && c[i] - c[i - 1] >= 60 * MS) tras_lento = c[i];
+    else if (c[i] >= lento) break;
+  ASSERT_GT(tras_lento, 0) << "no present took 60 ms";
+  const std::int64_t desde = tras_lento, hasta = inicio + 4000 * MS;
+  ASSERT_LT(desde, hasta - 1000 * MS);
+  const std::int64_t jugando = registro.tiempo_cambiando(desde, hasta);
+  EXPECT_GT(jugando, 500 * MS) << "the game was hardly played";
+  EXPECT_LT(registro.espera_maxima(desde, hasta), 200 * MS);
+  EXPECT_GT(registro.cuadros_entre(desde, hasta) * 1000 * MS, 30 * jugando) << "fewer than 30 frames a second";
+}
+
+// Every frame while the maze-chase picture loads, fades in, holds and
+// fades out: each pixel at most as bright as the picture's own colour for
+// it, component by component, as a fade from and to black shows it.
+struct VISTA_CUADRO {
+  int brillantes = 0;  // frames with a pixel brighter than its colour
+  int enteros = 0;     // frames showing the whole picture in its colours
+  std::uint32_t propio[256];
+};
+
+void mira_cuadro(const std::uint32_t* pixeles, int ancho, int alto, int paso, void* datos) {
+  auto& v = *static_cast<VISTA_CUADRO*>(datos);
+  if (ancho != 320 || alto != 200) return;
+  const std::uint8_t* memoria = pc::interno::maquina().memoria13;
+  bool brillante = false, entero = true;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const std::uint32_t c = pixeles[static_cast<std::ptrdiff_t>(y) * paso + x];
+      const std::uint32_t p = v.propio[memoria[y * 320 + x]];
+      for (int s : {16, 8, 0}) brillante = brillante || ((c >> s) & 0xFF) > ((p >> s) & 0xFF);
+      entero = entero && c == p;
+    }
+  v.brillantes += brillante;
+  v.enteros += entero;
+}
+
+TEST_F(CUADROS, TheMazeChasePictureNeverShowsInTheDefaultPalette) {
+  std::FILE* f = std::fopen("zumbel6.dat", "rb");
+  ASSERT_NE(f, nullptr);
+  zumbel::PCX_LEIDO leido{};
+  zumbel::ORIGEN_PCX origen = zumbel::origen_fichero(f);
+  zumbel::lee_cabecera_pcx(origen, leido);
+  std::fclose(f);
+  ASSERT_EQ(leido.aceptado, zumbel::CIERTO);
+  VISTA_CUADRO vista;
+  for (int i = 0; i < 256; ++i) vista.propio[i] = rgb8(leido.paleta[i].r, leido.paleta[i].g, leido.paleta[i].b);
+
+  // As the intro leaves the screen: the card before it gone to the black
+  // of the grey ramp.
+  pc::modo_video(pc::MODO_VGA256);
+  zumbel::pon_cadena(133, 100, 16, "presentan");
+  pc::delay(100);
+  REGISTRO registro(mira_cuadro, &vista);
+  zumbel::pcx("zumbel6.dat", zumbel::FALSO);
+  registro.termina();
+  EXPECT_EQ(vista.brillantes, 0);
+  EXPECT_GT(vista.enteros, 0) << "the picture never showed whole";
+  EXPECT_GT(registro.cuadros().size(), 60u) << "the fades were not shown";
+}
+
+}  // namespace
