@@ -2,6 +2,8 @@
 // follows the game (hall of fame, the ending).
 #include "game/jugar.h"
 
+#include "comun/globales.h"
+#include "comun/modos.h"
 #include "game/choques.h"
 #include "game/figura.h"
 #include "game/paso.h"
@@ -12,8 +14,6 @@
 #include "platform/graficos.h"
 #include "platform/reloj.h"
 #include "platform/teclado.h"
-#include "shell/entrada.h"
-#include "shell/globales.h"
 #include "show/final.h"
 #include "show/pcx.h"
 #include "ui/claves.h"

@@ -33,12 +33,12 @@
 #include <string>
 #include <thread>
 
+#include "comun/globales.h"
 #include "game/jugar.h"
 #include "platform/azar.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
 #include "platform/teclado.h"
-#include "shell/globales.h"
 #include "shell/secuencia.h"
 #include "ui/claves.h"
 
