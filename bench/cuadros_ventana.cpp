@@ -27,10 +27,10 @@
 
 #include "../tests/comun/cuadros_vistos.h"
 #include "abre_ventana.h"
+#include "comun/globales.h"
+#include "comun/modos.h"
 #include "game/jugar.h"
 #include "platform/ventana_prueba.h"
-#include "shell/entrada.h"
-#include "shell/globales.h"
 #include "ui/hiscore.h"
 
 namespace {

@@ -22,11 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "comun/globales.h"
+#include "comun/modos.h"
 #include "game/jugar.h"
 #include "platform/maquina.h"
 #include "platform/plataforma.h"
 #include "shell/entrada.h"
-#include "shell/globales.h"
 #include "ui/claves.h"
 #include "ui/hiscore.h"
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "abre_ventana.h"
+#include "comun/globales.h"
 #include "game/choques.h"
 #include "game/paso.h"
 #include "maze/pantalla.h"
@@ -20,7 +21,6 @@
 #include "platform/reloj.h"
 #include "platform/sin_pantalla.h"
 #include "platform/ventana_prueba.h"
-#include "shell/globales.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cstdlib>
 
 #include "abre_ventana.h"
-#include "platform/componer.h"
 #include "platform/consola.h"
 #include "platform/graficos.h"
+#include "platform/imagen.h"
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
 #include "platform/ventana_prueba.h"
@@ -80,9 +80,9 @@ BENCHMARK(Presentar)
 void Componer(benchmark::State& estado) {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   dibuja(static_cast<int>(estado.range(0)));
-  pc::interno::IMAGEN imagen;
+  pc::IMAGEN imagen;
   for (auto _ : estado) {
-    pc::interno::componer(imagen);
+    pc::componer(imagen);
     benchmark::DoNotOptimize(imagen.rgb.data());
   }
 }

@@ -26,11 +26,11 @@
 #include <thread>
 
 #include "abre_ventana.h"
+#include "comun/globales.h"
+#include "comun/modos.h"
+#include "game/demo.h"
 #include "game/jugar.h"
 #include "platform/repeticion_interna.h"
-#include "shell/entrada.h"
-#include "shell/globales.h"
-#include "show/demo.h"
 #include "ui/hiscore.h"
 #include "ui/menu.h"
 

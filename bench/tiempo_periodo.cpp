@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
+#include "comun/globales.h"
 #include "game/choques.h"
 #include "game/paso.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
 #include "platform/video.h"
-#include "shell/globales.h"
 
 namespace {
 

@@ -23,10 +23,10 @@ set(ZUMBEL_WEB "https://zumbel.github.io/zumbel" CACHE STRING
 set(ZUMBEL_MANTENEDOR "ZUM-BEL developers <zumbel@example.org>" CACHE STRING "The package's maintainer")
 
 # The version the game shows on its exit screen.
-file(STRINGS ${CMAKE_SOURCE_DIR}/src/shell/globales.cpp linea_version REGEX "version = [0-9.]+f")
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/comun/globales.cpp linea_version REGEX "version = [0-9.]+f")
 string(REGEX MATCH "[0-9]+\\.[0-9]+" ZUMBEL_VERSION "${linea_version}")
 if(NOT ZUMBEL_VERSION)
-  message(FATAL_ERROR "no version found in src/shell/globales.cpp")
+  message(FATAL_ERROR "no version found in src/comun/globales.cpp")
 endif()
 
 set(empaque ${CMAKE_SOURCE_DIR}/packaging)

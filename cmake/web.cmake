@@ -1,21 +1,28 @@
 # The browser build: the whole game as a page in build/web/ (index.html,
 # index.js, index.wasm, index.data). The platform's window is the web
 # backend (src/platform/web/); no SDL, no libpng, no tests or benchmarks.
-file(GLOB WEB_PLATAFORMA CONFIGURE_DEPENDS src/platform/*.cpp)
-list(FILTER WEB_PLATAFORMA EXCLUDE REGEX ".*/src/platform/(backend_ventana|ventana_[^/]*|sin_ventana)\\.cpp$")
-file(GLOB WEB_PROPIO CONFIGURE_DEPENDS src/platform/web/*.cpp)
-file(GLOB WEB_JUEGO CONFIGURE_DEPENDS
-  src/shell/*.cpp src/game/*.cpp src/maze/*.cpp src/ghosts/*.cpp src/ui/*.cpp src/show/*.cpp)
 
-add_executable(zumbel ${WEB_PLATAFORMA} ${WEB_PROPIO} ${WEB_JUEGO})
-target_include_directories(zumbel PRIVATE src)
 # The settings' INI reader: its header alone (from libinih-dev), copied so
 # that the system's other headers stay out of the browser's build.
 find_file(WEB_INI_H ini.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 configure_file(${WEB_INI_H} ${CMAKE_BINARY_DIR}/inih/ini.h COPYONLY)
-target_include_directories(zumbel PRIVATE ${CMAKE_BINARY_DIR}/inih)
-# No libpng in the browser: a screenshot there is the browser's own.
-target_compile_definitions(zumbel PRIVATE ZUMBEL_SIN_PNG)
+set(WEB_INIH ${CMAKE_BINARY_DIR}/inih)
+
+# The same layers as the desktop's, the web backend in the window's place.
+add_subdirectory(src/platform/maquina)
+add_subdirectory(src/platform/servicios)
+add_subdirectory(src/platform/memoria)
+add_subdirectory(src/platform/web)
+add_subdirectory(src/comun)
+add_subdirectory(src/ghosts)
+add_subdirectory(src/maze)
+add_subdirectory(src/ui)
+add_subdirectory(src/show)
+add_subdirectory(src/game)
+add_subdirectory(src/shell)
+
+add_executable(zumbel src/shell/main.cpp)
+target_link_libraries(zumbel PRIVATE zb_shell plataforma_memoria plataforma_web)
 set_target_properties(zumbel PROPERTIES OUTPUT_NAME index SUFFIX .html)
 
 set(WEB_PAGINA ${CMAKE_SOURCE_DIR}/src/platform/web/index.html)

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/colores.h"
+#include "platform/imagen.h"
 
 namespace cuadros {
 
@@ -567,7 +567,7 @@ void colores_fantasma(LIENZO& l, int base, unsigned tinte, int mezcla) {
     unsigned rgb = 0;
     for (int desp = 16; desp >= 0; desp -= 8) {
       // The game's own 16 colours, as its screen shows them.
-      const int a = static_cast<int>((pc::interno::rgb_estandar16(i) >> desp) & 0xFF);
+      const int a = static_cast<int>((pc::rgb_estandar16(i) >> desp) & 0xFF);
       const int b = static_cast<int>((tinte >> desp) & 0xFF);
       rgb |= static_cast<unsigned>(a + ((b - a) * m + 128) / 256) << desp;
     }

@@ -3,8 +3,7 @@
 
 #include "cuadro_lienzo.h"
 #include "pcx.h"
-#include "platform/colores.h"
-#include "platform/componer.h"
+#include "platform/imagen.h"
 
 namespace {
 
@@ -48,13 +47,13 @@ bool vista_cuadro_png(int numero, const std::vector<unsigned char>& zumbel2, con
   const cuadros::PCX_LEIDO leido = cuadros::lee_pcx(bytes);
   if (!leido.aceptado) return false;
 
-  pc::interno::IMAGEN im;
+  pc::IMAGEN im;
   im.ancho = cuadros::ANCHO_PANTALLA;
   im.alto = cuadros::ALTO_PANTALLA;
   im.rgb.resize(leido.pantalla.size());
   for (std::size_t i = 0; i < leido.pantalla.size(); ++i) {
     const cuadros::COLOR_VGA c = leido.paleta[leido.pantalla[i]];
-    im.rgb[i] = pc::interno::rgb_monitor({c.r, c.g, c.b});
+    im.rgb[i] = pc::rgb_monitor(c.r, c.g, c.b);
   }
-  return pc::interno::escribe_png(im, fichero.c_str());
+  return pc::escribe_png(im, fichero.c_str());
 }

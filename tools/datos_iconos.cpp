@@ -10,8 +10,8 @@
 
 #include "datos_fuentes.h"
 #include "game/figura.h"
-#include "platform/colores.h"
 #include "platform/graficos.h"
+#include "platform/imagen.h"
 #include "platform/plataforma.h"
 
 namespace datos {
@@ -55,8 +55,7 @@ void haz_iconos(const std::string& salida) {
       for (int x = 0; x < LADO_FIGURA * escala; ++x) {
         const int indice = pc::getpixel(DESDE + x / escala, DESDE + y / escala);
         if (indice == 0) continue;
-        rgba[static_cast<std::size_t>(margen + y) * lado + margen + x] =
-            (pc::interno::rgb_estandar16(indice) << 8) | 0xFFu;
+        rgba[static_cast<std::size_t>(margen + y) * lado + margen + x] = (pc::rgb_estandar16(indice) << 8) | 0xFFu;
       }
     const std::string fichero = salida + "/icono-" + std::to_string(lado) + ".png";
     if (!escribe_png_rgba(fichero, lado, rgba)) falla(fichero, 0, "no se puede escribir");

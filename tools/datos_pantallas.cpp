@@ -9,13 +9,13 @@
 #include <string>
 #include <system_error>
 
+#include "comun/globales.h"
+#include "comun/modos.h"
 #include "datos_fuentes.h"
 #include "game/jugar.h"
 #include "platform/azar.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
-#include "shell/entrada.h"
-#include "shell/globales.h"
 #include "ui/claves.h"
 #include "ui/hiscore.h"
 #include "ui/menu.h"

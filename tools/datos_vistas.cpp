@@ -1,9 +1,8 @@
 // PNG previews for people: each level as it looks when it starts, and the
 // ghost pictures enlarged.
 #include "datos_fuentes.h"
-#include "platform/colores.h"
-#include "platform/componer.h"
 #include "platform/graficos.h"
+#include "platform/imagen.h"
 #include "platform/plataforma.h"
 #include "tipos.h"
 
@@ -18,12 +17,12 @@ constexpr int ALTO = 480;
 
 bool escribe_png16(const std::string& fichero, int ancho, int alto, const std::vector<unsigned char>& indices) {
   if (ancho <= 0 || alto <= 0 || indices.size() != static_cast<std::size_t>(ancho) * alto) return false;
-  pc::interno::IMAGEN im;
+  pc::IMAGEN im;
   im.ancho = ancho;
   im.alto = alto;
   im.rgb.resize(indices.size());
-  for (std::size_t i = 0; i < indices.size(); ++i) im.rgb[i] = pc::interno::rgb_estandar16(indices[i]);
-  return pc::interno::escribe_png(im, fichero.c_str());
+  for (std::size_t i = 0; i < indices.size(); ++i) im.rgb[i] = pc::rgb_estandar16(indices[i]);
+  return pc::escribe_png(im, fichero.c_str());
 }
 
 // Drawn on the in-memory screen with the library calls the game makes:

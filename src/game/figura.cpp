@@ -3,9 +3,9 @@
 // mouth left out; the other facings are a disc with the mouth blackened.
 #include "game/figura.h"
 
+#include "comun/globales.h"
 #include "platform/graficos.h"
 #include "platform/reloj.h"
-#include "shell/globales.h"
 
 namespace zumbel {
 

@@ -2,6 +2,8 @@
 // follows the game (hall of fame, the ending).
 #include "game/jugar.h"
 
+#include "comun/globales.h"
+#include "comun/modos.h"
 #include "game/choques.h"
 #include "game/figura.h"
 #include "game/paso.h"
@@ -12,8 +14,6 @@
 #include "platform/graficos.h"
 #include "platform/reloj.h"
 #include "platform/teclado.h"
-#include "shell/entrada.h"
-#include "shell/globales.h"
 #include "show/final.h"
 #include "show/pcx.h"
 #include "ui/claves.h"
@@ -54,6 +54,7 @@ struct PARTIDA {
   LOGICO pulsado;
   LOGICO vivo;
   LOGICO velocidad_modificada;
+  long pasadas;  // for whoever watches the passes
 };
 
 // The band reduction of the speed at a level's start. A reduction that
@@ -207,8 +208,9 @@ void resuelve_contacto(PARTIDA& p, int asesino) {
 void una_pasada(PARTIDA& p) {
   if (observador) {
     observador({p.fase, &p.mapa, p.zumx, p.zumy, p.direccion, p.estado_zum, p.time, &p.fan_coor, &p.dir_fan, p.vidas,
-                p.puntos, p.cocos});
+                p.puntos, p.cocos, p.pasadas});
   }
+  ++p.pasadas;
   if (!toma_tecla(p)) return;
   p.direccion = define_movimiento(p.tecla);
   busca_zum(p.laberinto, p.estado_zum, p.fan_coor, p.zumx, p.zumy, p.dir_fan);

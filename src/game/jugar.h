@@ -18,7 +18,8 @@ struct VISTA_PASADA {
   const VECT_CURSOR* dir_fan;
   int vidas;  // in reserve
   long puntos;
-  int cocos;  // dots and power dots still to eat
+  int cocos;    // dots and power dots still to eat
+  long pasada;  // passes of this game before this one: 0 at a game's first
 };
 // Called at the start of every pass, before its key is read; nullptr
 // stops it.

@@ -3,11 +3,11 @@
 // erased and repainted and the ghost drawn, with a delay after each.
 #include "game/paso.h"
 
+#include "comun/globales.h"
 #include "game/figura.h"
 #include "ghosts/fantasmas.h"
 #include "maze/pantalla.h"
 #include "platform/reloj.h"
-#include "shell/globales.h"
 #include "ui/pitos.h"
 
 namespace zumbel {

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
+#include "comun/modos.h"
 #include "platform/graficos.h"
-#include "shell/entrada.h"
 
 namespace zumbel {
 

@@ -1,11 +1,11 @@
 // The exit screen, and the way out for a closed window or an interrupt.
 #include <cstdlib>
 
+#include "comun/globales.h"
 #include "platform/consola.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "platform/repeticion.h"
-#include "shell/globales.h"
 #include "shell/secuencia.h"
 #include "ui/hiscore.h"
 

@@ -6,13 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "comun/globales.h"
 #include "platform/azar.h"
 #include "platform/consola.h"
-#include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
 #include "platform/repeticion.h"
-#include "shell/globales.h"
 #include "shell/secuencia.h"
 
 namespace zumbel {
@@ -88,13 +87,6 @@ int calcula_delay() {
   long ret = 52 - timer;
   if (ret < 12) ret = 12;
   return static_cast<int>(ret);
-}
-
-void limpia_pantalla() { pc::cleardevice(); }
-
-void modo_vga() {
-  int controlador = pc::VGA, modo = pc::VGAHI;
-  pc::initgraph(&controlador, &modo, "");
 }
 
 LOGICO arranque(int argc, const char* const* argv) {

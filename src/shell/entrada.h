@@ -1,5 +1,4 @@
-// The program's start: the command line, the delay calibration and the
-// two screen services every screen uses.
+// The program's start: the command line and the delay calibration.
 #pragma once
 
 #include "tipos.h"
@@ -23,12 +22,6 @@ void uso_incorrecto();
 // Busy loop of a million iterations timed by the tick clock: the base
 // delay in ms, 52 minus the ticks it took, at least 12.
 int calcula_delay();
-
-// Called by every screen before or after it draws: clears the screen.
-void limpia_pantalla();
-// Called at start-up and after every stay in another mode: 640 x 480 x 16
-// with every drawing setting at its default.
-void modo_vga();
 
 // Start-up as main runs it: judges the command line, sets the timing
 // globals and returns whether the intro is wanted; a rejected command

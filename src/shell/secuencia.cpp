@@ -1,8 +1,9 @@
 #include "shell/secuencia.h"
 
+#include "comun/modos.h"
+#include "game/demo.h"
 #include "game/jugar.h"
 #include "shell/entrada.h"
-#include "show/demo.h"
 #include "show/intro.h"
 #include "show/pcx.h"
 #include "ui/hiscore.h"

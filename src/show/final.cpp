@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "comun/modos.h"
 #include "platform/consola.h"
 #include "platform/graficos.h"
 #include "platform/teclado.h"
 #include "platform/video.h"
-#include "shell/entrada.h"
 #include "show/clave_final.h"
 
 namespace zumbel {

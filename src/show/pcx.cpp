@@ -2,10 +2,10 @@
 // a black palette, faded in, held, faded out.
 #include "show/pcx.h"
 
+#include "comun/modos.h"
 #include "platform/reloj.h"
 #include "platform/teclado.h"
 #include "platform/video.h"
-#include "shell/entrada.h"
 
 namespace zumbel {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "comun/modos.h"
 #include "platform/graficos.h"
 #include "platform/reloj.h"
 #include "platform/teclado.h"
-#include "shell/entrada.h"
 #include "ui/marco.h"
 
 namespace zumbel {

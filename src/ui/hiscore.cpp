@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
+#include "comun/modos.h"
 #include "platform/ajustes.h"
 #include "platform/consola.h"
 #include "platform/graficos.h"
 #include "platform/reloj.h"
 #include "platform/teclado.h"
-#include "shell/entrada.h"
 #include "ui/marco.h"
 
 namespace zumbel {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "comun/globales.h"
 #include "platform/graficos.h"
 #include "platform/reloj.h"
-#include "shell/globales.h"
 #include "ui/marco.h"
 #include "ui/titulo.h"
 

@@ -1,9 +1,9 @@
 #include "ui/menu.h"
 
+#include "comun/modos.h"
 #include "platform/graficos.h"
 #include "platform/raton.h"
 #include "platform/teclado.h"
-#include "shell/entrada.h"
 #include "ui/marco.h"
 #include "ui/titulo.h"
 

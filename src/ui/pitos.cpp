@@ -2,9 +2,9 @@
 // while the caller waits, so they count in the game's timing.
 #include "ui/pitos.h"
 
+#include "comun/globales.h"
 #include "platform/altavoz.h"
 #include "platform/reloj.h"
-#include "shell/globales.h"
 
 namespace zumbel {
 

@@ -11,6 +11,7 @@
 
 #include "platform/graficos.h"
 
+#include "comun/modos.h"
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
 #include "platform/sin_pantalla.h"

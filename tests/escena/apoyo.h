@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "../comun/carpeta_propia.h"
+#include "comun/globales.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
-#include "shell/globales.h"
 #include "tipos.h"
 
 namespace apoyo {

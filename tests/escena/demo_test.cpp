@@ -1,13 +1,13 @@
 // The attract run as the player sees it: at the end of every step the
 // figure and the four ghosts where the run puts them, chased leftwards
 // and then chasing the scared ghosts back, and nothing else on the screen.
-#include "show/demo.h"
+#include "game/demo.h"
 
 #include <string>
 
 #include "apoyo.h"
+#include "comun/globales.h"
 #include "platform/graficos.h"
-#include "shell/globales.h"
 
 using namespace apoyo;
 

@@ -8,11 +8,11 @@
 
 #include "../comun/pantalla_leida.h"
 #include "../comun/sector.h"
+#include "comun/globales.h"
 #include "game/figura.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
-#include "shell/globales.h"
 
 namespace {
 

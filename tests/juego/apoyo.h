@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "../comun/pantalla_leida.h"
+#include "comun/globales.h"
+#include "comun/modos.h"
 #include "platform/azar.h"
 #include "platform/graficos.h"
 #include "platform/maquina.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
-#include "shell/entrada.h"
-#include "shell/globales.h"
 #include "tipos.h"
 #include "ui/hiscore.h"
 

@@ -16,6 +16,7 @@
 #include "apoyo.h"
 #include "game/jugar.h"
 #include "platform/video.h"
+#include "shell/entrada.h"
 #include "shell/secuencia.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "apoyo.h"
 #include "platform/consola.h"
 #include "platform/video.h"
+#include "shell/entrada.h"
 #include "shell/secuencia.h"
 #include "ui/claves.h"
 

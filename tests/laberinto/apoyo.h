@@ -12,10 +12,10 @@
 
 #include "../comun/carpeta_propia.h"
 #include "../comun/pantalla_leida.h"
+#include "comun/globales.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
-#include "shell/globales.h"
 #include "tipos.h"
 
 namespace prueba_laberinto {

@@ -2,7 +2,7 @@
 // speed messages.
 #include "ui/marcador.h"
 #include "apoyo.h"
-#include "shell/globales.h"
+#include "comun/globales.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The main menu: its screen, the keys and the mouse.
 #include "ui/menu.h"
 #include "apoyo.h"
+#include "platform/mando.h"
 #include "platform/raton.h"
 #include "platform/teclado.h"
 #include "ui/marco.h"

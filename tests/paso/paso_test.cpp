@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "../comun/pantalla_leida.h"
+#include "comun/globales.h"
 #include "game/figura.h"
 #include "game/paso.h"
 #include "maze/pantalla.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
-#include "shell/globales.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "comun/globales.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
-#include "shell/globales.h"
 #include "ui/pitos.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/mando.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
 #include "platform/teclado.h"

@@ -9,14 +9,14 @@
 #include <thread>
 
 #include "../comun/cuadros_vistos.h"
+#include "comun/globales.h"
+#include "comun/modos.h"
+#include "game/demo.h"
 #include "game/jugar.h"
 #include "platform/reloj.h"
 #include "platform/sin_pantalla.h"
 #include "platform/video.h"
 #include "programa.h"
-#include "shell/entrada.h"
-#include "shell/globales.h"
-#include "show/demo.h"
 #include "show/intro.h"
 #include "show/pcx.h"
 #include "ui/hiscore.h"

@@ -46,7 +46,7 @@ class FALLO(Exception):
 
 def fuente_8x8():
     """The game's 8 x 8 glyphs, read from their drawings in the sources."""
-    texto = open(os.path.join(RAIZ, 'src/platform/fuente8x8.cpp'), encoding='utf-8').read()
+    texto = open(os.path.join(RAIZ, 'src/platform/maquina/fuente8x8.cpp'), encoding='utf-8').read()
     glifos = {}
     for m in re.finditer(r'\{0x([0-9A-Fa-f]{2}),((?:\s*"[.X]{8}"(?:\s*//[^\n]*)?){8})\s*\}', texto):
         filas = re.findall(r'"([.X]{8})"', m.group(2))

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "comun.h"
+#include "comun/modos.h"
 #include "platform/graficos.h"
 #include "platform/sin_pantalla.h"
 #include "platform/teclado.h"
 #include "platform/video.h"
-#include "shell/entrada.h"
 #include "show/final.h"
 
 namespace {

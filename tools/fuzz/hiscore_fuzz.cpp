@@ -7,10 +7,10 @@
 #include <string>
 
 #include "comun.h"
+#include "comun/modos.h"
 #include "platform/graficos.h"
 #include "platform/sin_pantalla.h"
 #include "platform/teclado.h"
-#include "shell/entrada.h"
 #include "ui/hiscore.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "comun.h"
+#include "comun/modos.h"
 #include "maze/mapa.h"
 #include "maze/pantalla.h"
 #include "platform/graficos.h"
 #include "platform/sin_pantalla.h"
-#include "shell/entrada.h"
 
 namespace {
 

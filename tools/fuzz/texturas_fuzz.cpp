@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "comun.h"
+#include "comun/modos.h"
 #include "maze/pantalla.h"
 #include "platform/graficos.h"
 #include "platform/sin_pantalla.h"
-#include "shell/entrada.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <cstring>
 #include <vector>
 
-#include "../componer.h"
-#include "../maquina.h"
-#include "../senales.h"
-#include "../video.h"
+#include "componer.h"
+#include "maquina.h"
+#include "senales.h"
+#include "video.h"
 #include "web_interno.h"
 
 // The page's side (pagina.js): the canvas, the speaker, the pointer.

@@ -4,7 +4,7 @@
 // position it was typed on.
 #include <cstring>
 
-#include "../maquina.h"
+#include "maquina.h"
 #include "web_interno.h"
 
 namespace pc::interno::web {

@@ -1,5 +1,6 @@
-// The machine itself: start-up, video modes with their standard palettes,
-// the colour registers, the beam and the interrupt flag.
+// The machine itself: its state at power-on, video modes with their
+// standard palettes, the colour registers, the beam, the key buffer and
+// the backend it runs on.
 #include "maquina.h"
 
 #include <cstdio>
@@ -7,23 +8,12 @@
 #include <cstring>
 #include <memory>
 
-#include "ajustes_interno.h"
-#include "azar.h"
-#include "consola_interna.h"
-#include "graficos_interno.h"
-#include "mando.h"
-#include "plataforma.h"
-#include "repeticion_interna.h"
-#include "senales.h"
-#include "video.h"
-
 namespace pc::interno {
 
 namespace {
 
 MAQUINA la_maquina;
 std::unique_ptr<BACKEND> el_backend;
-void (*accion_cierre)() = nullptr;
 
 // The VGA's default 256 colours: the 16 EGA colours, a grey ramp, then a
 // 24-hue wheel at three saturations and three intensities, then black.
@@ -83,7 +73,7 @@ void limpia_texto(MAQUINA& m) {
 }
 
 void reinicia_maquina(MAQUINA& m) {
-  m.modo = MODO_TEXTO;
+  m.modo = MODO_BIOS_TEXTO;
   std::memset(m.vga16, 0, sizeof m.vga16);
   std::memset(m.memoria13, 0, sizeof m.memoria13);
   limpia_texto(m);
@@ -114,7 +104,7 @@ void reinicia_maquina(MAQUINA& m) {
 void pon_haz(MAQUINA& m) {
   m.linea_ns = 31778;
   m.visible_ns = 25422;
-  if (m.modo == MODO_VGA16) {
+  if (m.modo == MODO_BIOS_VGA16) {
     m.lineas_total = 525;
     m.lineas_visibles = 480;
     m.retrazado_desde = 490;
@@ -140,11 +130,11 @@ void pon_modo(int modo) {
   cobra(costes().cambio_modo);
   m.modo = modo;
   carga_paleta_estandar(m.dac);
-  if (modo == MODO_VGA256) {
+  if (modo == MODO_BIOS_VGA256) {
     std::memset(m.memoria13, 0, sizeof m.memoria13);
   } else {
     for (int i = 0; i < 64; ++i) m.dac[i] = color_ega(i);
-    if (modo == MODO_VGA16) std::memset(m.vga16, 0, sizeof m.vga16);
+    if (modo == MODO_BIOS_VGA16) std::memset(m.vga16, 0, sizeof m.vga16);
     else {
       limpia_texto(m);
       m.tipo_cursor = 2;
@@ -249,10 +239,6 @@ void avanza_haz(std::int64_t t) {
   m.cuadro_actual.cambios = 0;
 }
 
-namespace {
-
-// A colour register takes its new value: what the beam draws after the
-// current scan line shows it.
 void confirma_color(int indice, RGB color) {
   MAQUINA& m = la_maquina;
   std::int64_t t = ahora_ns();
@@ -273,16 +259,6 @@ void confirma_color(int indice, RGB color) {
     c.cambio[c.cambios++] = {desde, static_cast<std::uint8_t>(indice), color};
 }
 
-}  // namespace
-
-void mete_tecla(std::uint8_t ascii, std::uint8_t scan) {
-  if (repeticion_admite_tecla(ascii, scan)) mete_tecla_en_buffer(ascii, scan);
-}
-
-void llega_raton(int x, int y, int botones) {
-  if (repeticion_admite_raton()) pon_raton(x, y, botones);
-}
-
 void mete_tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan) {
   MAQUINA& m = la_maquina;
   if (!m.interrupciones) {
@@ -299,130 +275,16 @@ void pon_raton(int x, int y, int botones) {
   m.raton_botones = botones;
 }
 
+void enciende_maquina() { reinicia_maquina(la_maquina); }
+
+bool hay_backend() { return el_backend != nullptr; }
+
+void quita_backend() { el_backend.reset(); }
+
+void pon_backend(std::unique_ptr<BACKEND> b) {
+  el_backend = std::move(b);
+  pon_haz(la_maquina);
+  reinicia_cuadros(el_backend->ahora_ns());
+}
+
 }  // namespace pc::interno
-
-namespace pc {
-
-using namespace interno;
-
-void arrancar(SALIDA salida) {
-  // Every service as at power-on, whatever the last run left: the backend
-  // made anew brings its own clock, script, tone log and window.
-  const bool otra_vez = el_backend != nullptr;
-  el_backend.reset();
-  // The settings first: they choose the PC whose costs the machine takes.
-  lee_ajustes();
-  costes_en_uso = costes_de(ajustes().pc);
-  reinicia_maquina(la_maquina);
-  reinicia_ajustes_graficos();
-  pc::srand(AZAR_SEMILLA_INICIAL);
-  accion_cierre = nullptr;
-  if (otra_vez) (void)senal_de_cierre();  // a signal taken in the run before is no one's to act on
-  reinicia_consola();
-  repeticion_reinicia();
-  mando_suelto();
-  const char* sin = std::getenv("ZUMBEL_SIN_PANTALLA");
-  bool forzar_memoria = sin != nullptr && std::strcmp(sin, "1") == 0;
-  if (salida == SALIDA::VENTANA && !forzar_memoria) {
-    el_backend = crea_backend_ventana();
-    if (!el_backend) std::fputs("ZUM-BEL: no display to open a window on; running without one.\n", stderr);
-  }
-  if (!el_backend) el_backend = crea_backend_sin_pantalla();
-  pon_haz(la_maquina);
-  reinicia_cuadros(el_backend->ahora_ns());
-}
-
-void parar() {
-  if (!el_backend) return;
-  el_backend.reset();
-  el_backend = crea_backend_sin_pantalla();
-  pon_haz(la_maquina);
-  reinicia_cuadros(el_backend->ahora_ns());
-}
-
-void al_cerrar_ventana(void (*accion)()) { accion_cierre = accion; }
-
-void de_salida() { el_backend->de_salida(); }
-
-namespace interno {
-// The player closed the window.
-void ventana_cerrada() {
-  repeticion_cierre();
-  if (accion_cierre) accion_cierre();
-  else std::exit(0);
-}
-}  // namespace interno
-
-void modo_video(int modo) {
-  if (modo != MODO_TEXTO && modo != MODO_VGA256 && modo != MODO_VGA16) return;
-  pon_modo(modo);
-}
-
-int modo_video_actual() { return la_maquina.modo; }
-
-void pokeb(unsigned segmento, unsigned desplazamiento, unsigned char valor) {
-  cobra(costes().memoria_video);
-  if (segmento != 0xA000) return;
-  la_maquina.memoria13[desplazamiento & 0xFFFF] = valor;
-  memoria_escrita();
-}
-
-unsigned char peekb(unsigned segmento, unsigned desplazamiento) {
-  cobra(costes().memoria_video);
-  return segmento == 0xA000 ? la_maquina.memoria13[desplazamiento & 0xFFFF] : 0;
-}
-
-void outportb(unsigned puerto, unsigned char valor) {
-  cobra(costes().puerto);
-  MAQUINA& m = la_maquina;
-  switch (puerto) {
-    case PUERTO_DAC_ESCRIBIR:
-      m.dac_escritura = valor;
-      m.dac_fase_escritura = 0;
-      break;
-    case PUERTO_DAC_LEER:
-      m.dac_lectura = valor;
-      m.dac_fase_lectura = 0;
-      break;
-    case PUERTO_DAC_DATOS:
-      if (m.dac_fase_escritura < 2) {
-        m.dac_pendiente[m.dac_fase_escritura++] = valor & 63;
-      } else {
-        confirma_color(m.dac_escritura,
-                       {m.dac_pendiente[0], m.dac_pendiente[1], static_cast<std::uint8_t>(valor & 63)});
-        m.dac_escritura = (m.dac_escritura + 1) & 255;
-        m.dac_fase_escritura = 0;
-      }
-      break;
-    default: break;
-  }
-}
-
-unsigned char inportb(unsigned puerto) {
-  cobra(costes().puerto);
-  MAQUINA& m = la_maquina;
-  switch (puerto) {
-    case PUERTO_DAC_DATOS: {
-      const RGB& c = m.dac[m.dac_lectura];
-      unsigned char v = m.dac_fase_lectura == 0 ? c.r : (m.dac_fase_lectura == 1 ? c.g : c.b);
-      if (++m.dac_fase_lectura == 3) {
-        m.dac_fase_lectura = 0;
-        m.dac_lectura = (m.dac_lectura + 1) & 255;
-      }
-      return v;
-    }
-    case PUERTO_ESTADO: return lee_estado_haz();
-    default: return 0xFF;
-  }
-}
-
-void disable() { la_maquina.interrupciones = false; }
-
-void enable() {
-  MAQUINA& m = la_maquina;
-  m.interrupciones = true;
-  for (int i = 0; i < m.diferidas_cuantas; ++i) mete_tecla_en_buffer(m.diferidas[i].ascii, m.diferidas[i].scan);
-  m.diferidas_cuantas = 0;
-}
-
-}  // namespace pc

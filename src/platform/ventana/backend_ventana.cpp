@@ -31,6 +31,7 @@
 #include <string>
 #include <utility>
 
+#include "ajustes.h"
 #include "ajustes_interno.h"
 #include "mando.h"
 #include "maquina.h"

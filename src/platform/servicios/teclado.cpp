@@ -10,6 +10,12 @@ namespace pc {
 
 using namespace interno;
 
+namespace interno {
+void mete_tecla(std::uint8_t ascii, std::uint8_t scan) {
+  if (repeticion_admite_tecla(ascii, scan)) mete_tecla_en_buffer(ascii, scan);
+}
+}  // namespace interno
+
 int kbhit() {
   sondeo();
   cobra(costes().teclado);

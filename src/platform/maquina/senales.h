@@ -3,6 +3,10 @@
 
 namespace pc::interno {
 
+// From now on SIGINT and SIGTERM raise the flag below (the services'
+// cierre_por_senales).
+void vigila_senales();
+
 // Called by the backends where they poll or wait: true once per signal
 // received since the last call.
 bool senal_de_cierre();

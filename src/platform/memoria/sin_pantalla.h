@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "componer.h"
-#include "mando.h"
+#include "platform/imagen.h"
+
+namespace pc::interno {
+enum class BOTON_MANDO;  // the pad's buttons and stick, spelled out in mando.h
+enum class EJE_MANDO;
+}  // namespace pc::interno
 
 namespace pc::prueba {
 
@@ -86,7 +90,7 @@ void dac(int indice, int& r, int& g, int& b);
 // Colour register 0 as the last completed frame showed it on a scan line.
 void color0_en_linea(int linea, int& r, int& g, int& b);
 // The current screen as the monitor shows it: RGB, 8 bits a component.
-using IMAGEN = interno::IMAGEN;  // ancho, alto, rgb: 0x00RRGGBB row by row
+using IMAGEN = pc::IMAGEN;  // ancho, alto, rgb: 0x00RRGGBB row by row
 IMAGEN imagen();
 
 // What was written through the console, in order, as the process's

@@ -1,20 +1,13 @@
 // Turning the machine's memory into the picture a monitor shows. Called by
-// the window for every frame it presents, by the screenshot and by the
-// test API's picture.
+// the window for every frame it presents and by the services' picture of
+// the screen (the screenshot, the test API's picture).
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace pc::interno {
 
 constexpr int ANCHO_TEXTO = 720, ALTO_TEXTO = 400;  // 80 x 25 cells of 9 x 16
-
-// A picture as the monitor shows it: RGB, 8 bits a component.
-struct IMAGEN {
-  int ancho = 0, alto = 0;
-  std::vector<std::uint32_t> rgb;  // 0x00RRGGBB, row by row
-};
 
 // The current mode at its own resolution: 640 x 480, 320 x 200 or 720 x 400
 // (640 x 400 with `celdas_de_8`: the text cells without their ninth column,
@@ -24,7 +17,5 @@ void tamano_imagen(int& ancho, int& alto, bool celdas_de_8 = false);
 // pixels from the start of one row to the next: a locked texture. Only
 // reads the machine.
 void componer_en(std::uint32_t* pixeles, int paso, bool celdas_de_8 = false);
-void componer(IMAGEN& im);
-bool escribe_png(const IMAGEN& im, const char* fichero);
 
 }  // namespace pc::interno

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ajustes.h"
 #include "ajustes_interno.h"
 #include "componer.h"
 #include "maquina.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "backend.h"
 #include "colores.h"
@@ -84,6 +85,17 @@ struct MAQUINA {
 
 MAQUINA& maquina();
 
+// The video BIOS's mode numbers, as the machine keeps them in `modo`.
+constexpr int MODO_BIOS_TEXTO = 0x03, MODO_BIOS_VGA16 = 0x12, MODO_BIOS_VGA256 = 0x13;
+
+// Power-on, for the services' start once the backend is gone and the
+// period costs chosen: every screen, register and buffer reset.
+void enciende_maquina();
+// The backend the machine runs on from now: its clock starts the beam.
+void pon_backend(std::unique_ptr<BACKEND> b);
+bool hay_backend();
+void quita_backend();
+
 // Cheap and frequent: charge the period time of an operation.
 inline void cobra(std::int64_t ns) { backend().cobra_ns(ns); }
 std::int64_t ahora_ns();
@@ -93,6 +105,9 @@ inline void memoria_escrita() { maquina().memoria_tras_color = true; }
 
 // Mode switching, used by the BIOS call and by initgraph/closegraph.
 void pon_modo(int modo);
+// A colour register takes its new value (the DAC's data port): what the
+// beam draws after the current scan line shows it.
+void confirma_color(int indice, RGB color);
 
 // The beam at a moment: scan line and bits 3 and 0 of port 3DAh.
 int linea_haz(std::int64_t t);
@@ -115,7 +130,7 @@ std::uint8_t lee_estado_haz();
 std::int64_t ultimo_sondeo_haz_ns();
 
 // Input arriving from a backend or a test script: recorded, or refused
-// while a recording plays back.
+// while a recording plays back (the services' keyboard and mouse).
 void mete_tecla(std::uint8_t ascii, std::uint8_t scan);
 void llega_raton(int x, int y, int botones);
 // A key into the buffer as the keyboard interrupt puts it (held back while
@@ -123,7 +138,8 @@ void llega_raton(int x, int y, int botones);
 void mete_tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan);
 void pon_raton(int x, int y, int botones);
 // The player closed the window: runs the close action, by default ends
-// the program. May stop the machine before it returns.
+// the program. May stop the machine before it returns (the services'
+// start-up keeps the action).
 void ventana_cerrada();
 
 // Code page 437 glyphs, one byte per row, bit 7 leftmost: 8 x 8 for the

@@ -1,4 +1,4 @@
-#include "shell/globales.h"
+#include "comun/globales.h"
 
 namespace zumbel {
 

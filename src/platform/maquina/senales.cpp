@@ -8,8 +8,6 @@
 #include <csignal>
 #include <initializer_list>
 
-#include "plataforma.h"
-
 namespace pc {
 
 namespace {
@@ -20,7 +18,9 @@ void al_recibir(int) { senal_recibida = 1; }
 
 }  // namespace
 
-void cierre_por_senales() {
+namespace interno {
+
+void vigila_senales() {
   struct sigaction accion {};
   accion.sa_handler = al_recibir;
   sigemptyset(&accion.sa_mask);
@@ -43,8 +43,6 @@ void cierre_por_senales() {
   // way out, rather than dying before the hall of fame is saved.
   std::signal(SIGPIPE, SIG_IGN);
 }
-
-namespace interno {
 
 bool senal_de_cierre() {
   if (senal_recibida == 0) return false;

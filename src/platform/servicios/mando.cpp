@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "ajustes.h"
 #include "ajustes_interno.h"
 #include "maquina.h"
 

@@ -12,8 +12,6 @@
 
 #include <cstdint>
 
-#include "ajustes.h"
-
 namespace pc::interno {
 
 struct COSTES {
@@ -91,16 +89,8 @@ constexpr COSTES COSTES_PENTIUM_90 = {
     350, 30, 500, 1200, 140, 70, 4500, 1500000, 8000000, 1200, 5000, 15000, 3000, 1200};
 // clang-format on
 
-constexpr const COSTES& costes_de(PC_EPOCA pc) {
-  switch (pc) {
-    case PC_EPOCA::I386DX_25: return COSTES_386DX_25;
-    case PC_EPOCA::I486DX2_66: return COSTES_486DX2_66;
-    case PC_EPOCA::PENTIUM_90: return COSTES_PENTIUM_90;
-    default: return COSTES_486DX_33;
-  }
-}
-
-// The PC in use, set at every start from the settings.
+// The PC in use, set at every start from the settings (the services'
+// start-up picks the table).
 extern COSTES costes_en_uso;
 inline const COSTES& costes() { return costes_en_uso; }
 

@@ -8,6 +8,12 @@ namespace pc {
 
 using namespace interno;
 
+namespace interno {
+void llega_raton(int x, int y, int botones) {
+  if (repeticion_admite_raton()) pon_raton(x, y, botones);
+}
+}  // namespace interno
+
 void int33(REGS_RATON& r) {
   MAQUINA& m = maquina();
   sondeo();

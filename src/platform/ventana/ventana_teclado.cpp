@@ -5,6 +5,7 @@
 // desktop's.
 #include <array>
 
+#include "ajustes.h"
 #include "ajustes_interno.h"
 #include "maquina.h"
 #include "ventana_interna.h"

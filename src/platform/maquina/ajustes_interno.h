@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "ajustes.h"
+namespace pc {
+enum class TECLA_JUEGO;  // the services' ajustes.h spells it out
+}
 
 namespace pc::interno {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "componer.h"
 #include "consola_interna.h"
+#include "imagen.h"
 #include "mando.h"
 #include "maquina.h"
 #include "repeticion_interna.h"

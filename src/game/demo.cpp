@@ -2,14 +2,14 @@
 // right to left, then, powered, chases them back, scared, from left to
 // right. The step animation of play does the drawing on a grid of empty
 // cells, so nothing but the figures appears.
-#include "show/demo.h"
+#include "game/demo.h"
 
+#include "comun/globales.h"
+#include "comun/modos.h"
 #include "game/paso.h"
 #include "ghosts/fantasmas.h"
 #include "platform/graficos.h"
 #include "platform/reloj.h"
-#include "shell/entrada.h"
-#include "shell/globales.h"
 
 namespace zumbel {
 

@@ -3,16 +3,10 @@
 // that a register changed between two lines shows on the lines after it.
 #include "componer.h"
 
-#ifndef ZUMBEL_SIN_PNG
-#include <png.h>
-#endif
-
 #include <cstdio>
 #include <cstring>
 
 #include "maquina.h"
-#include "plataforma.h"
-#include "video.h"
 
 namespace pc::interno {
 
@@ -142,8 +136,8 @@ void compone_texto(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta, s
 
 void tamano_imagen(int& ancho, int& alto, bool celdas_de_8) {
   switch (maquina().modo) {
-    case MODO_VGA16: ancho = ANCHO16, alto = ALTO16; break;
-    case MODO_VGA256: ancho = ANCHO256, alto = ALTO256; break;
+    case MODO_BIOS_VGA16: ancho = ANCHO16, alto = ALTO16; break;
+    case MODO_BIOS_VGA256: ancho = ANCHO256, alto = ALTO256; break;
     default: ancho = celdas_de_8 ? COLUMNAS * 8 : ANCHO_TEXTO, alto = ALTO_TEXTO; break;
   }
 }
@@ -152,65 +146,10 @@ void componer_en(std::uint32_t* pixeles, int paso, bool celdas_de_8) {
   std::int64_t t = ahora_ns();
   PALETA_POR_LINEA paleta(t);
   switch (maquina().modo) {
-    case MODO_VGA16: compone_vga16(pixeles, paso, paleta); break;
-    case MODO_VGA256: compone_vga256(pixeles, paso, paleta); break;
+    case MODO_BIOS_VGA16: compone_vga16(pixeles, paso, paleta); break;
+    case MODO_BIOS_VGA256: compone_vga256(pixeles, paso, paleta); break;
     default: compone_texto(pixeles, paso, paleta, t, celdas_de_8 ? 8 : 9); break;
   }
 }
 
-void componer(IMAGEN& im) {
-  tamano_imagen(im.ancho, im.alto);
-  im.rgb.resize(static_cast<std::size_t>(im.ancho) * im.alto);
-  componer_en(im.rgb.data(), im.ancho);
-}
-
-#ifdef ZUMBEL_SIN_PNG
-// A build without libpng (the browser's) writes no pictures.
-bool escribe_png(const IMAGEN&, const char*) { return false; }
-#else
-bool escribe_png(const IMAGEN& im, const char* fichero) {
-  std::FILE* f = std::fopen(fichero, "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  std::vector<png_byte> fila(static_cast<std::size_t>(im.ancho) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(im.ancho), static_cast<png_uint_32>(im.alto), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < im.alto; ++y) {
-    for (int x = 0; x < im.ancho; ++x) {
-      std::uint32_t c = im.rgb[static_cast<std::size_t>(y) * im.ancho + x];
-      fila[x * 3] = static_cast<png_byte>(c >> 16);
-      fila[x * 3 + 1] = static_cast<png_byte>(c >> 8);
-      fila[x * 3 + 2] = static_cast<png_byte>(c);
-    }
-    png_write_row(png, fila.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
-}
-#endif
-
 }  // namespace pc::interno
-
-namespace pc {
-
-bool captura_png(const char* fichero) {
-  interno::IMAGEN im;
-  interno::componer(im);
-  return interno::escribe_png(im, fichero);
-}
-
-}  // namespace pc
