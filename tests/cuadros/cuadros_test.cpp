@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -148,7 +150,8 @@ TEST(CUADROS, WithoutAWholeGhostFileThereIsNoPicture) {
   color_16[2 * (3 * 324 + 18 * 9 + 9)] = 16;  // the middle of the fourth ghost
   BYTES negativo = fantasmas();
   negativo[2 * 5 + 1] = 0xFF;
-  const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "pruebas_cuadros_sin_fantasmas";
+  const std::filesystem::path carpeta =
+      std::filesystem::temp_directory_path() / ("pruebas_cuadros_sin_fantasmas_" + std::to_string(::getpid()));
   std::filesystem::remove_all(carpeta);
   std::filesystem::create_directories(carpeta);
   const std::filesystem::path png = carpeta / "cuadro.png";
@@ -165,7 +168,8 @@ TEST(CUADROS, WithoutAWholeGhostFileThereIsNoPicture) {
 }
 
 TEST(CUADROS, OtherNumbersAreNoPictures) {
-  const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "pruebas_cuadros_otros";
+  const std::filesystem::path carpeta =
+      std::filesystem::temp_directory_path() / ("pruebas_cuadros_otros_" + std::to_string(::getpid()));
   std::filesystem::remove_all(carpeta);
   std::filesystem::create_directories(carpeta);
   for (int n : {-1, 0, 1, 2, 3, 8, 10, 1 << 30, INT_MIN, INT_MAX}) {
@@ -179,7 +183,8 @@ TEST(CUADROS, OtherNumbersAreNoPictures) {
 }
 
 TEST(CUADROS, ThePngPreviewShowsWhatThePlayerSees) {
-  const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "pruebas_cuadros_vistas";
+  const std::filesystem::path carpeta =
+      std::filesystem::temp_directory_path() / ("pruebas_cuadros_vistas_" + std::to_string(::getpid()));
   std::filesystem::remove_all(carpeta);
   std::filesystem::create_directories(carpeta);
   for (int n : NUMEROS_DE_CUADRO) {
