@@ -16,28 +16,10 @@ bool misma(COORDENADAS c, int x, int y) { return c.x == x && c.y == y; }
 int contacto(const VECT_COOR& vc, int px, int py, const VECT_CURSOR& vd, CURSOR dir) {
   // The cell ahead of the player, and the ghost direction that comes
   // straight at it from there.
-  int ax = px, ay = py;
-  CURSOR de_frente = NO_DEFINIDO;
-  bool hay_delante = true;
-  switch (dir) {
-    case ARRIBA:
-      ay -= LADO_CASILLA;
-      de_frente = ABAJO;
-      break;
-    case DERECHA:
-      ax += LADO_CASILLA;
-      de_frente = IZQUIERDA;
-      break;
-    case ABAJO:
-      ay += LADO_CASILLA;
-      de_frente = ARRIBA;
-      break;
-    case IZQUIERDA:
-      ax -= LADO_CASILLA;
-      de_frente = DERECHA;
-      break;
-    default: hay_delante = false; break;
-  }
+  const COORDENADAS delante_zum = vecina({px, py}, dir);
+  const int ax = delante_zum.x, ay = delante_zum.y;
+  const bool hay_delante = es_direccion(dir);
+  const CURSOR de_frente = hay_delante ? static_cast<CURSOR>((dir + 2) % 4) : NO_DEFINIDO;
   int contact = -1;
   for (int i = 0; i < 4 && contact == -1; ++i) {
     const bool delante = hay_delante && misma(vc[i], ax, ay) && (vd[i] == de_frente || vd[i] == NO_DEFINIDO);

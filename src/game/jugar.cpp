@@ -77,26 +77,16 @@ void zum_en_salida(const PARTIDA& p) { comeizda(p.zumx + 10, p.zumy + 10, 0, NOR
 
 // The cell the player would enter; a cell beyond the grid is a wall.
 CELDA celda_delante(const PARTIDA& p, CURSOR dir) {
-  int fila = p.zumy / LADO_CASILLA, columna = p.zumx / LADO_CASILLA;
-  switch (dir) {
-    case ARRIBA: --fila; break;
-    case DERECHA: ++columna; break;
-    case ABAJO: ++fila; break;
-    case IZQUIERDA: --columna; break;
-    default: return MURO;
-  }
+  if (!es_direccion(dir)) return MURO;
+  const int fila = p.zumy / LADO_CASILLA + vector_de(dir).dy, columna = p.zumx / LADO_CASILLA + vector_de(dir).dx;
   if (!en_la_cuadricula(fila, columna)) return MURO;
   return p.mapa[fila][columna];
 }
 
 void avanza_zum(PARTIDA& p, CURSOR dir) {
-  switch (dir) {
-    case ARRIBA: p.zumy -= LADO_CASILLA; break;
-    case DERECHA: p.zumx += LADO_CASILLA; break;
-    case ABAJO: p.zumy += LADO_CASILLA; break;
-    case IZQUIERDA: p.zumx -= LADO_CASILLA; break;
-    default: break;
-  }
+  const COORDENADAS siguiente = vecina({p.zumx, p.zumy}, dir);
+  p.zumx = siguiente.x;
+  p.zumy = siguiente.y;
 }
 
 // Key intake: at most one key a pass. Returns false when the pass is
