@@ -17,8 +17,9 @@ constexpr bool en_la_cuadricula(int fila, int columna) {
   return fila >= 0 && fila < FILAS_MAPA && columna >= 0 && columna < COLUMNAS_MAPA;
 }
 
-// The player's start cell, the centre of the 640 x 480 screen, and the
-// ghosts' start cells as offsets from it (top-left pixels of cells).
+// The player's start cell, the centre of the 640 x 480 screen (the game
+// asks the screen, through inicio_zum, and a test holds the two equal),
+// and the ghosts' start cells as offsets from it (top-left pixels).
 constexpr int ZUMX_INICIO = 320, ZUMY_INICIO = 240;
 constexpr int DESPLAZAMIENTO_FANTASMA[4][2] = {{-40, -40}, {20, -40}, {-40, -80}, {20, -80}};
 

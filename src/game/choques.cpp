@@ -28,6 +28,12 @@ int contacto(const VECT_COOR& vc, int px, int py, const VECT_CURSOR& vd, CURSOR 
   return contact;
 }
 
+COORDENADAS inicio_zum() {
+  const int x = (pc::getmaxx() + 1) / 2;
+  const int y = (pc::getmaxy() + 1) / 2;
+  return {x, y};
+}
+
 void inicializa_coordenadas(VECT_COOR& vect_c, int x, int y) {
   for (int i = 0; i < 4; ++i) {
     vect_c[i].x = x + DESPLAZAMIENTO_FANTASMA[i][0];
@@ -37,8 +43,9 @@ void inicializa_coordenadas(VECT_COOR& vect_c, int x, int y) {
 
 void muere_fantasma(int n, VECT_COOR& coor) {
   if (n < 0 || n > 3) return;
-  // Home is reckoned from the screen's centre, wherever the player is.
-  const int basex = (pc::getmaxx() + 1) / 2, basey = (pc::getmaxy() + 1) / 2;
+  // Home is reckoned from the player's start, wherever the player is.
+  const COORDENADAS inicio = inicio_zum();
+  const int basex = inicio.x, basey = inicio.y;
   borra_casilla(coor[n]);
   coor[n].x = basex + DESPLAZAMIENTO_FANTASMA[n][0];
   coor[n].y = basey + DESPLAZAMIENTO_FANTASMA[n][1];

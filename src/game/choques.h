@@ -8,6 +8,9 @@ namespace zumbel {
 
 // Called by the play loop before the step: the first ghost in contact, or -1.
 int contacto(const VECT_COOR& vc, int px, int py, const VECT_CURSOR& vd, CURSOR dir);
+// The player's start: the centre of the screen, asked of the graphics
+// library as the game always did (ZUMX_INICIO, ZUMY_INICIO in 640 x 480).
+COORDENADAS inicio_zum();
 // Start cells from the player's start (x, y).
 void inicializa_coordenadas(VECT_COOR& vect_c, int x, int y);
 void muere_fantasma(int n, VECT_COOR& coor);

@@ -68,8 +68,9 @@ int rebaja_de_fase(int fase) {
 }
 
 void centra_zum(PARTIDA& p) {
-  p.zumx = (pc::getmaxx() + 1) / 2;
-  p.zumy = (pc::getmaxy() + 1) / 2;
+  const COORDENADAS inicio = inicio_zum();
+  p.zumx = inicio.x;
+  p.zumy = inicio.y;
 }
 
 // The figure on its cell, facing left, mouth frame 0, yellow.

@@ -102,6 +102,11 @@ TEST_F(CHOQUES, OnlyTheCellAheadCountsAndTheFirstGhostWins) {
 }
 
 TEST_F(CHOQUES, GhostsStartAroundThePlayersStart) {
+  // The game's start, from the screen, is the one the data tool's checks
+  // and previews take from the constants.
+  const COORDENADAS inicio = inicio_zum();
+  EXPECT_EQ(inicio.x, ZUMX_INICIO);
+  EXPECT_EQ(inicio.y, ZUMY_INICIO);
   VECT_COOR vc;
   inicializa_coordenadas(vc, 320, 240);
   const COORDENADAS esperadas[] = {{280, 200}, {340, 200}, {280, 160}, {340, 160}};
