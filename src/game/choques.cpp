@@ -13,7 +13,11 @@ bool misma(COORDENADAS c, int x, int y) { return c.x == x && c.y == y; }
 
 }  // namespace
 
-int contacto(const VECT_COOR& vc, int px, int py, const VECT_CURSOR& vd, CURSOR dir) {
+int contacto(const FIGURAS& f) {
+  const VECT_COOR& vc = f.fan_coor;
+  const VECT_CURSOR& vd = f.dir_fan;
+  const int px = f.zumx, py = f.zumy;
+  const CURSOR dir = f.direccion;
   // The cell ahead of the player, and the ghost direction that comes
   // straight at it from there.
   const COORDENADAS delante_zum = vecina({px, py}, dir);
@@ -51,8 +55,9 @@ void muere_fantasma(int n, VECT_COOR& coor) {
   coor[n].y = basey + DESPLAZAMIENTO_FANTASMA[n][1];
 }
 
-void borra_tolmundo(const VECT_COOR& coor, int px, int py, const MAPA& map) {
-  const COORDENADAS zum = {px, py};
+void borra_tolmundo(const FIGURAS& f, const MAPA& map) {
+  const VECT_COOR& coor = f.fan_coor;
+  const COORDENADAS zum = {f.zumx, f.zumy};
   borra_casilla(zum);
   for (int i = 0; i < 4; ++i) {
     borra_casilla(coor[i]);

@@ -22,8 +22,13 @@ CELDA celda_en(const MAPA& map, COORDENADAS c) { return celda_o_nada(map, celda_
 
 }  // namespace
 
-void mueve_todo(int x, int y, CURSOR direccion, ESTADO est, const VECT_CURSOR& dir, VECT_COOR& cord,
-                const VECT_BITMAP& fant, const MAPA& map) {
+void mueve_todo(FIGURAS& f, const MAPA& map) {
+  const int x = f.zumx, y = f.zumy;
+  const CURSOR direccion = f.direccion;
+  const ESTADO est = f.estado_zum;
+  const VECT_CURSOR& dir = f.dir_fan;
+  VECT_COOR& cord = f.fan_coor;
+  const VECT_BITMAP& fant = f.bit_fant;
   const unsigned espera = retraso > 0 ? static_cast<unsigned>(retraso) : 0;
   const bool jugador = es_direccion(direccion);
   const COORDENADAS coor_zum = {x, y};
