@@ -86,6 +86,17 @@ void avanza_zum(PARTIDA& p, CURSOR dir) {
   p.fig.zumy = siguiente.y;
 }
 
+// Arrow second codes 72, 77, 80, 75 to a direction; NO_DEFINIDO otherwise.
+CURSOR define_movimiento(char k) {
+  switch (static_cast<signed char>(k)) {
+    case 72: return ARRIBA;
+    case 77: return DERECHA;
+    case 80: return ABAJO;
+    case 75: return IZQUIERDA;
+    default: return NO_DEFINIDO;
+  }
+}
+
 // Key intake: at most one key a pass. Returns false when the pass is
 // paused (an ordinary key was read and no arrow has followed).
 bool toma_tecla(PARTIDA& p) {
@@ -251,16 +262,6 @@ void termina_fase(PARTIDA& p) {
 }  // namespace
 
 void al_empezar_pasada(void (*observa)(const VISTA_PASADA&)) { observador = observa; }
-
-CURSOR define_movimiento(char k) {
-  switch (static_cast<signed char>(k)) {
-    case 72: return ARRIBA;
-    case 77: return DERECHA;
-    case 80: return ABAJO;
-    case 75: return IZQUIERDA;
-    default: return NO_DEFINIDO;
-  }
-}
 
 void jugar(OPCION opcion) {
   PARTIDA p{};

@@ -34,10 +34,14 @@ CELDA celda_o_nada(const MAPA& map, int fila, int columna) {
   return map[fila][columna];
 }
 
+namespace {
+
 void inicializa_textura(BITMAP_TEX& p) {
   for (auto& fila : p)
     for (auto& v : fila) v = 0;
 }
+
+}  // namespace
 
 void carga_textura(BITMAP_TEX& b, const char* nf, int indice) {
   inicializa_textura(b);
