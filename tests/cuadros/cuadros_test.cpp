@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -38,6 +40,12 @@ const BYTES& fantasmas() {
 }
 
 BYTES cuadro(int n) { return cuadro_pcx(n, fantasmas()); }
+
+// A temporary folder of this process's own, so builds tested side by side
+// on one machine do not write over each other's pictures.
+std::filesystem::path carpeta_de_prueba(const std::string& nombre) {
+  return std::filesystem::temp_directory_path() / (nombre + "_" + std::to_string(::getpid()));
+}
 
 }  // namespace
 
@@ -148,7 +156,7 @@ TEST(CUADROS, WithoutAWholeGhostFileThereIsNoPicture) {
   color_16[2 * (3 * 324 + 18 * 9 + 9)] = 16;  // the middle of the fourth ghost
   BYTES negativo = fantasmas();
   negativo[2 * 5 + 1] = 0xFF;
-  const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "pruebas_cuadros_sin_fantasmas";
+  const std::filesystem::path carpeta = carpeta_de_prueba("pruebas_cuadros_sin_fantasmas");
   std::filesystem::remove_all(carpeta);
   std::filesystem::create_directories(carpeta);
   const std::filesystem::path png = carpeta / "cuadro.png";
@@ -165,7 +173,7 @@ TEST(CUADROS, WithoutAWholeGhostFileThereIsNoPicture) {
 }
 
 TEST(CUADROS, OtherNumbersAreNoPictures) {
-  const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "pruebas_cuadros_otros";
+  const std::filesystem::path carpeta = carpeta_de_prueba("pruebas_cuadros_otros");
   std::filesystem::remove_all(carpeta);
   std::filesystem::create_directories(carpeta);
   for (int n : {-1, 0, 1, 2, 3, 8, 10, 1 << 30, INT_MIN, INT_MAX}) {
@@ -179,7 +187,7 @@ TEST(CUADROS, OtherNumbersAreNoPictures) {
 }
 
 TEST(CUADROS, ThePngPreviewShowsWhatThePlayerSees) {
-  const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "pruebas_cuadros_vistas";
+  const std::filesystem::path carpeta = carpeta_de_prueba("pruebas_cuadros_vistas");
   std::filesystem::remove_all(carpeta);
   std::filesystem::create_directories(carpeta);
   for (int n : NUMEROS_DE_CUADRO) {

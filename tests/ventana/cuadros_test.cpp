@@ -168,12 +168,13 @@ TEST_F(CUADROS, OneSlowPresentDoesNotStopTheNextOnes) {
   unsetenv("SDL_AUDIODRIVER");
   ASSERT_GT(lento, inicio);
   const std::vector<std::int64_t> c = registro.cuadros();
-  // The frame after the slow one: the first presented once it was asked
-  // for, or the one being composed then.
+  // The frame after the slow one: the slow one is the one being composed
+  // when it was asked for, or the next.
   std::int64_t tras_lento = -1;
-  for (std::size_t i = 1; i < c.size() && tras_lento < 0; ++i)
-    if (c[i] >= lento && c[i] - c[i - 1] >= 60 * MS) tras_lento = c[i];
-    else if (c[i] >= lento) break;
+  std::size_t i = 1;
+  while (i < c.size() && c[i] < lento) ++i;
+  for (std::size_t j = i; j < c.size() && j <= i + 1 && tras_lento < 0; ++j)
+    if (c[j] - c[j - 1] >= 60 * MS) tras_lento = c[j];
   ASSERT_GT(tras_lento, 0) << "no present took 60 ms";
   const std::int64_t desde = tras_lento, hasta = inicio + 4000 * MS;
   ASSERT_LT(desde, hasta - 1000 * MS);

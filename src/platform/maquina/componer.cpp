@@ -104,9 +104,9 @@ void compone_vga256(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta) 
   }
 }
 
-// 9 x 16 character cells: each font row is drawn twice, and the line
-// drawing characters C0h-DFh repeat their eighth column in the ninth.
-void compone_texto(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta, std::int64_t t) {
+// 9 x 16 character cells of the 8 x 16 font; the line-drawing characters
+// C0h-DFh repeat their eighth column in the ninth.
+void compone_texto(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta, std::int64_t t, int ancho_celda) {
   const MAQUINA& m = maquina();
   const std::int64_t cuadro_ns = m.linea_ns * m.lineas_total;
   const bool parpadeo_visible = (t / (cuadro_ns * 8)) % 2 == 0;
@@ -119,36 +119,36 @@ void compone_texto(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta, s
     std::uint32_t* destino = pixeles + static_cast<std::ptrdiff_t>(y) * paso;
     for (int columna = 0; columna < COLUMNAS; ++columna) {
       const auto& celda = m.texto[fila][columna];
-      std::uint8_t bits = FUENTE8X8[celda.caracter][linea_celda / 2];
+      std::uint8_t bits = FUENTE8X16[celda.caracter][linea_celda];
       bool cursor = parpadeo_visible && m.tipo_cursor != 0 && fila == m.cursor_fila && columna == m.cursor_columna &&
                     (m.tipo_cursor == 1 || linea_celda >= 14);
       if (cursor) bits = 0xFF;
       bool novena = (celda.caracter >= 0xC0 && celda.caracter <= 0xDF) ? (bits & 1) : false;
       std::uint32_t frente = tabla[celda.atributo & 15], fondo = tabla[(celda.atributo >> 4) & 7];
-      std::uint32_t* celda_destino = destino + columna * 9;
+      std::uint32_t* celda_destino = destino + columna * ancho_celda;
       for (int x = 0; x < 8; ++x) celda_destino[x] = (bits & (0x80 >> x)) ? frente : fondo;
-      celda_destino[8] = (novena || cursor) ? frente : fondo;
+      if (ancho_celda == 9) celda_destino[8] = (novena || cursor) ? frente : fondo;
     }
   }
 }
 
 }  // namespace
 
-void tamano_imagen(int& ancho, int& alto) {
+void tamano_imagen(int& ancho, int& alto, bool celdas_de_8) {
   switch (maquina().modo) {
     case MODO_BIOS_VGA16: ancho = ANCHO16, alto = ALTO16; break;
     case MODO_BIOS_VGA256: ancho = ANCHO256, alto = ALTO256; break;
-    default: ancho = ANCHO_TEXTO, alto = ALTO_TEXTO; break;
+    default: ancho = celdas_de_8 ? COLUMNAS * 8 : ANCHO_TEXTO, alto = ALTO_TEXTO; break;
   }
 }
 
-void componer_en(std::uint32_t* pixeles, int paso) {
+void componer_en(std::uint32_t* pixeles, int paso, bool celdas_de_8) {
   std::int64_t t = ahora_ns();
   PALETA_POR_LINEA paleta(t);
   switch (maquina().modo) {
     case MODO_BIOS_VGA16: compone_vga16(pixeles, paso, paleta); break;
     case MODO_BIOS_VGA256: compone_vga256(pixeles, paso, paleta); break;
-    default: compone_texto(pixeles, paso, paleta, t); break;
+    default: compone_texto(pixeles, paso, paleta, t, celdas_de_8 ? 8 : 9); break;
   }
 }
 

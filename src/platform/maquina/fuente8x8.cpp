@@ -1,9 +1,7 @@
-// The 8 x 8 character set of the 16-colour screen and of the text mode
-// (which doubles each row to fill its 9 x 16 cells): the printable ASCII
-// characters, the code page 437 letters Spanish needs, the line-drawing
-// characters, the blocks and the shades. Letters are 7 pixels wide with a
-// free eighth column between characters; capitals stand on rows 0-6 and
-// lower case on rows 2-6, with descenders on row 7. Accented capitals are
+// The 8 x 8 character set of the 16-colour screen (the text mode has its
+// own, 8 x 16, in fuente8x16.cpp): the printable ASCII characters, the code page 437 letters Spanish needs, the
+// line-drawing characters, the blocks and the shades. Letters are 7 pixels wide with a free eighth column between
+// characters; capitals stand on rows 0-6 and lower case on rows 2-6, with descenders on row 7. Accented capitals are
 // shortened to rows 2-6 to leave room for their accent.
 //
 // Each glyph is drawn below as eight rows of eight pixels, 'X' lit and '.'

@@ -142,8 +142,10 @@ void pon_raton(int x, int y, int botones);
 // start-up keeps the action).
 void ventana_cerrada();
 
-// Code page 437 glyphs, 8 x 8, one byte per row, bit 7 leftmost.
+// Code page 437 glyphs, one byte per row, bit 7 leftmost: 8 x 8 for the
+// graphics screens, 8 x 16 for the text mode.
 extern const std::uint8_t FUENTE8X8[256][8];
+extern const std::uint8_t FUENTE8X16[256][16];
 // Code page 437 byte to Unicode, for terminals.
 extern const char32_t CP437[256];
 

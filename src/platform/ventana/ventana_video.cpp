@@ -311,8 +311,14 @@ void MONITOR::recuerda_estado() {
 
 void MONITOR::presenta() {
   if (!pintor_) return;
+  int salida_ancho = 0, salida_alto = 0;
+  SDL_GetRendererOutputSize(pintor_, &salida_ancho, &salida_alto);
+  SDL_Rect caja = MONITOR::caja(salida_ancho, salida_alto);
+  // Text shown narrower than its 720 columns loses one in nine: it is
+  // always the gap between characters, never a stroke of one.
+  const bool celdas_de_8 = maquina().modo == MODO_TEXTO && caja.w < ANCHO_TEXTO;
   int ancho, alto;
-  tamano_imagen(ancho, alto);
+  tamano_imagen(ancho, alto, celdas_de_8);
   if (!textura_ || textura_ancho_ != ancho || textura_alto_ != alto) {
     if (textura_) SDL_DestroyTexture(textura_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -324,13 +330,10 @@ void MONITOR::presenta() {
   void* pixeles;
   int paso;
   if (SDL_LockTexture(textura_, nullptr, &pixeles, &paso) != 0) return;
-  componer_en(static_cast<std::uint32_t*>(pixeles), paso / 4);
+  componer_en(static_cast<std::uint32_t*>(pixeles), paso / 4, celdas_de_8);
   if (observador) observador(static_cast<std::uint32_t*>(pixeles), ancho, alto, paso / 4, reloj_ns(), observador_datos);
   SDL_UnlockTexture(textura_);
   recuerda_estado();
-  int salida_ancho = 0, salida_alto = 0;
-  SDL_GetRendererOutputSize(pintor_, &salida_ancho, &salida_alto);
-  SDL_Rect caja = MONITOR::caja(salida_ancho, salida_alto);
   if (caja.w != salida_ancho || caja.h != salida_alto) {
     SDL_SetRenderDrawColor(pintor_, 0, 0, 0, 255);
     SDL_RenderClear(pintor_);

@@ -38,7 +38,7 @@ namespace {
 
 constexpr std::int64_t MS = 1000000;
 constexpr std::int64_t CUADRO_NS = 16 * MS;               // a frame of the page
-constexpr std::int64_t UMBRAL_NS = 10 * MS;               // charged time slept off beyond this
+constexpr std::int64_t UMBRAL_NS = 16 * MS;               // charged time slept off beyond this
 constexpr std::int64_t SIN_CEDER_NS = 40 * MS;            // the browser's turn at least this often
 constexpr std::int64_t RETRASO_ARRASTRADO_NS = 12 * MS;   // lateness up to this is made up
 constexpr std::int64_t GIRO_NS = 1500000;                 // waits shorter than this are spun

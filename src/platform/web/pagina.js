@@ -63,8 +63,8 @@ Module.zumbel = (function () {
   document.getElementById('completa').addEventListener('click', () => { pantallaCompleta(); lienzo.focus(); });
   lienzo.addEventListener('contextmenu', (e) => e.preventDefault());
 
-  // The console as a small terminal: the program's colours, its screen
-  // clears, and a column move padded with spaces.
+  // The console as a small terminal: the program's colours (ANSI order),
+  // its screen clears, and a column move padded with spaces.
   const COLORES = ['#000', '#a00', '#0a0', '#a50', '#00a', '#a0a', '#0aa', '#aaa',
                    '#555', '#f55', '#5f5', '#ff5', '#55f', '#f5f', '#5ff', '#fff'];
   let color = null, brillo = false, columna = 0;
@@ -89,12 +89,13 @@ Module.zumbel = (function () {
           if (a === 0) { color = null; brillo = false; }
           else if (a === 1) brillo = true;
           else if (a === 22) brillo = false;
-          else if (a >= 30 && a <= 37) color = [0, 4, 2, 6, 1, 5, 3, 7][a - 30];
+          else if (a >= 30 && a <= 37) color = a - 30;
         }
       }
     }
     salida.appendChild(document.createTextNode('\n'));
     columna = 0;
+    salida.scrollTop = salida.scrollHeight;  // the latest lines in sight, as on a terminal
   }
 
   // The game's folder: its data files laid beside the hall of fame, which
