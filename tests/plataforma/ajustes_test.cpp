@@ -118,6 +118,7 @@ TEST_F(AJUSTES_LEIDOS, AFileThatCannotBeReadIsNamedAndTheDefaultsServe) {
     std::string dicho = arranca_con(c.fichero);
     EXPECT_NE(dicho.find(c.mensaje), std::string::npos) << dicho;
     EXPECT_EQ(describe(pc::ajustes()), describe(pc::AJUSTES()));
+    EXPECT_EQ(pc::ajustes().carpeta, "") << "no state is kept beside a file that is not there";
   }
 }
 

@@ -272,6 +272,8 @@ void lee_ajustes() {
     if (pedido || errno != ENOENT)
       std::fprintf(stderr, "ZUM-BEL: %s: cannot read the settings (%s); the defaults are used\n", fichero.c_str(),
                    std::strerror(errno));
+    // A file named by mistake makes no folder for the window's state.
+    if (pedido) los_ajustes.carpeta.clear();
     return;
   }
   LECTURA l{f, fichero.c_str(), 0, &los_ajustes};
