@@ -561,6 +561,14 @@ std::array<std::array<bool, LADO_FANTASMA>, LADO_FANTASMA> cuerpo_fantasma(const
 
 }  // namespace
 
+void prepara_paleta(LIENZO& l, std::initializer_list<TRAMO> tramos, int negro, unsigned rgb_negro, int fantasmas,
+                    unsigned tinte, int mezcla) {
+  pon_color(l, 0, 0x000000);
+  for (const TRAMO& t : tramos) t.rampa = rampa(l, t.base, t.n, t.colores);
+  pon_color(l, negro, rgb_negro);
+  colores_fantasma(l, fantasmas, tinte, mezcla);
+}
+
 void colores_fantasma(LIENZO& l, int base, unsigned tinte, int mezcla) {
   const int m = limita(mezcla, 0, 256);
   for (int i = 0; i < 16; ++i) {

@@ -184,6 +184,19 @@ using FANTASMAS = std::array<DIBUJO_FANTASMA, NUM_FANTASMAS>;
 // the light of the scene they stand in.
 void colores_fantasma(LIENZO& l, int base, unsigned tinte, int mezcla);
 
+// One ramp of a picture's palette: n colours from base through the stops,
+// kept in `rampa`.
+struct TRAMO {
+  RAMPA& rampa;
+  int base, n;
+  std::initializer_list<unsigned> colores;
+};
+// Every picture's palette: colour 0 black, its ramps in order, its own
+// near-black at `negro` and the ghosts' 16 colours at `fantasmas` in the
+// scene's light (colores_fantasma).
+void prepara_paleta(LIENZO& l, std::initializer_list<TRAMO> tramos, int negro, unsigned rgb_negro, int fantasmas,
+                    unsigned tinte, int mezcla);
+
 // A ghost enlarged escala times, every one of its pixels a clean square,
 // top-left corner at (x0, y0), its colours at base..base+15 (colores_fantasma),
 // outlined. Colour 0 is the background where it reaches the picture's
