@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "../comun/cuadros_vistos.h"
+#include "apoyo/cuadros_vistos.h"
 #include "comun/globales.h"
 #include "comun/modos.h"
 #include "game/demo.h"
