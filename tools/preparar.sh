@@ -7,9 +7,10 @@ set -euo pipefail
 # dpkg-dev, file: CPack finds the package's dependencies; lintian, desktop-file-utils,
 # appstream, man-db: the package's checks.
 # emscripten, chromium, python3-websocket: the page, built and played in a browser.
+# python3: the benchmark report's table (tools/rendimiento.sh).
 paquetes=(g++ clang libclang-rt-14-dev clang-format cmake make pkg-config libsdl2-dev libpng-dev libinih-dev libgtest-dev libbenchmark-dev
           binutils xvfb xauth x11-utils xdotool imagemagick
-          dpkg-dev file lintian desktop-file-utils appstream man-db emscripten chromium python3-websocket)
+          dpkg-dev file lintian desktop-file-utils appstream man-db emscripten chromium python3-websocket python3)
 faltan=()
 for p in "${paquetes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")

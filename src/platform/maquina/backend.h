@@ -34,6 +34,10 @@ class BACKEND {
   virtual void raton_visible(bool visible) = 0;
   // The machine switched video mode (the window may change its shape).
   virtual void modo_cambiado() {}
+  // The program looked at the keyboard or the mouse. One that does little
+  // else between its looks is waiting for input: the window then sleeps
+  // its charged time off in longer stretches.
+  virtual void sondeo() {}
   // The program is on its way out: the window shows nothing new and takes
   // no more events.
   virtual void de_salida() {}

@@ -323,6 +323,7 @@ void sondeo() {
   }
   if (al_sondear) al_sondear();
   ++sondeos;
+  backend().sondeo();
 }
 
 bool repeticion_espera_tecla() {

@@ -52,6 +52,8 @@ std::int64_t reloj_ns() {
 namespace {
 
 constexpr std::int64_t UMBRAL_NS = 1000000;        // debt slept off beyond this
+constexpr int SONDEOS_OCIOSOS = 100;               // polls in a row with nothing between: waiting for input
+constexpr std::int64_t SIESTA_NS = 10000000;       // ... then each poll sleeps this, or to an event
 constexpr std::int64_t DESPIERTA_NS = 20000000;    // events taken at least this often
 constexpr std::int64_t ENTRE_EVENTOS_NS = 500000;  // ... and at most this often
 constexpr std::int64_t ULTIMO_TRAMO_NS = 1000000;
@@ -104,6 +106,7 @@ class VENTANA final : public BACKEND {
 
   void cobra_ns(std::int64_t ns) override {
     deuda_ += ns;
+    cobrado_ += ns;
     if (deuda_ >= umbral_) servicio();
   }
 
@@ -115,6 +118,7 @@ class VENTANA final : public BACKEND {
     std::int64_t fin = tiempo() + deuda_ + ns;
     deuda_ = 0;
     umbral_ = UMBRAL_NS;
+    esperado_ = true;
     if (espera_hasta(fin)) arrastra_retraso(fin);
   }
 
@@ -130,6 +134,7 @@ class VENTANA final : public BACKEND {
       if (!espera_hasta(fin)) return;
     }
     abre_ya_ = true;  // keys only come through the window
+    esperado_ = true;
     while (maquina().teclas_cuantas == 0) {
       if (!atiende_eventos()) return;
       if (maquina().teclas_cuantas != 0) break;
@@ -269,6 +274,39 @@ class VENTANA final : public BACKEND {
 
   // The debt passed the threshold: present if a frame is due, then sleep
   // what is left of the debt once the lag is made up.
+  // A program that polls the keyboard or the mouse again and again with
+  // nothing between (a menu, a pause) is waiting for input: as an
+  // emulator's idle detection does, each such poll sleeps until an event
+  // comes or a few milliseconds pass, and the machine's clock moves on by
+  // that much, instead of the loop spinning through its period time.
+  void sondeo() override {
+    const std::int64_t entre = cobrado_ - cobrado_al_sondear_;
+    cobrado_al_sondear_ = cobrado_;
+    if (entre > 2 * (costes().raton + costes().teclado) || esperado_) {
+      esperado_ = false;
+      sondeos_seguidos_ = 0;
+      return;
+    }
+    if (++sondeos_seguidos_ < SONDEOS_OCIOSOS || haz_) return;
+    const std::int64_t fin = tiempo() + std::max<std::int64_t>(deuda_, 0) + SIESTA_NS;
+    deuda_ = 0;
+    umbral_ = UMBRAL_NS;
+    const int teclas = maquina().teclas_cuantas;
+    const MAQUINA& m = maquina();
+    const int x = m.raton_x, y = m.raton_y, b = m.raton_botones;
+    while (tiempo() < fin) {
+      if (!atiende_eventos()) return;
+      if (m.teclas_cuantas != teclas || m.raton_x != x || m.raton_y != y || m.raton_botones != b) break;
+      intenta_presentar();
+      std::int64_t t = tiempo();
+      std::int64_t despierta = std::min(fin, teclado_.proxima_repeticion());
+      if (proxima_ > t && !pantalla_quieta()) despierta = std::min(despierta, proxima_);
+      std::int64_t ms = (despierta - t + 999999) / 1000000;
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<std::int64_t>(ms, 1, 10)))) maneja(e);
+    }
+  }
+
   void servicio() {
     visto_igual_ = false;
     if (!haz_ && sondeando(tiempo() + deuda_ - retraso_)) entra_en_haz();
@@ -566,6 +604,11 @@ class VENTANA final : public BACKEND {
 
   std::int64_t inicio_;
   std::int64_t deuda_ = 0, umbral_ = UMBRAL_NS;
+  // Period time charged since the start, at the last input poll, and the
+  // polls in a row with nothing else between; a wait since the last poll.
+  std::int64_t cobrado_ = 0, cobrado_al_sondear_ = 0;
+  int sondeos_seguidos_ = 0;
+  bool esperado_ = false;
   std::int64_t retraso_ = 0;  // how far the machine's clock is behind the real one
   std::int64_t proxima_ = 0;  // machine time the next frame is due
   bool haz_ = false;          // the beam is followed: the machine's clock is its own

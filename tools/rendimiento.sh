@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The benchmark report: builds the Release tree, runs every bench/ program
+# (the window's under a virtual X server when there is no display) and
+# writes docs/RENDIMIENTO.md, one table of every figure with its goal.
+#
+#   bash tools/rendimiento.sh                  # the whole report, a few minutes
+#   bash tools/rendimiento.sh --rapido OBRA SALIDA.md
+#
+# --rapido is what the test command runs: no build (OBRA is a build folder
+# holding the benchmarks), every program started and asked for its
+# benchmarks, the quick ones run at a glance, and the report written to
+# SALIDA.md from what they gave. Its figures are no measurement.
+set -euo pipefail
+raiz="$(cd "$(dirname "$0")/.." && pwd)"
+rapido=0
+if [ "${1:-}" = "--rapido" ]; then
+  rapido=1
+  obra="$(cd "$2" && pwd)"
+  salida="$3"
+else
+  obra="$raiz/build/release"
+  salida="$raiz/docs/RENDIMIENTO.md"
+  (cd "$raiz" && cmake --preset release >/dev/null)
+  objetivos=()
+  for fuente in "$raiz"/bench/*.cpp; do objetivos+=(--target "banco_$(basename "$fuente" .cpp)"); done
+  cmake --build "$obra" -j"$(( $(nproc) < 5 ? $(nproc) : 5 ))" "${objetivos[@]}"
+fi
+command -v python3 >/dev/null || { echo "rendimiento.sh: python3 is needed to write the report" >&2; exit 1; }
+
+resultados="$(mktemp -d)"
+trap 'rm -rf "$resultados"' EXIT
+
+# The window's programs need a display: a virtual one when there is none.
+con_pantalla=()
+if [ -z "${DISPLAY:-}" ]; then con_pantalla=(xvfb-run -a -s "-screen 0 1280x1024x24"); fi
+
+corre() {  # program, extra arguments...
+  local programa="$1"; shift
+  local nombre="${programa#banco_}"
+  if [ ! -x "$obra/$programa" ]; then
+    echo "rendimiento.sh: $obra/$programa is not built" >&2
+    exit 1
+  fi
+  echo "== $programa" >&2
+  (cd "$raiz" && "${con_pantalla[@]}" "$obra/$programa" --benchmark_out="$resultados/$nombre.json" \
+    --benchmark_out_format=json "$@" >&2)
+}
+
+programas=()
+for fuente in "$raiz"/bench/*.cpp; do programas+=("banco_$(basename "$fuente" .cpp)"); done
+
+if [ "$rapido" = 1 ]; then
+  export ZUMBEL_BANCO_RAPIDO=1
+  for p in "${programas[@]}"; do
+    (cd "$raiz" && "${con_pantalla[@]}" "$obra/$p" --benchmark_list_tests=true >/dev/null)
+  done
+  corre banco_repeticion
+  corre banco_sesion_ventana
+  corre banco_tiempo_periodo --benchmark_filter=PasoDeJuego/retraso:0
+else
+  for p in "${programas[@]}"; do corre "$p"; done
+fi
+
+modelo="$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+orden="bash tools/rendimiento.sh"
+python3 - "$resultados" "$salida" "$modelo" "$(nproc)" "$orden" "$rapido" <<'PYTHON'
+import datetime, glob, json, os, sys
+
+carpeta, salida, modelo, nucleos, orden, rapido = sys.argv[1:]
+datos = {}
+for fichero in glob.glob(os.path.join(carpeta, "*.json")):
+    programa = os.path.basename(fichero)[:-5]
+    with open(fichero) as f:
+        for b in json.load(f).get("benchmarks", []):
+            datos[(programa, b["name"])] = b
+
+def busca(programa, prefijo, campo):
+    for (p, nombre), b in datos.items():
+        if p == programa and nombre.startswith(prefijo) and campo in b and not b.get("error_occurred"):
+            return float(b[campo])
+    return None
+
+def cifra(v, formato="{:.2f}", unidad=""):
+    return "—" if v is None else formato.format(v) + unidad
+
+filas = []
+def fila(que, valor, meta, bien=None):
+    estado = "" if bien is None else (" ✓" if bien else " ✗")
+    filas.append((que, valor + estado if valor != "—" else valor, meta))
+
+def juzga(v, prueba):
+    return None if v is None else prueba(v)
+
+v = busca("sesion_ventana", "Sesion", "menu_cpu_pct")
+fila("CPU of the process while the menu waits (10 s, % of a core)", cifra(v, unidad=" %"), "≤ 1 %", juzga(v, lambda x: x <= 1))
+v = busca("sesion_ventana", "Sesion", "pausa_cpu_pct")
+fila("CPU while play is paused (10 s)", cifra(v, unidad=" %"), "≤ 1 %", juzga(v, lambda x: x <= 1))
+v = busca("sesion_ventana", "Sesion", "juego_cpu_pct")
+fila("CPU in play at the calibrated speed (10 s)", cifra(v, unidad=" %"), "≤ 5 %", juzga(v, lambda x: x <= 5))
+for r in (0, 12, 52):
+    v = busca("paso_ventana", "PasoEnVentana/retraso:%d/" % r, "error_pct")
+    e = busca("paso_ventana", "PasoEnVentana/retraso:%d/" % r, "esperado_ms")
+    w = busca("paso_ventana", "PasoEnVentana/retraso:%d/" % r, "ventana_ms")
+    fila("A step in the window at retraso %d: %s ms against 16 × retraso + cue + drawing = %s ms" % (r, cifra(w), cifra(e)),
+         cifra(v, "{:+.2f}", " %"), "within ±1 %", juzga(v, lambda x: abs(x) <= 1))
+for ms in (1, 2, 5, 17, 52, 100):
+    m = busca("espera", "Espera/ms:%d/" % ms, "error_mediano_us")
+    p = busca("espera", "Espera/ms:%d/" % ms, "error_peor_us")
+    fila("delay(%d): error, median / worst" % ms, "—" if m is None else "%s / %s µs" % (cifra(m, "{:.0f}"), cifra(p, "{:.0f}")),
+         "about 1 ms at worst", juzga(p, lambda x: x <= 1100))
+v = busca("espera", "Espera/ms:17/", "cpu_pct")
+fila("CPU while a delay waits", cifra(v, unidad=" %"), "< 2 %", juzga(v, lambda x: x < 2))
+nombres = {"18": "640 × 480", "19": "320 × 200", "3": "80 × 25 text"}
+for (p, nombre), b in sorted(datos.items()):
+    if p != "presentar" or b.get("error_occurred"):
+        continue
+    partes = nombre.split("/")
+    if partes[0] == "Presentar":
+        fila("Compose and present one frame, %s (CPU of the process)" % nombres.get(partes[1].split(":")[1], partes[1]),
+             cifra(b.get("cpu_proceso_ms"), "{:.3f}", " ms"), "< 0.5 ms in 640 × 480")
+    elif partes[0] == "Componer":
+        fila("Compose alone, %s" % nombres.get(partes[1].split(":")[1], partes[1]), cifra(b.get("cpu_time"), "{:.3f}", " " + b.get("time_unit", "")), "—")
+v = busca("presentar", "Fundido", "cpu_pct")
+fila("A whole palette fade: share of a core", cifra(v, unidad=" %"), "< 30 %", juzga(v, lambda x: x < 30))
+v = busca("raster", "Raster", "cuadros_bien_pct")
+fila("The ending's raster: frames with every row on its line", cifra(v, unidad=" %"), "≥ 99 %", juzga(v, lambda x: x >= 99))
+m = busca("raster", "Raster", "retrazado_medio_ms")
+d = busca("raster", "Raster", "retrazado_en_1ms_pct")
+fila("Vertical retrace seen every (mean; share within 1 ms of it)", "—" if m is None else "%s ms; %s" % (cifra(m, "{:.2f}"), cifra(d, unidad=" %")), "14.3 ± 1 ms")
+v = busca("sesion_ventana", "Sesion", "rss_pico_mb")
+a = busca("sesion_ventana", "Sesion", "rss_anonima_mb")
+fila("Resident memory of a session: peak / anonymous", "—" if v is None else "%s / %s MB" % (cifra(v, "{:.1f}"), cifra(a, "{:.1f}")), "none set: noted")
+v = busca("sesion_ventana", "Sesion", "al_menu_s")
+fila("From start to the menu with /NOINTRO /NODELAY (the attract run)", cifra(v, unidad=" s"), "the attract run's 1.5-4 s")
+v = busca("repeticion", "Reproduccion", "veces_tiempo_real")
+s = busca("repeticion", "Reproduccion", "partida_s")
+fila("Playback of the recorded whole game on the in-memory machine (%s s of play)" % cifra(s, "{:.0f}"),
+     cifra(v, "{:.0f}", " × real time"), "faster than real time", juzga(v, lambda x: x > 1))
+v = busca("calibracion", "Calibracion", "pantalla_s")
+r = busca("calibracion", "Calibracion", "retraso_base")
+fila("The start-up calibration: its screen stays / the delay it finds", "—" if v is None else "%s s / %s ms" % (cifra(v), cifra(r, "{:.0f}")), "a few seconds / the same on every host")
+for r in (0, 12, 52):
+    v = busca("tiempo_periodo", "PasoDeJuego/retraso:%d/" % r, "periodo_ms")
+    fila("Period time of a step's drawing at retraso %d" % r, cifra(v, unidad=" ms"), "20-40 ms", juzga(v, lambda x: 20 <= x <= 40))
+v = busca("tiempo_periodo", "Fundido", "periodo_ms")
+fila("Period time of a palette fade", cifra(v, "{:.0f}", " ms"), "0.5-1.5 s", juzga(v, lambda x: 500 <= x <= 1500))
+for (p, nombre), b in sorted(datos.items()):
+    if p == "fases_ventana" and not b.get("error_occurred"):
+        fila("A step of the real game at level %s (retraso %s)" % (nombre.split("/")[1].split(":")[1], cifra(b.get("retraso"), "{:.0f}")),
+             cifra(b.get("paso_ms"), "{:.0f}", " ms"), "above a frame, below 500 ms", juzga(b.get("paso_ms"), lambda x: 17 < x < 500))
+    if p == "cuadros_ventana" and not b.get("error_occurred"):
+        fila("Frames a second in play, %s" % "/".join(nombre.split("/")[1:3]),
+             cifra(b.get("cuadros_s"), "{:.0f}") + "; longest gap " + cifra(b.get("hueco_max_ms"), "{:.0f}", " ms"), "the display's rate")
+
+fecha = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
+with open(salida, "w") as f:
+    f.write("# Performance\n\n")
+    if rapido == "1":
+        f.write("A quick run of the report's machinery (`--rapido`): these are not measurements.\n\n")
+    f.write("Written by `%s`, which builds the Release tree and runs every program in `bench/`\n" % orden)
+    f.write("(the window's under a virtual X server when there is no display). A ✓ or ✗ says\n")
+    f.write("whether the figure meets its goal. Worst cases (a wait's latest wake-up, the longest\n")
+    f.write("gap between frames) take in whatever else the machine was running.\n\n")
+    f.write("| | |\n|---|---|\n")
+    f.write("| Date | %s |\n| Machine | %s, %s cores |\n| Command | `%s` |\n\n" % (fecha, modelo, nucleos, orden))
+    f.write("| Figure | Measured | Goal |\n|---|---:|---|\n")
+    for que, valor, meta in filas:
+        f.write("| %s | %s | %s |\n" % (que, valor, meta))
+medidas = sum(1 for _, v, _ in filas if v != "—")
+if medidas == 0:
+    sys.exit("rendimiento.sh: no benchmark gave a figure")
+PYTHON
+echo "rendimiento.sh: wrote $salida" >&2
