@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "abre_ventana.h"
 #include "comun/globales.h"
@@ -58,13 +59,18 @@ double juega_pasos(int r, double (*reloj_ms)()) {
   VECT_COOR cord;
   inicializa_coordenadas(cord, ZUMX_INICIO, ZUMY_INICIO);
   int x = ZUMX_INICIO;
+  FIGURAS f = figuras(x, ZUMY_INICIO, IZQUIERDA, NORM, cord, {});
+  std::memcpy(f.bit_fant, fant, sizeof fant);
   const double t0 = reloj_ms();
   for (int paso = 0; paso < PASOS; ++paso) {
     const bool ida = paso % 2 == 0;
     const VECT_CURSOR dir = {ida ? DERECHA : IZQUIERDA, ida ? ABAJO : ARRIBA, ida ? IZQUIERDA : DERECHA,
                              ida ? ARRIBA : ABAJO};
     const CURSOR d = ida ? IZQUIERDA : DERECHA;
-    mueve_todo(x, ZUMY_INICIO, d, NORM, dir, cord, fant, map);
+    f.zumx = x;
+    f.direccion = d;
+    for (int i = 0; i < 4; ++i) f.dir_fan[i] = dir[i];
+    mueve_todo(f, map);
     x += d == IZQUIERDA ? -LADO_CASILLA : LADO_CASILLA;
   }
   const double t1 = reloj_ms();

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "comun/globales.h"
 #include "game/choques.h"
@@ -58,8 +59,11 @@ void PasoDeJuego(benchmark::State& estado) {
     zumbel::VECT_COOR cord;
     zumbel::inicializa_coordenadas(cord, zumbel::ZUMX_INICIO, zumbel::ZUMY_INICIO);
     const zumbel::VECT_CURSOR dir = {zumbel::ABAJO, zumbel::DERECHA, zumbel::IZQUIERDA, zumbel::ARRIBA};
+    zumbel::FIGURAS f =
+        zumbel::figuras(zumbel::ZUMX_INICIO, zumbel::ZUMY_INICIO, zumbel::IZQUIERDA, zumbel::NORM, cord, dir);
+    std::memcpy(f.bit_fant, fant, sizeof fant);
     std::int64_t t0 = pc::prueba::reloj_us();
-    zumbel::mueve_todo(zumbel::ZUMX_INICIO, zumbel::ZUMY_INICIO, zumbel::IZQUIERDA, zumbel::NORM, dir, cord, fant, map);
+    zumbel::mueve_todo(f, map);
     const double total_ms = static_cast<double>(pc::prueba::reloj_us() - t0) / 1000.0;
     const double esperas_ms = 16.0 * r + r;  // a wait after every ghost drawn, and the cue
     estado.counters["total_ms"] = total_ms;

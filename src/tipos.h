@@ -17,8 +17,9 @@ constexpr bool en_la_cuadricula(int fila, int columna) {
   return fila >= 0 && fila < FILAS_MAPA && columna >= 0 && columna < COLUMNAS_MAPA;
 }
 
-// The player's start cell, the centre of the 640 x 480 screen, and the
-// ghosts' start cells as offsets from it (top-left pixels of cells).
+// The player's start cell, the centre of the 640 x 480 screen (the game
+// asks the screen, through inicio_zum, and a test holds the two equal),
+// and the ghosts' start cells as offsets from it (top-left pixels).
 constexpr int ZUMX_INICIO = 320, ZUMY_INICIO = 240;
 constexpr int DESPLAZAMIENTO_FANTASMA[4][2] = {{-40, -40}, {20, -40}, {-40, -80}, {20, -80}};
 
@@ -36,6 +37,28 @@ using VECT_COOR = COORDENADAS[4];
 
 enum CURSOR : std::int16_t { ARRIBA = 0, DERECHA = 1, ABAJO = 2, IZQUIERDA = 3, NO_DEFINIDO = 4 };
 using VECT_CURSOR = CURSOR[4];
+
+// A direction as the move of one cell, in cells; (0, 0) for NO_DEFINIDO
+// or any value that is no direction. Every neighbour of a cell is found
+// through it.
+struct VECTOR {
+  int dx, dy;
+};
+constexpr VECTOR vector_de(CURSOR d) {
+  switch (d) {
+    case ARRIBA: return {0, -1};
+    case DERECHA: return {1, 0};
+    case ABAJO: return {0, 1};
+    case IZQUIERDA: return {-1, 0};
+    default: return {0, 0};
+  }
+}
+constexpr bool es_direccion(CURSOR d) { return vector_de(d).dx != 0 || vector_de(d).dy != 0; }
+// The top-left pixel of the cell next to the one at c in direction d; c
+// itself when d is no direction.
+constexpr COORDENADAS vecina(COORDENADAS c, CURSOR d) {
+  return {c.x + LADO_CASILLA * vector_de(d).dx, c.y + LADO_CASILLA * vector_de(d).dy};
+}
 
 enum ESTADO : std::int16_t { NORM = 0, SUP = 1 };
 

@@ -93,7 +93,9 @@ PARTIDA quieto(const zumbel::LABERINTO& lab, unsigned semilla) {
   PARTIDA p;
   for (int paso = 1; paso <= LIMITE_PASOS && (salidos < 4 || p.alcance == LIMITE_PASOS); ++paso) {
     zumbel::busca_zum(lab, zumbel::NORM, fan, px, py, dir);
-    if (zumbel::contacto(fan, px, py, dir, zumbel::NO_DEFINIDO) != -1 && p.alcance == LIMITE_PASOS) p.alcance = paso;
+    if (zumbel::contacto(zumbel::figuras(px, py, zumbel::NO_DEFINIDO, zumbel::NORM, fan, dir)) != -1 &&
+        p.alcance == LIMITE_PASOS)
+      p.alcance = paso;
     mueve_fantasmas(fan, dir);
     for (int i = 0; i < 4; ++i)
       if (!fuera[i] && !en_corral(fan[i])) {
@@ -124,7 +126,7 @@ double de_ruta(const zumbel::LABERINTO& lab, unsigned semilla, const NIVEL& nive
     if (quedan == 0) break;  // the level is cleared
     const CURSOR mio = camino[--quedan];
     zumbel::busca_zum(lab, zumbel::NORM, fan, px, py, dir);
-    const bool tocado = zumbel::contacto(fan, px, py, dir, mio) != -1;
+    const bool tocado = zumbel::contacto(zumbel::figuras(px, py, mio, zumbel::NORM, fan, dir)) != -1;
     px += PASO[mio][0] * zumbel::LADO_CASILLA;
     py += PASO[mio][1] * zumbel::LADO_CASILLA;
     n[py / zumbel::LADO_CASILLA][px / zumbel::LADO_CASILLA] = zumbel::NADA;

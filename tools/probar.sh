@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the sources' style, then builds everything and runs every test,
-# warnings as errors: the plain GCC build, the sanitizer build
+# warnings as errors: the GCC Debug build, the sanitizer build
 # (AddressSanitizer and UndefinedBehaviorSanitizer) with the window's tests
-# under a virtual X server, the window's tests in the plain build, and the
+# under a virtual X server, the window's tests in the GCC build, and the
 # whole tree built with clang in Release and its tests, every loader's
 # fuzz target run briefly; last the Debian package, built, checked,
 # installed, played and removed.
@@ -27,43 +27,33 @@ fuentes() {  # NUL-separated paths from the project root, files that exist
 echo "== style (clang-format)"
 (cd "$raiz" && fuentes | xargs -0 -r clang-format --dry-run --Werror --style=file)
 
-compila() {  # folder, extra cmake options...
-  local obra="$1"; shift
-  cmake -S "$raiz" -B "$obra" -DZUMBEL_WERROR=ON "$@" >/dev/null
-  cmake --build "$obra" -j"$nucleos"
+# Every build is a preset of CMakePresets.json, which holds its settings
+# (build type, warnings as errors, sanitizers and their environment, the
+# compiler) in one place; this script only runs them.
+cd "$raiz"
+compila() {  # preset
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j"$nucleos"
 }
 
-prueba() {  # folder, ctest options...
-  local obra="$1"; shift
-  (cd "$obra" && ctest --output-on-failure -j"$nucleos" "$@")
-}
+# The window's tests share one X server and look at its screen: one at a
+# time, under a virtual X server.
+echo "== GCC, Debug (preset dev)"
+compila dev
+ctest --preset dev -j"$nucleos"
 
-# The window's tests share one X server and look at its screen: one at a time.
-prueba_ventana() {  # folder
-  "${pantalla[@]}" bash -c "cd '$1' && ctest --output-on-failure -L ventana"
-}
-
-echo "== plain build (GCC)"
-compila "$raiz/build/pruebas" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-prueba "$raiz/build/pruebas" -LE ventana
-
-echo "== sanitizer build"
-compila "$raiz/build/sanitizado" -DCMAKE_BUILD_TYPE=Debug -DZUMBEL_SANITIZE=ON -DZUMBEL_BENCH=OFF
-export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
-export UBSAN_OPTIONS=print_stacktrace=1
-# Only leaks inside third-party libraries are suppressed; see the file.
-export LSAN_OPTIONS="suppressions=$raiz/tools/lsan_terceros.supp:print_suppressions=0"
-prueba "$raiz/build/sanitizado" -LE ventana
+echo "== sanitizer build (preset asan)"
+compila asan
+ctest --preset asan -LE ventana -j"$nucleos"
 echo "== real window, sanitizer build"
-prueba_ventana "$raiz/build/sanitizado"
-unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+"${pantalla[@]}" ctest --preset asan -L ventana
 
-echo "== real window, plain build"
-prueba_ventana "$raiz/build/pruebas"
+echo "== real window, GCC build"
+"${pantalla[@]}" ctest --preset ventana
 
-echo "== clang, Release"
-compila "$raiz/build/clang" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++
-prueba "$raiz/build/clang" -LE ventana
+echo "== clang, Release (preset clang)"
+compila clang
+ctest --preset clang -j"$nucleos"
 
 echo "== fuzz targets, a few seconds each"
 ZUMBEL_NUCLEOS="$nucleos" bash "$raiz/tools/fuzz.sh" 5
@@ -76,5 +66,5 @@ bash "$raiz/tools/probar_paquete.sh"
 # level 00 held against the window's.
 echo "== the page in a browser"
 export NODE_PATH=/usr/share/nodejs
-(cd "$raiz" && cmake --preset web >/dev/null && cmake --build --preset web -j"$nucleos")
-/usr/bin/python3 "$raiz/tests/web/navegador.py" "$raiz/build/web" --ventana "$raiz/build/pruebas/banco_fases_ventana"
+compila web
+/usr/bin/python3 "$raiz/tests/web/navegador.py" "$raiz/build/web" --ventana "$raiz/build/dev/banco_fases_ventana"

@@ -24,38 +24,36 @@ void espera_paso() {
 }  // namespace
 
 void intro_demo() {
-  VECT_BITMAP bitmap;
+  FIGURAS f;
   MAPA basura;
-  VECT_COOR f_coor;
-  VECT_CURSOR f_dir;
 
-  carga_fantasmas(bitmap);
+  carga_fantasmas(f.bit_fant);
   for (auto& fila : basura)
     for (CELDA& c : fila) c = NADA;
   const int centro_y = (pc::getmaxy() + 1) / 2;
   for (int i = 0; i < 4; ++i) {
-    f_dir[i] = IZQUIERDA;
-    f_coor[i] = {pc::getmaxx() + 40 * i + 61, centro_y};
+    f.dir_fan[i] = IZQUIERDA;
+    f.fan_coor[i] = {pc::getmaxx() + 40 * i + 61, centro_y};
   }
-  int zumx = pc::getmaxx() + 20;
-  int zumy = centro_y;
-  CURSOR dir = IZQUIERDA;
-  ESTADO estado = NORM;
+  f.zumx = pc::getmaxx() + 20;
+  f.zumy = centro_y;
+  f.direccion = IZQUIERDA;
+  f.estado_zum = NORM;
 
   limpia_pantalla();
   for (int paso = 0; paso < PASOS_CARRERA; ++paso) {
-    mueve_todo(zumx, zumy, dir, estado, f_dir, f_coor, bitmap, basura);
-    zumx -= 20;
+    mueve_todo(f, basura);
+    f.zumx -= 20;
     espera_paso();
   }
 
-  for (CURSOR& d : f_dir) d = DERECHA;
-  dir = DERECHA;
-  estado = SUP;
+  for (CURSOR& d : f.dir_fan) d = DERECHA;
+  f.direccion = DERECHA;
+  f.estado_zum = SUP;
   limpia_pantalla();
   for (int paso = 0; paso < PASOS_CARRERA; ++paso) {
-    mueve_todo(zumx, zumy, dir, estado, f_dir, f_coor, bitmap, basura);
-    zumx += 20;
+    mueve_todo(f, basura);
+    f.zumx += 20;
     espera_paso();
   }
   limpia_pantalla();

@@ -38,12 +38,7 @@ struct PARTIDA {
   int fase;
   MAPA mapa;
   LABERINTO laberinto;
-  VECT_BITMAP bit_fant;
-  VECT_COOR fan_coor;
-  VECT_CURSOR dir_fan;
-  int zumx, zumy;
-  CURSOR direccion;
-  ESTADO estado_zum;
+  FIGURAS fig;
   int time;
   int vidas;
   long puntos;
@@ -68,34 +63,37 @@ int rebaja_de_fase(int fase) {
 }
 
 void centra_zum(PARTIDA& p) {
-  p.zumx = (pc::getmaxx() + 1) / 2;
-  p.zumy = (pc::getmaxy() + 1) / 2;
+  const COORDENADAS inicio = inicio_zum();
+  p.fig.zumx = inicio.x;
+  p.fig.zumy = inicio.y;
 }
 
 // The figure on its cell, facing left, mouth frame 0, yellow.
-void zum_en_salida(const PARTIDA& p) { comeizda(p.zumx + 10, p.zumy + 10, 0, NORM); }
+void zum_en_salida(const PARTIDA& p) { comeizda(p.fig.zumx + 10, p.fig.zumy + 10, 0, NORM); }
 
 // The cell the player would enter; a cell beyond the grid is a wall.
 CELDA celda_delante(const PARTIDA& p, CURSOR dir) {
-  int fila = p.zumy / LADO_CASILLA, columna = p.zumx / LADO_CASILLA;
-  switch (dir) {
-    case ARRIBA: --fila; break;
-    case DERECHA: ++columna; break;
-    case ABAJO: ++fila; break;
-    case IZQUIERDA: --columna; break;
-    default: return MURO;
-  }
+  if (!es_direccion(dir)) return MURO;
+  const int fila = p.fig.zumy / LADO_CASILLA + vector_de(dir).dy,
+            columna = p.fig.zumx / LADO_CASILLA + vector_de(dir).dx;
   if (!en_la_cuadricula(fila, columna)) return MURO;
   return p.mapa[fila][columna];
 }
 
 void avanza_zum(PARTIDA& p, CURSOR dir) {
-  switch (dir) {
-    case ARRIBA: p.zumy -= LADO_CASILLA; break;
-    case DERECHA: p.zumx += LADO_CASILLA; break;
-    case ABAJO: p.zumy += LADO_CASILLA; break;
-    case IZQUIERDA: p.zumx -= LADO_CASILLA; break;
-    default: break;
+  const COORDENADAS siguiente = vecina({p.fig.zumx, p.fig.zumy}, dir);
+  p.fig.zumx = siguiente.x;
+  p.fig.zumy = siguiente.y;
+}
+
+// Arrow second codes 72, 77, 80, 75 to a direction; NO_DEFINIDO otherwise.
+CURSOR define_movimiento(char k) {
+  switch (static_cast<signed char>(k)) {
+    case 72: return ARRIBA;
+    case 77: return DERECHA;
+    case 80: return ABAJO;
+    case 75: return IZQUIERDA;
+    default: return NO_DEFINIDO;
   }
 }
 
@@ -126,45 +124,45 @@ bool toma_tecla(PARTIDA& p) {
 // The step: the player into the cell ahead, or the ghosts alone when it
 // faces a wall; nothing at all when no direction is set.
 void mueve(PARTIDA& p) {
-  if (p.direccion == NO_DEFINIDO) return;
-  CELDA evento = celda_delante(p, p.direccion);
+  if (p.fig.direccion == NO_DEFINIDO) return;
+  CELDA evento = celda_delante(p, p.fig.direccion);
   switch (evento) {
     case NADA:
-      mueve_todo(p.zumx, p.zumy, p.direccion, p.estado_zum, p.dir_fan, p.fan_coor, p.bit_fant, p.mapa);
-      avanza_zum(p, p.direccion);
+      mueve_todo(p.fig, p.mapa);
+      avanza_zum(p, p.fig.direccion);
       break;
     case COCO:
-      mueve_todo(p.zumx, p.zumy, p.direccion, p.estado_zum, p.dir_fan, p.fan_coor, p.bit_fant, p.mapa);
-      avanza_zum(p, p.direccion);
-      p.mapa[p.zumy / LADO_CASILLA][p.zumx / LADO_CASILLA] = NADA;
+      mueve_todo(p.fig, p.mapa);
+      avanza_zum(p, p.fig.direccion);
+      p.mapa[p.fig.zumy / LADO_CASILLA][p.fig.zumx / LADO_CASILLA] = NADA;
       --p.cocos;
       p.puntos = presenta_puntos(p.puntos, 50);
       break;
     case SUPERCOCO:
-      p.estado_zum = SUP;
+      p.fig.estado_zum = SUP;
       p.time = 0;
-      mueve_todo(p.zumx, p.zumy, p.direccion, SUP, p.dir_fan, p.fan_coor, p.bit_fant, p.mapa);
-      avanza_zum(p, p.direccion);
-      p.mapa[p.zumy / LADO_CASILLA][p.zumx / LADO_CASILLA] = NADA;
+      mueve_todo(p.fig, p.mapa);  // as powered already
+      avanza_zum(p, p.fig.direccion);
+      p.mapa[p.fig.zumy / LADO_CASILLA][p.fig.zumx / LADO_CASILLA] = NADA;
       --p.cocos;
       p.puntos = presenta_puntos(p.puntos, 500);
       pita(SUPER);
       break;
     case MURO:
     default:
-      mueve_todo(0, 0, NO_DEFINIDO, p.estado_zum, p.dir_fan, p.fan_coor, p.bit_fant, p.mapa);
-      p.direccion = NO_DEFINIDO;
+      p.fig.direccion = NO_DEFINIDO;  // the ghosts move, the player stands
+      mueve_todo(p.fig, p.mapa);
       pita(ERROR);
       break;
   }
 }
 
 void cuenta_super(PARTIDA& p) {
-  if (p.estado_zum != SUP) return;
+  if (p.fig.estado_zum != SUP) return;
   ++p.time;
   if (p.time > PASADAS_SUPER) {
-    p.estado_zum = NORM;
-    zum_normalito(p.zumx, p.zumy, p.direccion);
+    p.fig.estado_zum = NORM;
+    zum_normalito(p.fig.zumx, p.fig.zumy, p.fig.direccion);
     p.time = 0;
   }
   if (p.time == PASADA_ALARMA) {
@@ -186,35 +184,35 @@ void mira_vida_extra(PARTIDA& p) {
 // A ghost touched: eaten while powered, otherwise a life goes and every
 // figure starts again from its start cell.
 void resuelve_contacto(PARTIDA& p, int asesino) {
-  if (p.estado_zum == SUP) {
-    muere_fantasma(asesino, p.fan_coor);
+  if (p.fig.estado_zum == SUP) {
+    muere_fantasma(asesino, p.fig.fan_coor);
     pita(COME);
-    refresca_zum(p.zumx, p.zumy, p.estado_zum, p.direccion);
+    refresca_zum(p.fig.zumx, p.fig.zumy, p.fig.estado_zum, p.fig.direccion);
     p.puntos = presenta_puntos(p.puntos, 2000);
     return;
   }
   if (p.vidas > 0) pierde_vida(p.vidas - 1);
   --p.vidas;
-  borra_tolmundo(p.fan_coor, p.zumx, p.zumy, p.mapa);
+  borra_tolmundo(p.fig, p.mapa);
   centra_zum(p);
-  inicializa_coordenadas(p.fan_coor, p.zumx, p.zumy);
+  inicializa_coordenadas(p.fig.fan_coor, p.fig.zumx, p.fig.zumy);
   refresca_cocos(p.mapa);
   pc::sleep(1);
   zum_en_salida(p);
-  muere_zum(p.zumx, p.zumy);
+  muere_zum(p.fig.zumx, p.fig.zumy);
   pita(MUERE);
 }
 
 void una_pasada(PARTIDA& p) {
   if (observador) {
-    observador({p.fase, &p.mapa, p.zumx, p.zumy, p.direccion, p.estado_zum, p.time, &p.fan_coor, &p.dir_fan, p.vidas,
-                p.puntos, p.cocos, p.pasadas});
+    observador({p.fase, &p.mapa, p.fig.zumx, p.fig.zumy, p.fig.direccion, p.fig.estado_zum, p.time, &p.fig.fan_coor,
+                &p.fig.dir_fan, p.vidas, p.puntos, p.cocos, p.pasadas});
   }
   ++p.pasadas;
   if (!toma_tecla(p)) return;
-  p.direccion = define_movimiento(p.tecla);
-  busca_zum(p.laberinto, p.estado_zum, p.fan_coor, p.zumx, p.zumy, p.dir_fan);
-  int asesino = contacto(p.fan_coor, p.zumx, p.zumy, p.dir_fan, p.direccion);
+  p.fig.direccion = define_movimiento(p.tecla);
+  busca_zum(p.laberinto, p.fig.estado_zum, p.fig.fan_coor, p.fig.zumx, p.fig.zumy, p.fig.dir_fan);
+  int asesino = contacto(p.fig);
   mueve(p);
   cuenta_super(p);
   p.pulsado = FALSO;
@@ -229,15 +227,15 @@ void prepara_fase(PARTIDA& p) {
   }
   cargar_mapa(p.mapa, p.fase);
   crea_laberinto(p.mapa, p.laberinto);
-  carga_fantasmas(p.bit_fant);
+  carga_fantasmas(p.fig.bit_fant);
   p.cocos = presenta_pantalla(p.mapa, p.fase);
   presenta_marcador();
   presenta_fase(p.fase);
   presenta_vidas(p.vidas);
   zum_en_salida(p);
-  for (int i = 0; i < 4; ++i) dibuja_fantasma(p.fan_coor[i].x + 2, p.fan_coor[i].y + 2, p.bit_fant[i]);
+  for (int i = 0; i < 4; ++i) dibuja_fantasma(p.fig.fan_coor[i].x + 2, p.fig.fan_coor[i].y + 2, p.fig.bit_fant[i]);
   p.puntos = presenta_puntos(p.puntos, 0);
-  p.estado_zum = NORM;
+  p.fig.estado_zum = NORM;
   p.time = 0;
 }
 
@@ -251,7 +249,7 @@ void termina_fase(PARTIDA& p) {
     pasa_fase(p.fase);
     centra_zum(p);
     ++p.fase;
-    inicializa_coordenadas(p.fan_coor, p.zumx, p.zumy);
+    inicializa_coordenadas(p.fig.fan_coor, p.fig.zumx, p.fig.zumy);
     p.pulsado = FALSO;
   }
   if (p.vidas < 0) {
@@ -265,16 +263,6 @@ void termina_fase(PARTIDA& p) {
 
 void al_empezar_pasada(void (*observa)(const VISTA_PASADA&)) { observador = observa; }
 
-CURSOR define_movimiento(char k) {
-  switch (static_cast<signed char>(k)) {
-    case 72: return ARRIBA;
-    case 77: return DERECHA;
-    case 80: return ABAJO;
-    case 75: return IZQUIERDA;
-    default: return NO_DEFINIDO;
-  }
-}
-
 void jugar(OPCION opcion) {
   PARTIDA p{};
   p.pulsado = FALSO;
@@ -286,12 +274,12 @@ void jugar(OPCION opcion) {
   p.aux = 0;
   p.vidas = 2;
   p.time = 0;
-  p.direccion = NO_DEFINIDO;
-  p.estado_zum = NORM;
-  for (CURSOR& d : p.dir_fan) d = NO_DEFINIDO;
+  p.fig.direccion = NO_DEFINIDO;
+  p.fig.estado_zum = NORM;
+  for (CURSOR& d : p.fig.dir_fan) d = NO_DEFINIDO;
   retraso = retraso_base;
   centra_zum(p);
-  inicializa_coordenadas(p.fan_coor, p.zumx, p.zumy);
+  inicializa_coordenadas(p.fig.fan_coor, p.fig.zumx, p.fig.zumy);
   p.fase = opcion == CLAVE ? leer_clave() : 0;
 
   while (p.vivo == CIERTO && p.fase < NUM_FASES) {

@@ -27,7 +27,5 @@ void al_empezar_pasada(void (*observa)(const VISTA_PASADA&));
 
 // Called by the shell loop with JUGAR or CLAVE.
 void jugar(OPCION opcion);
-// Arrow second codes 72, 77, 80, 75 to a direction; NO_DEFINIDO otherwise.
-CURSOR define_movimiento(char k);
 
 }  // namespace zumbel

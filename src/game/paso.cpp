@@ -20,31 +20,19 @@ int celda_de(int pixel) { return pixel >= 0 ? pixel / LADO_CASILLA : -((LADO_CAS
 
 CELDA celda_en(const MAPA& map, COORDENADAS c) { return celda_o_nada(map, celda_de(c.y), celda_de(c.x)); }
 
-struct VECTOR {
-  int dx, dy;
-};
-
-VECTOR vector_de(CURSOR d) {
-  switch (d) {
-    case ARRIBA: return {0, -1};
-    case DERECHA: return {1, 0};
-    case ABAJO: return {0, 1};
-    case IZQUIERDA: return {-1, 0};
-    default: return {0, 0};
-  }
-}
-
-bool mueve(CURSOR d) { return d == ARRIBA || d == DERECHA || d == ABAJO || d == IZQUIERDA; }
-
 }  // namespace
 
-void mueve_todo(int x, int y, CURSOR direccion, ESTADO est, const VECT_CURSOR& dir, VECT_COOR& cord,
-                const VECT_BITMAP& fant, const MAPA& map) {
+void mueve_todo(FIGURAS& f, const MAPA& map) {
+  const int x = f.zumx, y = f.zumy;
+  const CURSOR direccion = f.direccion;
+  const ESTADO est = f.estado_zum;
+  const VECT_CURSOR& dir = f.dir_fan;
+  VECT_COOR& cord = f.fan_coor;
+  const VECT_BITMAP& fant = f.bit_fant;
   const unsigned espera = retraso > 0 ? static_cast<unsigned>(retraso) : 0;
-  const bool jugador = mueve(direccion);
-  const VECTOR v = vector_de(direccion);
+  const bool jugador = es_direccion(direccion);
   const COORDENADAS coor_zum = {x, y};
-  const COORDENADAS aux_zum = {x + LADO_CASILLA * v.dx, y + LADO_CASILLA * v.dy};
+  const COORDENADAS aux_zum = vecina(coor_zum, direccion);
   const int cx = x + 10, cy = y + 10;
 
   for (int cont = 0; cont < 4; ++cont) {
@@ -60,7 +48,7 @@ void mueve_todo(int x, int y, CURSOR direccion, ESTADO est, const VECT_CURSOR& d
       }
     }
     for (int i = 0; i < 4; ++i) {
-      if (!mueve(dir[i])) continue;  // a ghost that stands is neither erased, drawn nor waited for
+      if (!es_direccion(dir[i])) continue;  // a ghost that stands is neither erased, drawn nor waited for
       const int dib = est == SUP ? 4 : i;
       const VECTOR g = vector_de(dir[i]);
       const int r = celda_de(cord[i].y), c = celda_de(cord[i].x);
@@ -70,11 +58,7 @@ void mueve_todo(int x, int y, CURSOR direccion, ESTADO est, const VECT_CURSOR& d
     }
   }
   if (jugador) pita(NORMAL);
-  for (int i = 0; i < 4; ++i) {
-    const VECTOR g = vector_de(dir[i]);
-    cord[i].x += LADO_CASILLA * g.dx;
-    cord[i].y += LADO_CASILLA * g.dy;
-  }
+  for (int i = 0; i < 4; ++i) { cord[i] = vecina(cord[i], dir[i]); }
 }
 
 }  // namespace zumbel

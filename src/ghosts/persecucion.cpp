@@ -18,13 +18,9 @@ int sorteo(int k) { return static_cast<int>(static_cast<std::int32_t>(pc::rand()
 // Is the neighbour of (columna, fila) in direction d open? A cell outside
 // the grid counts as a wall, so no read ever leaves it.
 bool abierta(const LABERINTO& l, int columna, int fila, CURSOR d) {
-  switch (d) {
-    case ARRIBA: --fila; break;
-    case DERECHA: ++columna; break;
-    case ABAJO: ++fila; break;
-    case IZQUIERDA: --columna; break;
-    default: return false;
-  }
+  if (!es_direccion(d)) return false;
+  fila += vector_de(d).dy;
+  columna += vector_de(d).dx;
   if (!en_la_cuadricula(fila, columna)) return false;
   return l[fila][columna] == NON;
 }

@@ -34,10 +34,14 @@ CELDA celda_o_nada(const MAPA& map, int fila, int columna) {
   return map[fila][columna];
 }
 
+namespace {
+
 void inicializa_textura(BITMAP_TEX& p) {
   for (auto& fila : p)
     for (auto& v : fila) v = 0;
 }
+
+}  // namespace
 
 void carga_textura(BITMAP_TEX& b, const char* nf, int indice) {
   inicializa_textura(b);
@@ -100,17 +104,11 @@ void pinta_casilla(COORDENADAS c, CELDA cas) { pinta_coco(c.x, c.y, cas); }
 
 void actualiza_casilla(COORDENADAS coor, CURSOR dir, CELDA inicial, CELDA final) {
   borra_casilla(coor);
-  COORDENADAS vecina = coor;
-  switch (dir) {
-    case ARRIBA: vecina.y -= LADO_CASILLA; break;
-    case DERECHA: vecina.x += LADO_CASILLA; break;
-    case ABAJO: vecina.y += LADO_CASILLA; break;
-    case IZQUIERDA: vecina.x -= LADO_CASILLA; break;
-    default: return;  // standing still: the own cell stays blank
-  }
-  borra_casilla(vecina);
+  if (!es_direccion(dir)) return;  // standing still: the own cell stays blank
+  const COORDENADAS siguiente = vecina(coor, dir);
+  borra_casilla(siguiente);
   pinta_casilla(coor, inicial);
-  pinta_casilla(vecina, final);
+  pinta_casilla(siguiente, final);
 }
 
 }  // namespace zumbel

@@ -12,7 +12,6 @@ int presenta_pantalla(const MAPA& map, int fase);
 
 // Texture record `indice` of file `nf` into `b`; all 0 when the file is missing.
 void carga_textura(BITMAP_TEX& b, const char* nf, int indice);
-void inicializa_textura(BITMAP_TEX& p);
 // The 19 x 19 texture at x + 2 ... x + 20, y + 2 ... y + 20, every pixel put.
 void dibuja_textura(int x, int y, const BITMAP_TEX& bm);
 

@@ -65,11 +65,16 @@ ORDEN juzga_argumentos(int argc, const char* const* argv) {
   return o;
 }
 
+namespace {
+
+// The message for a rejected command line, through standard output.
 void uso_incorrecto() {
   // Straight to standard output: no window is opened for a bad command line.
   std::fputs("\nUso incorrecto!!.\n\nEjecutar:\n\nZUMBEL [/NOINTRO] [/NODELAY]", stdout);
   std::fflush(stdout);
 }
+
+}  // namespace
 
 int calcula_delay() {
   pc::clrscr();

@@ -16,9 +16,6 @@ struct ORDEN {
 // switch at most once.
 ORDEN juzga_argumentos(int argc, const char* const* argv);
 
-// The message for a rejected command line, through standard output.
-void uso_incorrecto();
-
 // Busy loop of a million iterations timed by the tick clock: the base
 // delay in ms, 52 minus the ticks it took, at least 12.
 int calcula_delay();

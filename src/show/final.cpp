@@ -27,6 +27,9 @@ constexpr int FILAS_BARRAS = 300;
 constexpr unsigned char RETRAZADO_VERTICAL = 0x08;
 constexpr unsigned char BORRADO = 0x01;
 
+// One line of the text as the console prints it.
+void imprime_linea(const LINEA& l) { pc::printf("%.*s\n", LARGO_LINEA, l); }
+
 }  // namespace
 
 void final() {
@@ -68,8 +71,6 @@ void decodifica_linea(LINEA& l, int cl) {
     l[i] = static_cast<char>(static_cast<unsigned char>(c - i % cl));
   }
 }
-
-void imprime_linea(const LINEA& l) { pc::printf("%.*s\n", LARGO_LINEA, l); }
 
 void barras_raster() {
   pc::_setcursortype(pc::_NOCURSOR);

@@ -10,7 +10,6 @@ void final();
 void decodifica(int clave);
 void inicializa_linea(LINEA& l);
 void decodifica_linea(LINEA& l, int cl);
-void imprime_linea(const LINEA& l);
 void barras_raster();
 
 }  // namespace zumbel

@@ -57,6 +57,8 @@ const GLIFO* glifo_de(signed char c) {
 
 }  // namespace
 
+namespace {
+
 void pon_caracter(int x, int y, int col, const int c[6][4]) {
   for (int i = 0; i < ALTO_GLIFO; ++i)
     for (int j = 0; j < ANCHO_GLIFO; ++j) {
@@ -66,6 +68,8 @@ void pon_caracter(int x, int y, int col, const int c[6][4]) {
         pon_punto(static_cast<int>(px), static_cast<int>(py), col & 0xFF);
     }
 }
+
+}  // namespace
 
 void pon_cadena(int xx, int yy, int color, const char* cadena) {
   if (cadena == nullptr) return;

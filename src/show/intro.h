@@ -3,7 +3,6 @@
 
 namespace zumbel {
 
-void pon_caracter(int x, int y, int col, const int c[6][4]);
 void pon_cadena(int xx, int yy, int color, const char* cadena);
 void fade_cadena(int x, int y, const char* cadena);
 void intro();

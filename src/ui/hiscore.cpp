@@ -161,6 +161,10 @@ void carga_hiscore(VECT_HISCORE& vector) {
   de_bytes(b, vector);
 }
 
+namespace {
+
+// The same save, for a name just entered: false when it failed, the old
+// file whole, and the program goes on.
 bool guarda_hiscore(const VECT_HISCORE& vector) {
   unsigned char b[BYTES_TABLA];
   a_bytes(vector, b);
@@ -194,6 +198,8 @@ bool guarda_hiscore(const VECT_HISCORE& vector) {
   }
   return true;
 }
+
+}  // namespace
 
 void salva_hiscore(const VECT_HISCORE& vector) {
   if (!guarda_hiscore(vector)) falla_salvado();

@@ -12,9 +12,6 @@ void carga_hiscore(VECT_HISCORE& vector);
 // Called by the exit screen; the old file stays whole when the save fails,
 // and the program ends with status 1 and its message.
 void salva_hiscore(const VECT_HISCORE& vector);
-// The same save, for a name just entered: false when it failed, the old
-// file whole, and the program goes on.
-bool guarda_hiscore(const VECT_HISCORE& vector);
 // Called by the play loop after a game: CIERTO when the score entered,
 // the name has been read and the table saved.
 LOGICO actualiza_hiscore(VECT_HISCORE& vector, long puntos);

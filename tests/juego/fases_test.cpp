@@ -117,10 +117,13 @@ TEST_P(INICIO_POR_CLAVE, TheCodeChoosesTheLevelAndItsSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CLAVES, INICIO_POR_CLAVE,
-                         ::testing::Values(INICIO{"brujo", 12, 23},   // band 10-14: 7 ms off once
-                                           INICIO{"ojito", 4, 30},    // band 0-4: none
-                                           INICIO{"zumbo", 6, 25},    // band 5-9: 5 ms off once
-                                           INICIO{"BRUJO", 0, 30},    // case matters: level 0
-                                           INICIO{"xxxxx", 0, 30}));  // wrong code: level 0
+                         ::testing::Values(INICIO{"brujo", 12, 23},  // band 10-14: 7 ms off once
+                                           INICIO{"ojito", 4, 30},   // band 0-4: none
+                                           INICIO{"zumbo", 6, 25},   // band 5-9: 5 ms off once
+                                           INICIO{"BRUJO", 0, 30},   // case matters: level 0
+                                           INICIO{"xxxxx", 0, 30}),  // wrong code: level 0
+                         [](const ::testing::TestParamInfo<INICIO>& i) {
+                           return std::string(i.param.tecleado) + "GivesLevel" + std::to_string(i.param.fase);
+                         });
 
 }  // namespace

@@ -235,7 +235,7 @@ VISTO reproduce(
     ::dup2(s, STDOUT_FILENO);
     ::dup2(e, STDERR_FILENO);
     setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
-    setenv("ZUMBEL_REPRODUCIR", fichero.c_str(), 1);
+    setenv("ZUMBEL_REPRODUCIR", fichero.c_str(), 1);  // "" plays nothing back
     std::vector<const char*> argv = {"zumbel"};
     for (const auto& a : argumentos) argv.push_back(a.c_str());
     zumbel::LOGICO con_intro = zumbel::arranque(static_cast<int>(argv.size()), argv.data());
@@ -430,6 +430,25 @@ TEST_F(GRABACION, ThePlayerProgramRecordsAGameThatPlaysBackToTheSameTable) {
   auto repetida = lee_tabla();
   EXPECT_EQ(repetida[9].nombre, "ROBOT");
   EXPECT_EQ(repetida[9].puntos, jugada[9].puntos);
+}
+
+TEST_F(GRABACION, TheMouseIsRecordedAsTheMenuReadItAndPlayedBack) {
+  // Recorded: the pointer moved over SALIR a little after the menu is up,
+  // then its left button; nothing else, so only the mouse can end the run.
+  setenv("ZUMBEL_GRABAR", "raton.zrec", 1);
+  VISTO grabada = reproduce("", {"/NOINTRO", "/NODELAY"}, [] {
+    pc::prueba::raton_en(3000, 320, 320, 0);
+    pc::prueba::raton_en(3100, 320, 320, 1);
+  });
+  unsetenv("ZUMBEL_GRABAR");
+  ASSERT_EQ(grabada.estado, 0) << grabada.error;
+  const std::string grabacion = lee_fichero("raton.zrec");
+  EXPECT_NE(grabacion.find("\nr "), std::string::npos) << grabacion;
+  EXPECT_EQ(grabacion.find("\nt "), std::string::npos) << "no key was pressed";
+  VISTO repetida = reproduce("raton.zrec", {"/NOINTRO", "/NODELAY"});
+  EXPECT_EQ(repetida.estado, 0) << repetida.error;
+  EXPECT_EQ(repetida.error, "");
+  EXPECT_EQ(repetida.salida, grabada.salida);
 }
 
 }  // namespace

@@ -216,7 +216,15 @@ TEST_F(PROGRAMA, ANameCutShortByTheCloseButtonKeepsOnlyTheLettersTyped) {
 
 INSTANTIATE_TEST_SUITE_P(FORMAS, CIERRE,
                          ::testing::Values(SALIDA_PEDIDA::CIERRE, SALIDA_PEDIDA::SIGINT_, SALIDA_PEDIDA::SIGTERM_,
-                                           SALIDA_PEDIDA::SIGHUP_));
+                                           SALIDA_PEDIDA::SIGHUP_),
+                         [](const ::testing::TestParamInfo<SALIDA_PEDIDA>& i) -> std::string {
+                           switch (i.param) {
+                             case SALIDA_PEDIDA::CIERRE: return "CloseButton";
+                             case SALIDA_PEDIDA::SIGINT_: return "Sigint";
+                             case SALIDA_PEDIDA::SIGTERM_: return "Sigterm";
+                             default: return "Sighup";
+                           }
+                         });
 
 // Data files are read when the game needs them.
 TEST_F(PROGRAMA, ALevelFileRemovedOrShortWhenTheGameReachesItEndsWithItsMessage) {

@@ -64,7 +64,12 @@ TEST_P(VELOCIDAD, TheSpeedKeyStopsAtItsBound) {
 INSTANTIATE_TEST_SUITE_P(LIMITES, VELOCIDAD,
                          ::testing::Values(LIMITE{1, true, '+', 1, ""}, LIMITE{2, true, '+', 0, "Acelera"},
                                            LIMITE{99, true, '-', 101, "Decelera"}, LIMITE{100, true, '-', 100, ""},
-                                           LIMITE{0, false, '+', 0, ""}, LIMITE{98, false, '-', 100, "Decelera"}));
+                                           LIMITE{0, false, '+', 0, ""}, LIMITE{98, false, '-', 100, "Decelera"}),
+                         [](const ::testing::TestParamInfo<LIMITE>& i) {
+                           const LIMITE& c = i.param;
+                           return std::string(c.tecla == '+' ? "FasterFrom" : "SlowerFrom") +
+                                  std::to_string(c.retraso_base) + (c.con_delay ? "" : "WithoutDelay");
+                         });
 
 // Once a speed key is used the levels no longer speed up by themselves.
 struct PLAN {
@@ -100,8 +105,10 @@ TEST_P(PLAN_DE_FASES, ASpeedKeyHoldsTheSpeedForTheRestOfTheGame) {
   for (std::int64_t ms : cuadros5) EXPECT_EQ(ms, c.en_fase5);
 }
 
-INSTANTIATE_TEST_SUITE_P(FASES, PLAN_DE_FASES,
-                         ::testing::Values(PLAN{0, 20, 15}, PLAN{'-', 22, 22}, PLAN{'+', 18, 18}));
+INSTANTIATE_TEST_SUITE_P(FASES, PLAN_DE_FASES, ::testing::Values(PLAN{0, 20, 15}, PLAN{'-', 22, 22}, PLAN{'+', 18, 18}),
+                         [](const ::testing::TestParamInfo<PLAN>& i) -> std::string {
+                           return i.param.tecla == 0 ? "NoKey" : i.param.tecla == '+' ? "FasterKey" : "SlowerKey";
+                         });
 
 class PAUSA : public EN_CARPETA {};
 

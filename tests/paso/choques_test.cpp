@@ -16,6 +16,13 @@ namespace {
 
 using namespace zumbel;
 
+const VECT_CURSOR QUIETOS = {NO_DEFINIDO, NO_DEFINIDO, NO_DEFINIDO, NO_DEFINIDO};
+
+// The contact of loose figures: the player at (px, py) going dir.
+int contacto_de(const VECT_COOR& vc, int px, int py, const VECT_CURSOR& vd, CURSOR dir) {
+  return contacto(figuras(px, py, dir, NORM, vc, vd));
+}
+
 using prueba_pantalla::ALTO;
 using prueba_pantalla::ANCHO;
 
@@ -47,10 +54,10 @@ TEST_F(CHOQUES, AGhostTouchesOnThePlayersCellOrAheadComingStraightOrStanding) {
         VECT_CURSOR dirs = {vd, vd, vd, vd};
         vc[i] = {320 + d.dx, 240 + d.dy};
         const int esperado = vd == d.de_frente || vd == NO_DEFINIDO ? i : -1;
-        EXPECT_EQ(contacto(vc, 320, 240, dirs, d.dir), esperado)
+        EXPECT_EQ(contacto_de(vc, 320, 240, dirs, d.dir), esperado)
             << "ghost " << i << " player " << d.dir << " ghost dir " << vd;
         // A player that stands meets only a ghost on its own cell.
-        EXPECT_EQ(contacto(vc, 320, 240, dirs, NO_DEFINIDO), -1);
+        EXPECT_EQ(contacto_de(vc, 320, 240, dirs, NO_DEFINIDO), -1);
       }
     // On the player's own cell: found whatever the two directions.
     for (CURSOR dir : todas)
@@ -59,7 +66,7 @@ TEST_F(CHOQUES, AGhostTouchesOnThePlayersCellOrAheadComingStraightOrStanding) {
         VECT_CURSOR dirs = {ARRIBA, ARRIBA, ARRIBA, ARRIBA};
         vc[i] = {320, 240};
         dirs[i] = vd;
-        EXPECT_EQ(contacto(vc, 320, 240, dirs, dir), i) << "ghost " << i << " on the cell, " << dir << " " << vd;
+        EXPECT_EQ(contacto_de(vc, 320, 240, dirs, dir), i) << "ghost " << i << " on the cell, " << dir << " " << vd;
       }
   }
 }
@@ -98,10 +105,15 @@ TEST_F(CHOQUES, OnlyTheCellAheadCountsAndTheFirstGhostWins) {
        2},
       {"nobody near", {{280, 200}, {340, 200}, {280, 160}, {340, 160}}, {ABAJO, ABAJO, ABAJO, ABAJO}, ARRIBA, -1},
   };
-  for (const CASO& c : casos) EXPECT_EQ(contacto(c.vc, 320, 240, c.vd, c.dir), c.esperado) << c.que;
+  for (const CASO& c : casos) EXPECT_EQ(contacto_de(c.vc, 320, 240, c.vd, c.dir), c.esperado) << c.que;
 }
 
 TEST_F(CHOQUES, GhostsStartAroundThePlayersStart) {
+  // The game's start, from the screen, is the one the data tool's checks
+  // and previews take from the constants.
+  const COORDENADAS inicio = inicio_zum();
+  EXPECT_EQ(inicio.x, ZUMX_INICIO);
+  EXPECT_EQ(inicio.y, ZUMY_INICIO);
   VECT_COOR vc;
   inicializa_coordenadas(vc, 320, 240);
   const COORDENADAS esperadas[] = {{280, 200}, {340, 200}, {280, 160}, {340, 160}};
@@ -152,7 +164,7 @@ TEST_F(CHOQUES, ErasingEveryFigureRedrawsTheDotsUnderTheGhostsOnly) {
   map[10][10] = SUPERCOCO;  // under no figure: left as the screen has it
   fondo(4);
   const VECT_COOR vc = {{100, 60}, {160, 60}, {400, 300}, {-40, 240}};  // ghost 3 beyond the left edge
-  borra_tolmundo(vc, 320, 240, map);
+  borra_tolmundo(figuras(320, 240, NO_DEFINIDO, NORM, vc, QUIETOS), map);
   for (int y = 0; y < ALTO; ++y)
     for (int x = 0; x < ANCHO; ++x) {
       const int p = pc::prueba::pixel16(x, y);

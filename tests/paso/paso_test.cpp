@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "../comun/pantalla_leida.h"
@@ -67,6 +68,14 @@ class PASO : public ::testing::Test {
     return true;
   }
 
+  // One step of these loose figures: the ghosts' cells come back moved.
+  void mueve(int x, int y, CURSOR direccion, ESTADO est, const VECT_CURSOR& dir, VECT_COOR& cord) {
+    FIGURAS f = figuras(x, y, direccion, est, cord, dir);
+    std::memcpy(f.bit_fant, fant, sizeof fant);
+    mueve_todo(f, map);
+    for (int i = 0; i < 4; ++i) cord[i] = f.fan_coor[i];
+  }
+
   VECT_BITMAP fant;
   MAPA map;
 };
@@ -120,7 +129,7 @@ TEST_F(PASO, EachFrameDrawsThePlayerThenEachGhostOneStepFurtherWithAWaitAfterEac
       cord[i] = FANTASMAS[i].desde;
       dir[i] = FANTASMAS[i].dir;
     }
-    mueve_todo(320, 240, IZQUIERDA, est, dir, cord, fant, map);
+    mueve(320, 240, IZQUIERDA, est, dir, cord);
     ASSERT_EQ(esperas.size(), 16u);
     for (int cont = 0; cont < 4; ++cont)
       for (int i = 0; i < 4; ++i) {
@@ -172,7 +181,7 @@ TEST_F(PASO, AStepLastsSixteenWaitsAndItsCue) {
       dir[i] = FANTASMAS[i].dir;
     }
     const std::int64_t t0 = pc::prueba::reloj_us();
-    mueve_todo(320, 240, ARRIBA, NORM, dir, cord, fant, map);
+    mueve(320, 240, ARRIBA, NORM, dir, cord);
     return pc::prueba::reloj_us() - t0;
   };
   const std::int64_t sin_espera = paso(0);
@@ -203,7 +212,7 @@ TEST_F(PASO, NobodyMovingDrawsNothingAndTakesNoTime) {
   for (int y = 0; y < ALTO; ++y)
     for (int x = 0; x < ANCHO; ++x) antes.push_back(pc::prueba::pixel16(x, y));
   const std::int64_t t0 = pc::prueba::reloj_us();
-  mueve_todo(320, 240, NO_DEFINIDO, NORM, dir, cord, fant, map);
+  mueve(320, 240, NO_DEFINIDO, NORM, dir, cord);
   EXPECT_EQ(pc::prueba::reloj_us(), t0);
   EXPECT_TRUE(esperas.empty());
   EXPECT_TRUE(pc::prueba::tonos().empty());
@@ -232,7 +241,7 @@ TEST_F(PASO, APlayerAgainstAWallIsLeftAloneAndAStandingGhostIsNotTouched) {
     dir[i] = FANTASMAS[i].dir;
   }
   dir[3] = NO_DEFINIDO;
-  mueve_todo(320, 240, NO_DEFINIDO, SUP, dir, cord, fant, map);
+  mueve(320, 240, NO_DEFINIDO, SUP, dir, cord);
   EXPECT_EQ(esperas.size(), 12u);
   EXPECT_TRUE(pc::prueba::tonos().empty());
   for (int i = 0; i < 3; ++i) {
@@ -262,7 +271,7 @@ TEST_F(PASO, FiguresBeyondTheEdgesReadEmptyCellsOutsideTheGrid) {
   const VECT_CURSOR dir = {DERECHA, IZQUIERDA, ABAJO, IZQUIERDA};
   // The player one cell left of the screen moves right into x = -5 ... 15,
   // which is column -1, not column 0.
-  mueve_todo(-25, 240, DERECHA, NORM, dir, cord, fant, map);
+  mueve(-25, 240, DERECHA, NORM, dir, cord);
   ASSERT_EQ(esperas.size(), 16u);
   EXPECT_EQ(esperas[0].en(5, 250), 0) << "a dot of column 0 drawn for a cell left of it";
   // Ghost 3 at x = 645 (column 32) moves into x = 625 ... 645, column 31.

@@ -59,7 +59,12 @@ TEST_P(HAZ, DisplayBlankPulsesOncePerScanLine) {
   EXPECT_NEAR(pulsos, 100, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(MODOS, HAZ, ::testing::Values(pc::MODO_TEXTO, pc::MODO_VGA256, pc::MODO_VGA16));
+INSTANTIATE_TEST_SUITE_P(MODOS, HAZ, ::testing::Values(pc::MODO_TEXTO, pc::MODO_VGA256, pc::MODO_VGA16),
+                         [](const ::testing::TestParamInfo<int>& i) -> std::string {
+                           return i.param == pc::MODO_TEXTO    ? "Text"
+                                  : i.param == pc::MODO_VGA256 ? "Mode13h"
+                                                               : "Mode12h";
+                         });
 
 // Colour register 0 rewritten once per scan line the way the ending's bars
 // do it: red and green sent, then blue in the blanking after the next line.

@@ -117,7 +117,9 @@ class SERVIDOR_X {
 
 enum class MOMENTO { MENU, PARTIDA, CUADRO, BARRAS, SENAL_Y_FIN_0, SENAL_Y_FIN_20, SENAL_Y_FIN_50 };
 
-class PANTALLA_PERDIDA : public ::testing::TestWithParam<MOMENTO> {
+// The built program on an X server of the test's own, in a run folder of
+// its own whose hall of fame no game of these cases can enter.
+class PANTALLA_QUE_SE_VA : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
@@ -194,6 +196,8 @@ class PANTALLA_PERDIDA : public ::testing::TestWithParam<MOMENTO> {
   pid_t hijo_ = -1;
 };
 
+class PANTALLA_PERDIDA : public PANTALLA_QUE_SE_VA, public ::testing::WithParamInterface<MOMENTO> {};
+
 TEST_P(PANTALLA_PERDIDA, LeavesThroughTheExitScreenAtOnceWithTheTableWhole) {
   const MOMENTO momento = GetParam();
   if (momento == MOMENTO::BARRAS) escribe(carpeta_ + "/zumbel0.dat", niveles_de_un_coco());
@@ -246,6 +250,25 @@ TEST_P(PANTALLA_PERDIDA, LeavesThroughTheExitScreenAtOnceWithTheTableWhole) {
   EXPECT_NE(salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos) << salida;
   EXPECT_NE(salida.find("ZUM-BEL Version 1.01"), std::string::npos);
   EXPECT_EQ(lee(carpeta_ + "/zumbel3.dat"), tabla_inalcanzable()) << "the table written back whole";
+}
+
+// Started from a terminal: the exit screen shows there, and the cursor the
+// game hid comes back.
+TEST_F(PANTALLA_QUE_SE_VA, OnATerminalTheExitScreenShowsThereAndTheCursorComesBack) {
+  EN_TERMINAL t(carpeta_);
+  ASSERT_GT(t.hijo, 0);
+  ASSERT_FALSE(ventana().empty()) << "no window titled ZUM-BEL";
+  ASSERT_TRUE(espera(60, [&] { return es_menu(); })) << "the menu after the attract run";
+  servidor_.manda_fin();
+  t.lee_hasta_el_fin(5);
+  const int s = t.espera_fin(3);
+  ASSERT_NE(s, -1) << "still running 3 s later";
+  ASSERT_TRUE(WIFEXITED(s)) << "killed by signal " << (WIFSIGNALED(s) ? WTERMSIG(s) : 0);
+  EXPECT_EQ(WEXITSTATUS(s), 0);
+  EXPECT_NE(t.dicho.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos) << t.dicho;
+  EXPECT_NE(t.dicho.find("\033[?25l"), std::string::npos) << "the game hid the cursor";
+  EXPECT_TRUE(cursor_de_vuelta(t.dicho)) << t.dicho;
+  EXPECT_EQ(lee(carpeta_ + "/zumbel3.dat"), tabla_inalcanzable());
 }
 
 INSTANTIATE_TEST_SUITE_P(MOMENTOS, PANTALLA_PERDIDA,

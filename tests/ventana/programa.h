@@ -1,9 +1,11 @@
 // Shared by the tests that run the built program as a player starts it: a
 // run folder of its own with the data files, the program started in it,
-// and its window looked up on the X server.
+// its window looked up on the X server, or the program on a terminal.
 #pragma once
 
 #include <SDL.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,6 +83,73 @@ inline SDL_Rect donde_esta(const std::string& id) {
   std::sscanf(orden("xwininfo -id " + id + " | awk '/Width:/{print $2}'").c_str(), "%d", &r.w);
   std::sscanf(orden("xwininfo -id " + id + " | awk '/Height:/{print $2}'").c_str(), "%d", &r.h);
   return r;
+}
+
+// The program on a pseudo-terminal of its own, in the folder given.
+struct EN_TERMINAL {
+  pid_t hijo = -1;
+  int maestro = -1;
+  std::string dicho;  // what it wrote on the terminal
+
+  // `pendiente`: a signal already received, blocked, as the program starts;
+  // `pantalla`: the X display it is to open, when not the test's own.
+  explicit EN_TERMINAL(const std::string& carpeta, int pendiente = 0, const std::string& pantalla = "") {
+    hijo = forkpty(&maestro, nullptr, nullptr, nullptr);
+    if (hijo == 0) {
+      if (!pantalla.empty()) setenv("DISPLAY", pantalla.c_str(), 1);
+      if (pendiente != 0) {
+        sigset_t una;
+        sigemptyset(&una);
+        sigaddset(&una, pendiente);
+        sigprocmask(SIG_BLOCK, &una, nullptr);
+        kill(getpid(), pendiente);
+      }
+      unsetenv("ZUMBEL_SIN_PANTALLA");
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (chdir(carpeta.c_str()) != 0) _exit(120);
+      execl(ZUMBEL_PROGRAMA, ZUMBEL_PROGRAMA, "/NOINTRO", "/NODELAY", static_cast<char*>(nullptr));
+      _exit(121);
+    }
+  }
+  ~EN_TERMINAL() {
+    if (hijo > 0) {
+      kill(hijo, SIGKILL);
+      waitpid(hijo, nullptr, 0);
+    }
+    if (maestro >= 0) close(maestro);
+  }
+
+  // Takes what the terminal shows until the program closes it.
+  void lee_hasta_el_fin(int segundos) {
+    pollfd p{maestro, POLLIN, 0};
+    char bloque[512];
+    for (auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
+         std::chrono::steady_clock::now() < fin;) {
+      if (poll(&p, 1, 100) <= 0) continue;
+      const ssize_t n = read(maestro, bloque, sizeof bloque);
+      if (n <= 0) return;
+      dicho.append(bloque, static_cast<std::size_t>(n));
+    }
+  }
+
+  // The wait status, or -1 after `segundos`.
+  int espera_fin(int segundos) {
+    for (int i = 0; i < segundos * 100; ++i) {
+      int s = 0;
+      if (waitpid(hijo, &s, WNOHANG) == hijo) {
+        hijo = -1;
+        return s;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+};
+
+// The terminal's cursor: shown at the end, whether it was ever hidden or not.
+inline bool cursor_de_vuelta(const std::string& s) {
+  const auto oculto = s.rfind("\033[?25l");
+  return oculto == std::string::npos || s.rfind("\033[?25h") > oculto;
 }
 
 }  // namespace prueba_programa

@@ -167,6 +167,9 @@ std::int64_t numero_cuadro(std::int64_t t) {
 
 int linea_haz(std::int64_t t) { return static_cast<int>(dentro_cuadro(t) / la_maquina.linea_ns); }
 
+namespace {
+
+// The beam at a moment: bits 3 and 0 of port 3DAh.
 std::uint8_t estado_haz(std::int64_t t) {
   const MAQUINA& m = la_maquina;
   std::int64_t dentro = dentro_cuadro(t);
@@ -178,6 +181,7 @@ std::uint8_t estado_haz(std::int64_t t) {
   return bits;
 }
 
+// The first moment after t at which the bits of port 3DAh change.
 std::int64_t proximo_cambio_haz(std::int64_t t) {
   const MAQUINA& m = la_maquina;
   const std::uint8_t bits = estado_haz(t);
@@ -189,6 +193,8 @@ std::int64_t proximo_cambio_haz(std::int64_t t) {
       if (c > t && estado_haz(c) != bits) return c;
   return t;
 }
+
+}  // namespace
 
 std::uint8_t lee_estado_haz() {
   std::int64_t t = ahora_ns();

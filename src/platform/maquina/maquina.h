@@ -109,9 +109,8 @@ void pon_modo(int modo);
 // beam draws after the current scan line shows it.
 void confirma_color(int indice, RGB color);
 
-// The beam at a moment: scan line and bits 3 and 0 of port 3DAh.
+// The beam at a moment: its scan line.
 int linea_haz(std::int64_t t);
-std::uint8_t estado_haz(std::int64_t t);
 // Brings the frame records up to the moment t. Only a colour change calls
 // it: reading the picture (componer, the window) looks through cuadros_haz.
 void avanza_haz(std::int64_t t);
@@ -119,8 +118,6 @@ void avanza_haz(std::int64_t t);
 // progress at t and the one before it. nullptr is a frame in which nothing
 // changed: it shows the registers as they stand (maquina().dac).
 void cuadros_haz(std::int64_t t, const CUADRO_HAZ*& actual, const CUADRO_HAZ*& anterior);
-// The first moment after t at which the bits of port 3DAh change.
-std::int64_t proximo_cambio_haz(std::int64_t t);
 // A read of port 3DAh (inportb). A program polling it is charged up to the
 // next change of the bits at once, so that the machine sleeps to the
 // transition the program waits for instead of spinning through it.

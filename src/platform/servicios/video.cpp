@@ -16,8 +16,6 @@ void modo_video(int modo) {
   pon_modo(modo);
 }
 
-int modo_video_actual() { return maquina().modo; }
-
 void pokeb(unsigned segmento, unsigned desplazamiento, unsigned char valor) {
   cobra(costes().memoria_video);
   if (segmento != 0xA000) return;

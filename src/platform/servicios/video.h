@@ -15,7 +15,6 @@ enum MODO_VIDEO {
 // Interrupt 10h, function 00h. Called by the pictures and the intro with
 // 13h and 03h. Clears the screen and loads the mode's standard palette.
 void modo_video(int modo);
-int modo_video_actual();
 
 // Segment A000h as mode 13h sees it: pixel (x, y) is byte 320 * y + x.
 // Offsets wrap inside the 64 KiB segment, as on the PC.
