@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "../tests/comun/cuadros_vistos.h"
 #include "abre_ventana.h"
+#include "apoyo/cuadros_vistos.h"
 #include "comun/globales.h"
 #include "comun/modos.h"
 #include "game/jugar.h"

@@ -17,20 +17,19 @@ struct PALETA_FIN {
   int negro, fantasmas;
 };
 
-PALETA_FIN prepara_paleta(LIENZO& l) {
+PALETA_FIN paleta(LIENZO& l) {
   PALETA_FIN p;
-  pon_color(l, 0, 0x000000);
-  p.fondo = rampa(l, 1, 63, {0x000000, 0x0c0004, 0x22000a, 0x440810, 0x741414, 0xa82818, 0xd85424, 0xff9848});
-  p.letras = rampa(l, 64, 32, {0x140000, 0x4c0000, 0x980808, 0xe02818, 0xff7038, 0xffc080, 0xfff4e0});
-  // The ghosts in the red glow of defeat.
-  p.fantasmas = 112;
-  colores_fantasma(l, p.fantasmas, 0xff3818, 40);
-  p.blanco = rampa(l, 160, 16, {0x402830, 0xa08890, 0xf0e0e0, 0xffffff});
-  p.estrella = rampa(l, 176, 16, {0x806040, 0xd0b070, 0xfff0b0, 0xffffff});
-  p.muro = rampa(l, 200, 16, {0x080002, 0x200408, 0x441014, 0x882820, 0xe06040});
-  p.disco = rampa(l, 216, 12, {0x401800, 0xa05c00, 0xe8b000, 0xffe030, 0xfff4a0, 0xffffff});
   p.negro = 228;
-  pon_color(l, p.negro, 0x080000);
+  p.fantasmas = 112;
+  // The ghosts in the red glow of defeat.
+  prepara_paleta(l,
+                 {{p.fondo, 1, 63, {0x000000, 0x0c0004, 0x22000a, 0x440810, 0x741414, 0xa82818, 0xd85424, 0xff9848}},
+                  {p.letras, 64, 32, {0x140000, 0x4c0000, 0x980808, 0xe02818, 0xff7038, 0xffc080, 0xfff4e0}},
+                  {p.blanco, 160, 16, {0x402830, 0xa08890, 0xf0e0e0, 0xffffff}},
+                  {p.estrella, 176, 16, {0x806040, 0xd0b070, 0xfff0b0, 0xffffff}},
+                  {p.muro, 200, 16, {0x080002, 0x200408, 0x441014, 0x882820, 0xe06040}},
+                  {p.disco, 216, 12, {0x401800, 0xa05c00, 0xe8b000, 0xffe030, 0xfff4a0, 0xffffff}}},
+                 p.negro, 0x080000, p.fantasmas, 0xff3818, 40);
   return p;
 }
 
@@ -154,7 +153,7 @@ void pinta_fantasmas(LIENZO& l, const PALETA_FIN& p, const FANTASMAS& f) {
 }  // namespace
 
 void pinta_fin_del_juego(LIENZO& l, const FANTASMAS& f) {
-  const PALETA_FIN p = prepara_paleta(l);
+  const PALETA_FIN p = paleta(l);
   pinta_fondo(l, p);
   pinta_ascuas(l);
   pinta_suelo(l, p);

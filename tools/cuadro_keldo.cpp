@@ -16,19 +16,18 @@ struct PALETA_KELDO {
   int negro, fantasmas;
 };
 
-PALETA_KELDO prepara_paleta(LIENZO& l) {
+PALETA_KELDO paleta(LIENZO& l) {
   PALETA_KELDO p;
-  pon_color(l, 0, 0x000000);
-  p.plasma = rampa(l, 1, 64, {0x020008, 0x0a0428, 0x180a4c, 0x2a0e6c, 0x2a1c8c, 0x1c3098, 0x3a2aa8});
-  p.acero = rampa(l, 65, 48, {0x000008, 0x0a1030, 0x223a70, 0x4870b0, 0x88b0e0, 0xd0e8ff, 0xffffff});
-  p.oro = rampa(l, 113, 32, {0x201000, 0x603000, 0xa86810, 0xe0a828, 0xffd860, 0xfff4c0});
-  p.disco = rampa(l, 145, 16, {0x502800, 0xb07000, 0xf0c000, 0xffe830, 0xfff8a0, 0xffffff});
-  p.blanco = rampa(l, 173, 16, {0x282838, 0x7878a0, 0xc8c8e0, 0xffffff});
-  p.marco = rampa(l, 189, 16, {0x0a0c18, 0x283050, 0x58688c, 0xa0b0cc, 0xf0f4ff});
   p.negro = 205;
-  pon_color(l, p.negro, 0x02020a);
   p.fantasmas = 207;
-  colores_fantasma(l, p.fantasmas, 0x3020a0, 24);
+  prepara_paleta(l,
+                 {{p.plasma, 1, 64, {0x020008, 0x0a0428, 0x180a4c, 0x2a0e6c, 0x2a1c8c, 0x1c3098, 0x3a2aa8}},
+                  {p.acero, 65, 48, {0x000008, 0x0a1030, 0x223a70, 0x4870b0, 0x88b0e0, 0xd0e8ff, 0xffffff}},
+                  {p.oro, 113, 32, {0x201000, 0x603000, 0xa86810, 0xe0a828, 0xffd860, 0xfff4c0}},
+                  {p.disco, 145, 16, {0x502800, 0xb07000, 0xf0c000, 0xffe830, 0xfff8a0, 0xffffff}},
+                  {p.blanco, 173, 16, {0x282838, 0x7878a0, 0xc8c8e0, 0xffffff}},
+                  {p.marco, 189, 16, {0x0a0c18, 0x283050, 0x58688c, 0xa0b0cc, 0xf0f4ff}}},
+                 p.negro, 0x02020a, p.fantasmas, 0x3020a0, 24);
   return p;
 }
 
@@ -122,7 +121,7 @@ void pinta_creditos(LIENZO& l, const PALETA_KELDO& p, const FANTASMAS& f) {
 }  // namespace
 
 void pinta_keldo(LIENZO& l, const FANTASMAS& f) {
-  const PALETA_KELDO p = prepara_paleta(l);
+  const PALETA_KELDO p = paleta(l);
   pinta_plasma(l, p);
   estrellas(l, 0xce1d0u, 160, p.plasma, p.blanco, ALTO_PANTALLA);
   pinta_keldo_letras(l, p);

@@ -7,6 +7,17 @@
 
 namespace cuadros {
 
+namespace {
+void colores_fantasma(LIENZO& l, int base, unsigned tinte, int mezcla);
+std::vector<int> distancia_fuera(const MASCARA& m, int id);
+int limita(int v, int minimo, int maximo);
+void masc_boca(MASCARA& m, int cx, int cy, int r, int direccion, int abertura);
+void pon_color(LIENZO& l, int indice, unsigned rgb);
+RAMPA rampa(LIENZO& l, int base, int n, std::initializer_list<unsigned> colores);
+int toma(const LIENZO& l, int x, int y);
+int tono16(RAMPA r, int nivel16, int x, int y);
+}  // namespace
+
 IMAGEN_PCX imagen_de(const LIENZO& lienzo) {
   IMAGEN_PCX imagen;
   imagen.pixeles.assign(lienzo.px.begin(), lienzo.px.end());
@@ -31,7 +42,12 @@ void pon(LIENZO& l, int x, int y, int color) {
   l.px[indice(x, y)] = static_cast<unsigned char>(color & 0xFF);
 }
 
+namespace {
+
+// The pixel's colour; 0 outside the picture.
 int toma(const LIENZO& l, int x, int y) { return dentro_pantalla(x, y) ? l.px[indice(x, y)] : 0; }
+
+}  // namespace
 
 // ---- Integer maths ------------------------------------------------------
 
@@ -83,7 +99,11 @@ int angulo(int dx, int dy) {
   return static_cast<int>(((a + 50) / 100) % 360);
 }
 
+namespace {
+
 int limita(int v, int minimo, int maximo) { return v < minimo ? minimo : (v > maximo ? maximo : v); }
+
+}  // namespace
 
 int bayer(int x, int y) {
   static constexpr int TABLA[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
@@ -107,12 +127,21 @@ int AZAR::entre(int minimo, int maximo) {
 
 // ---- Palette ------------------------------------------------------------
 
+namespace {
+
+// Sets entry indice from an 8-bit-per-component design colour 0xRRGGBB.
 void pon_color(LIENZO& l, int indice_color, unsigned rgb) {
   const auto seis = [](unsigned v) { return static_cast<unsigned char>(std::min(63u, (v + 2) / 4)); };
   l.paleta[static_cast<std::size_t>(indice_color & 0xFF)] = {seis((rgb >> 16) & 0xFF), seis((rgb >> 8) & 0xFF),
                                                              seis(rgb & 0xFF)};
 }
 
+}  // namespace
+
+namespace {
+
+// Fills n entries from base with a ramp through the given colours, evenly
+// spaced, and remembers the ramp for darkening and glows.
 RAMPA rampa(LIENZO& l, int base, int n, std::initializer_list<unsigned> colores) {
   const std::vector<unsigned> c(colores);
   const int k = static_cast<int>(c.size());
@@ -136,10 +165,17 @@ RAMPA rampa(LIENZO& l, int base, int n, std::initializer_list<unsigned> colores)
   return r;
 }
 
+}  // namespace
+
+namespace {
+
+// The entry for level (1/16ths of an entry) of ramp r, dithered.
 int tono16(RAMPA r, int nivel16, int x, int y) {
   const int nivel = divide_abajo(nivel16 + bayer(x, y), 16);
   return r.base + limita(nivel, 0, r.n - 1);
 }
+
+}  // namespace
 
 int tono(RAMPA r, int v, int x, int y) {
   return tono16(r, static_cast<int>(static_cast<long long>(limita(v, 0, 4096)) * (r.n - 1) * 16 / 4096), x, y);
@@ -187,6 +223,10 @@ void masc_rectangulo(MASCARA& m, int x0, int y0, int x1, int y1, int id) {
     for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) m.pon(x, y, id);
 }
 
+namespace {
+
+// Clears the mouth wedge of a disc: centre direction in degrees,
+// counter-clockwise from 3 o'clock, and the mouth's whole opening.
 void masc_boca(MASCARA& m, int cx, int cy, int r, int direccion, int abertura) {
   const long long fx = coseno(direccion);
   const long long fy = -seno(direccion);  // screen y grows downwards
@@ -199,6 +239,8 @@ void masc_boca(MASCARA& m, int cx, int cy, int r, int direccion, int abertura) {
       if (dx * fx + dy * fy > largo * limite) m.pon(x, y, 0);
     }
 }
+
+}  // namespace
 
 namespace {
 
@@ -245,6 +287,9 @@ std::vector<int> distancia_dentro(const MASCARA& m, int id) {
   return chamfer(dentro);
 }
 
+namespace {
+
+// Distance from each pixel outside shape id to the shape; 0 inside.
 std::vector<int> distancia_fuera(const MASCARA& m, int id) {
   std::vector<unsigned char> fuera(TOTAL_PIXELES);
   for (int i = 0; i < TOTAL_PIXELES; ++i) {
@@ -253,6 +298,8 @@ std::vector<int> distancia_fuera(const MASCARA& m, int id) {
   }
   return chamfer(fuera);
 }
+
+}  // namespace
 
 std::vector<int> relieve(const MASCARA& m, int id, int radio, bool redondo) {
   const std::vector<int> d = distancia_dentro(m, id);
@@ -561,6 +608,19 @@ std::array<std::array<bool, LADO_FANTASMA>, LADO_FANTASMA> cuerpo_fantasma(const
 
 }  // namespace
 
+void prepara_paleta(LIENZO& l, std::initializer_list<TRAMO> tramos, int negro, unsigned rgb_negro, int fantasmas,
+                    unsigned tinte, int mezcla) {
+  pon_color(l, 0, 0x000000);
+  for (const TRAMO& t : tramos) t.rampa = rampa(l, t.base, t.n, t.colores);
+  pon_color(l, negro, rgb_negro);
+  colores_fantasma(l, fantasmas, tinte, mezcla);
+}
+
+namespace {
+
+// Fills the 16 entries from base with the game's 16 colours, each moved
+// mezcla/256 of the way towards tinte (0xRRGGBB), so the ghosts take on
+// the light of the scene they stand in.
 void colores_fantasma(LIENZO& l, int base, unsigned tinte, int mezcla) {
   const int m = limita(mezcla, 0, 256);
   for (int i = 0; i < 16; ++i) {
@@ -574,6 +634,8 @@ void colores_fantasma(LIENZO& l, int base, unsigned tinte, int mezcla) {
     pon_color(l, base + i, rgb);
   }
 }
+
+}  // namespace
 
 void dibuja_fantasma(LIENZO& l, const DIBUJO_FANTASMA& d, int x0, int y0, int escala, int base, int color_contorno,
                      bool espejo) {

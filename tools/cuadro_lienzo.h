@@ -39,15 +39,12 @@ IMAGEN_PCX imagen_de(const LIENZO& lienzo);
 
 // Puts one pixel; points outside the picture are ignored.
 void pon(LIENZO& l, int x, int y, int color);
-// The pixel's colour; 0 outside the picture.
-int toma(const LIENZO& l, int x, int y);
 
 // ---- Integer maths ------------------------------------------------------
 
 int raiz(long long v);   // floor of the square root, 0 for v <= 0
 int seno(int grados);    // sine times 1024
 int coseno(int grados);  // cosine times 1024
-int limita(int v, int minimo, int maximo);
 // The direction of (dx, dy) on the screen in degrees 0-359,
 // counter-clockwise from 3 o'clock (screen y grows downwards).
 int angulo(int dx, int dy);
@@ -62,16 +59,9 @@ struct AZAR {
 
 // ---- Palette ------------------------------------------------------------
 
-// Sets entry indice from an 8-bit-per-component design colour 0xRRGGBB.
-void pon_color(LIENZO& l, int indice, unsigned rgb);
-// Fills n entries from base with a ramp through the given colours, evenly
-// spaced, and remembers the ramp for darkening and glows.
-RAMPA rampa(LIENZO& l, int base, int n, std::initializer_list<unsigned> colores);
 // The entry of ramp r for brightness v (0 dark .. 4096 light), dithered
 // between neighbouring entries by the pixel's place.
 int tono(RAMPA r, int v, int x, int y);
-// The entry for level (1/16ths of an entry) of ramp r, dithered.
-int tono16(RAMPA r, int nivel16, int x, int y);
 // Moves the pixel along its own ramp by delta16 sixteenths of an entry
 // (negative darkens), dithered; pixels outside every ramp are left alone.
 void desplaza(LIENZO& l, int x, int y, int delta16);
@@ -91,14 +81,9 @@ struct MASCARA {
 void masc_disco(MASCARA& m, int cx, int cy, int r, int id);
 void masc_elipse(MASCARA& m, int cx, int cy, int rx, int ry, int id);
 void masc_rectangulo(MASCARA& m, int x0, int y0, int x1, int y1, int id);
-// Clears the mouth wedge of a disc: centre direction in degrees,
-// counter-clockwise from 3 o'clock, and the mouth's whole opening.
-void masc_boca(MASCARA& m, int cx, int cy, int r, int direccion, int abertura);
 // Chamfer distance (3 per straight step, 4 per diagonal one) from each
 // pixel of shape id to the nearest pixel outside it; 0 outside.
 std::vector<int> distancia_dentro(const MASCARA& m, int id);
-// Distance from each pixel outside shape id to the shape; 0 inside.
-std::vector<int> distancia_fuera(const MASCARA& m, int id);
 
 // Light falling on a shape raised from the picture (light from the top
 // left): -1024 facing away .. 1024 facing the light, per pixel. radio is
@@ -179,13 +164,21 @@ constexpr int FANTASMA_ASUSTADO = 9;
 using DIBUJO_FANTASMA = std::array<std::array<unsigned char, LADO_FANTASMA>, LADO_FANTASMA>;
 using FANTASMAS = std::array<DIBUJO_FANTASMA, NUM_FANTASMAS>;
 
-// Fills the 16 entries from base with the game's 16 colours, each moved
-// mezcla/256 of the way towards tinte (0xRRGGBB), so the ghosts take on
-// the light of the scene they stand in.
-void colores_fantasma(LIENZO& l, int base, unsigned tinte, int mezcla);
+// One ramp of a picture's palette: n colours from base through the stops,
+// kept in `rampa`.
+struct TRAMO {
+  RAMPA& rampa;
+  int base, n;
+  std::initializer_list<unsigned> colores;
+};
+// Every picture's palette: colour 0 black, its ramps in order, its own
+// near-black at `negro` and the ghosts' 16 colours at `fantasmas` in the
+// scene's light.
+void prepara_paleta(LIENZO& l, std::initializer_list<TRAMO> tramos, int negro, unsigned rgb_negro, int fantasmas,
+                    unsigned tinte, int mezcla);
 
 // A ghost enlarged escala times, every one of its pixels a clean square,
-// top-left corner at (x0, y0), its colours at base..base+15 (colores_fantasma),
+// top-left corner at (x0, y0), its colours at base..base+15 (prepara_paleta),
 // outlined. Colour 0 is the background where it reaches the picture's
 // edge and black where the ghost encloses it (a mouth, a patch). espejo
 // turns it to look the other way.

@@ -57,19 +57,18 @@ struct PALETA_PERSECUCION {
   int negro, fantasmas;
 };
 
-PALETA_PERSECUCION prepara_paleta(LIENZO& l) {
+PALETA_PERSECUCION paleta(LIENZO& l) {
   PALETA_PERSECUCION p;
-  pon_color(l, 0, 0x000000);
-  p.muro = rampa(l, 1, 48, {0x000000, 0x060a2c, 0x0e1c6c, 0x1c38b0, 0x3868e8, 0x70a8ff, 0xc0e4ff, 0xffffff});
-  p.suelo = rampa(l, 49, 16, {0x000000, 0x06040e, 0x100c24, 0x1e1a40, 0x302c5c});
-  p.blanco = rampa(l, 65, 16, {0x303040, 0x9090b0, 0xe0e0f0, 0xffffff});
-  p.disco = rampa(l, 81, 16, {0x502800, 0xb07000, 0xf0c000, 0xffe830, 0xfff8a0, 0xffffff});
-  // The ghosts under the maze's blue night light.
-  p.fantasmas = 97;
-  colores_fantasma(l, p.fantasmas, 0x2030a0, 36);
-  p.cielo = rampa(l, 145, 16, {0x000000, 0x08041c, 0x1c0c3c, 0x40185c});
   p.negro = 161;
-  pon_color(l, p.negro, 0x04020c);
+  p.fantasmas = 97;
+  // The ghosts under the maze's blue night light.
+  prepara_paleta(l,
+                 {{p.muro, 1, 48, {0x000000, 0x060a2c, 0x0e1c6c, 0x1c38b0, 0x3868e8, 0x70a8ff, 0xc0e4ff, 0xffffff}},
+                  {p.suelo, 49, 16, {0x000000, 0x06040e, 0x100c24, 0x1e1a40, 0x302c5c}},
+                  {p.blanco, 65, 16, {0x303040, 0x9090b0, 0xe0e0f0, 0xffffff}},
+                  {p.disco, 81, 16, {0x502800, 0xb07000, 0xf0c000, 0xffe830, 0xfff8a0, 0xffffff}},
+                  {p.cielo, 145, 16, {0x000000, 0x08041c, 0x1c0c3c, 0x40185c}}},
+                 p.negro, 0x04020c, p.fantasmas, 0x2030a0, 36);
   return p;
 }
 
@@ -365,7 +364,7 @@ void pinta_figuras(LIENZO& l, const PALETA_PERSECUCION& p, std::vector<int>& pro
 }  // namespace
 
 void pinta_persecucion(LIENZO& l, const FANTASMAS& f) {
-  const PALETA_PERSECUCION p = prepara_paleta(l);
+  const PALETA_PERSECUCION p = paleta(l);
   std::vector<int> prof(TOTAL_PIXELES, 1 << 30);
   pinta_escena(l, p, prof);
   // Stars only above the horizon, not in the mist below it.

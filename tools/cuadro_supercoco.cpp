@@ -38,19 +38,18 @@ struct PALETA_SUPERCOCO {
   int negro, fantasmas;
 };
 
-PALETA_SUPERCOCO prepara_paleta(LIENZO& l) {
+PALETA_SUPERCOCO paleta(LIENZO& l) {
   PALETA_SUPERCOCO p;
-  pon_color(l, 0, 0x000000);
-  p.suelo = rampa(l, 1, 48, {0x000000, 0x02061c, 0x061442, 0x0c2c7c, 0x1a54b8, 0x4c94e8, 0xa8dcff, 0xffffff});
-  p.muro = rampa(l, 49, 32, {0x04081c, 0x0a1848, 0x163088, 0x2a5cc8, 0x5c9cf4, 0xb0e0ff, 0xffffff});
-  p.disco = rampa(l, 81, 16, {0x482400, 0xa86800, 0xecb800, 0xffe428, 0xfff6a0, 0xffffff});
-  p.blanco = rampa(l, 109, 16, {0x404860, 0xa0a8c8, 0xf0f0ff, 0xffffff});
-  p.rayo = rampa(l, 125, 16, {0x6080c0, 0xa0d0ff, 0xe8fff8, 0xffffff});
   p.negro = 141;
-  pon_color(l, p.negro, 0x000008);
-  // The ghosts caught in the dot's blue-white glare.
   p.fantasmas = 142;
-  colores_fantasma(l, p.fantasmas, 0xa0c8ff, 56);
+  // The ghosts caught in the dot's blue-white glare.
+  prepara_paleta(l,
+                 {{p.suelo, 1, 48, {0x000000, 0x02061c, 0x061442, 0x0c2c7c, 0x1a54b8, 0x4c94e8, 0xa8dcff, 0xffffff}},
+                  {p.muro, 49, 32, {0x04081c, 0x0a1848, 0x163088, 0x2a5cc8, 0x5c9cf4, 0xb0e0ff, 0xffffff}},
+                  {p.disco, 81, 16, {0x482400, 0xa86800, 0xecb800, 0xffe428, 0xfff6a0, 0xffffff}},
+                  {p.blanco, 109, 16, {0x404860, 0xa0a8c8, 0xf0f0ff, 0xffffff}},
+                  {p.rayo, 125, 16, {0x6080c0, 0xa0d0ff, 0xe8fff8, 0xffffff}}},
+                 p.negro, 0x000008, p.fantasmas, 0xa0c8ff, 56);
   return p;
 }
 
@@ -182,7 +181,7 @@ void pinta_coco(LIENZO& l, const PALETA_SUPERCOCO& p) {
 }  // namespace
 
 void pinta_supercoco(LIENZO& l, const FANTASMAS& f) {
-  const PALETA_SUPERCOCO p = prepara_paleta(l);
+  const PALETA_SUPERCOCO p = paleta(l);
   pinta_laberinto(l, p);
   pinta_cocos(l, p);
   pinta_fantasmas(l, p, f);

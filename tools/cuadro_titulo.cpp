@@ -14,22 +14,21 @@ struct PALETA_TITULO {
   int negro, fantasmas;
 };
 
-PALETA_TITULO prepara_paleta(LIENZO& l) {
+PALETA_TITULO paleta(LIENZO& l) {
   PALETA_TITULO p;
-  pon_color(l, 0, 0x000000);
-  p.cielo = rampa(l, 1, 63, {0x04021a, 0x160a42, 0x3c126c, 0x80207c, 0xc83c6c, 0xf4704c, 0xffb050, 0xffe8a0});
-  p.oro = rampa(l, 64, 32, {0x200800, 0x5c2800, 0xa05808, 0xd89020, 0xf8c840, 0xfff090, 0xffffff});
-  p.disco = rampa(l, 96, 16, {0x502800, 0xb07000, 0xf0c000, 0xffe830, 0xfff8a0, 0xffffff});
-  // The ghosts in the warm light of the sunset.
-  p.fantasmas = 112;
-  colores_fantasma(l, p.fantasmas, 0xff9060, 28);
-  p.blanco = rampa(l, 160, 16, {0x282838, 0x7878a0, 0xc8c8e0, 0xffffff});
-  p.suelo = rampa(l, 176, 16, {0x06020e, 0x120624, 0x2a0c40, 0x5a1a58});
-  p.rejilla = rampa(l, 192, 32, {0x3a0e4c, 0x8a1c8c, 0xe040c0, 0xff90e8, 0xffffff});
-  p.perfil = rampa(l, 224, 8, {0x0c0418, 0x2a1040, 0x602a60});
   p.negro = 232;
-  pon_color(l, p.negro, 0x0a0010);
-  p.sol = rampa(l, 240, 16, {0xff3068, 0xff7050, 0xffb040, 0xffe860, 0xfffff0});
+  p.fantasmas = 112;
+  // The ghosts in the warm light of the sunset.
+  prepara_paleta(l,
+                 {{p.cielo, 1, 63, {0x04021a, 0x160a42, 0x3c126c, 0x80207c, 0xc83c6c, 0xf4704c, 0xffb050, 0xffe8a0}},
+                  {p.oro, 64, 32, {0x200800, 0x5c2800, 0xa05808, 0xd89020, 0xf8c840, 0xfff090, 0xffffff}},
+                  {p.disco, 96, 16, {0x502800, 0xb07000, 0xf0c000, 0xffe830, 0xfff8a0, 0xffffff}},
+                  {p.blanco, 160, 16, {0x282838, 0x7878a0, 0xc8c8e0, 0xffffff}},
+                  {p.suelo, 176, 16, {0x06020e, 0x120624, 0x2a0c40, 0x5a1a58}},
+                  {p.rejilla, 192, 32, {0x3a0e4c, 0x8a1c8c, 0xe040c0, 0xff90e8, 0xffffff}},
+                  {p.perfil, 224, 8, {0x0c0418, 0x2a1040, 0x602a60}},
+                  {p.sol, 240, 16, {0xff3068, 0xff7050, 0xffb040, 0xffe860, 0xfffff0}}},
+                 p.negro, 0x0a0010, p.fantasmas, 0xff9060, 28);
   return p;
 }
 
@@ -164,7 +163,7 @@ void pinta_figuras(LIENZO& l, const PALETA_TITULO& p, const FANTASMAS& f) {
 }  // namespace
 
 void pinta_titulo(LIENZO& l, const FANTASMAS& f) {
-  const PALETA_TITULO p = prepara_paleta(l);
+  const PALETA_TITULO p = paleta(l);
   pinta_cielo(l, p);
   estrellas(l, 0x51a75u, 260, p.cielo, p.blanco, 90);
   pinta_sol(l, p);

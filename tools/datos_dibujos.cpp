@@ -8,6 +8,12 @@
 namespace datos {
 
 namespace {
+std::string fichero_fantasma(const std::string& carpeta, int n);
+std::string fichero_textura(const std::string& carpeta, int n);
+DIBUJO lee_dibujo(const std::string& fichero, int lado);
+}  // namespace
+
+namespace {
 
 bool es_comentario(const std::string& t) { return !t.empty() && t[0] == ';'; }
 
@@ -34,6 +40,11 @@ void lee_color(const std::string& fichero, const LINEA_FUENTE& l, std::map<char,
 
 }  // namespace
 
+namespace {
+
+// Reads a picture of lado x lado pixels: "color <c> <n>" lines giving each
+// character its palette index, then the line "dibujo" and lado lines of
+// lado characters. ';' starts a comment line.
 DIBUJO lee_dibujo(const std::string& fichero, int lado) {
   const std::vector<LINEA_FUENTE> lineas = lee_lineas(fichero);
   std::map<char, int> clave;
@@ -73,17 +84,27 @@ DIBUJO lee_dibujo(const std::string& fichero, int lado) {
   return dibujo;
 }
 
+}  // namespace
+
+namespace {
+
 std::string fichero_textura(const std::string& carpeta, int n) {
   char nombre[40];
   std::snprintf(nombre, sizeof nombre, "/texturas/textura%02d.txt", n);
   return carpeta + nombre;
 }
 
+}  // namespace
+
+namespace {
+
 std::string fichero_fantasma(const std::string& carpeta, int n) {
   char nombre[40];
   std::snprintf(nombre, sizeof nombre, "/fantasmas/fantasma%d.txt", n);
   return carpeta + nombre;
 }
+
+}  // namespace
 
 std::vector<DIBUJO> lee_texturas(const std::string& carpeta) {
   std::vector<DIBUJO> texturas;

@@ -57,12 +57,6 @@ constexpr int NIVELES = zumbel::NUM_FASES;
 // Cell values as stored: 0 dot, 1 wall, 2 empty, 3 power dot.
 using NIVEL = std::array<std::array<int, COLUMNAS>, FILAS>;
 
-// Reads and checks one level file: 19 rows of 32 characters
-// ('#' wall, '.' dot, 'o' power dot, ' ' empty; lines starting with ';'
-// are comments), closed, the start cells open, every dot reachable.
-NIVEL lee_nivel(const std::string& fichero);
-
-std::string fichero_nivel(const std::string& carpeta, int n);
 std::vector<NIVEL> lee_niveles(const std::string& carpeta);
 
 // ---- pictures in text: textures (19 x 19) and ghosts (18 x 18) -----------
@@ -70,17 +64,10 @@ std::vector<NIVEL> lee_niveles(const std::string& carpeta);
 // Palette indices 0-15, [row][column].
 using DIBUJO = std::vector<std::vector<int>>;
 
-// Reads a picture of lado x lado pixels: "color <c> <n>" lines giving each
-// character its palette index, then the line "dibujo" and lado lines of
-// lado characters. ';' starts a comment line.
-DIBUJO lee_dibujo(const std::string& fichero, int lado);
-
 constexpr int LADO_TEXTURA = 19;
 constexpr int LADO_FANTASMA = 18;
 constexpr int FANTASMAS = 10;  // nine ghosts, the scared one last
 
-std::string fichero_textura(const std::string& carpeta, int n);
-std::string fichero_fantasma(const std::string& carpeta, int n);
 std::vector<DIBUJO> lee_texturas(const std::string& carpeta);
 std::vector<DIBUJO> lee_fantasmas(const std::string& carpeta);
 

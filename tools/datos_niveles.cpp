@@ -9,6 +9,11 @@
 namespace datos {
 
 namespace {
+std::string fichero_nivel(const std::string& carpeta, int n);
+NIVEL lee_nivel(const std::string& fichero);
+}  // namespace
+
+namespace {
 
 // Where the figures stand when a level starts, (column, row), from the
 // game's own start cells.
@@ -31,12 +36,21 @@ std::string celda(int c, int r) {
 
 }  // namespace
 
+namespace {
+
 std::string fichero_nivel(const std::string& carpeta, int n) {
   char nombre[32];
   std::snprintf(nombre, sizeof nombre, "/niveles/nivel%02d.txt", n);
   return carpeta + nombre;
 }
 
+}  // namespace
+
+namespace {
+
+// Reads and checks one level file: 19 rows of 32 characters
+// ('#' wall, '.' dot, 'o' power dot, ' ' empty; lines starting with ';'
+// are comments), closed, the start cells open, every dot reachable.
 NIVEL lee_nivel(const std::string& fichero) {
   NIVEL nivel{};
   int linea_de_fila[FILAS] = {};
@@ -115,6 +129,8 @@ NIVEL lee_nivel(const std::string& fichero) {
   if (cocos == 0) falla(fichero, 0, "el nivel no tiene ningún coco");
   return nivel;
 }
+
+}  // namespace
 
 std::vector<NIVEL> lee_niveles(const std::string& carpeta) {
   std::vector<NIVEL> niveles;

@@ -127,6 +127,13 @@ fila("The ending's raster: frames with every row on its line", cifra(v, unidad="
 m = busca("raster", "Raster", "retrazado_medio_ms")
 d = busca("raster", "Raster", "retrazado_en_1ms_pct")
 fila("Vertical retrace seen every (mean; share within 1 ms of it)", "—" if m is None else "%s ms; %s" % (cifra(m, "{:.2f}"), cifra(d, unidad=" %")), "14.3 ± 1 ms")
+for r, lento in ((0, 0), (2, 0), (12, 0), (0, 1), (12, 1)):
+    prefijo = "CuadrosEnPartida/retraso:%d/lento:%d/" % (r, lento)
+    c = busca("cuadros_ventana", prefijo, "cuadros_s")
+    h = busca("cuadros_ventana", prefijo, "hueco_max_ms")
+    fila("Frames a second of play at retraso %d%s; longest stale screen" % (r, ", after one 60 ms present" if lento else ""),
+         "—" if c is None else "%s; %s ms" % (cifra(c, "{:.1f}"), cifra(h, "{:.1f}")),
+         "the display's rate (60-70); about 20 ms", juzga(h, lambda x: x <= 25))
 v = busca("sesion_ventana", "Sesion", "rss_pico_mb")
 a = busca("sesion_ventana", "Sesion", "rss_anonima_mb")
 fila("Resident memory of a session: peak / anonymous", "—" if v is None else "%s / %s MB" % (cifra(v, "{:.1f}"), cifra(a, "{:.1f}")), "none set: noted")

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "../comun/png_leido.h"
+#include "apoyo/png_leido.h"
 #include "platform/altavoz.h"
 #include "platform/graficos.h"
 #include "platform/reloj.h"

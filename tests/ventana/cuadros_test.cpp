@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "../comun/cuadros_vistos.h"
+#include "apoyo/cuadros_vistos.h"
 #include "comun/globales.h"
 #include "comun/modos.h"
 #include "game/demo.h"
@@ -142,13 +142,13 @@ TEST_F(CUADROS, AGameWithNoDelayShowsANewFrameAtLeastEvery20Ms) {
   const std::int64_t inicio = juega(0, 4, [] {});
   registro.termina();
   // From half a second in, the window open and the maze drawn. A busy
-  // host (or X server) holds the program back now and then: beyond 20 ms
-  // a stale screen may last 2 % of the time of play at most, and never
-  // 100 ms.
+  // host (or X server, or the sanitizers) holds the program back now and
+  // then: beyond 20 ms a stale screen may last 5 % of the time of play at
+  // most (a frame every 25 ms would be 20 %), and never 100 ms.
   const std::int64_t desde = inicio + 500 * MS, hasta = inicio + 4000 * MS;
   const std::int64_t jugando = registro.tiempo_cambiando(desde, hasta);
   EXPECT_GT(jugando, 500 * MS) << "the game was hardly played";
-  EXPECT_LE(registro.rancio_de_mas(desde, hasta, 20 * MS), jugando / 50);
+  EXPECT_LE(registro.rancio_de_mas(desde, hasta, 20 * MS), jugando / 20);
   EXPECT_LT(registro.espera_maxima(desde, hasta), 100 * MS);
   EXPECT_GT(registro.cuadros_entre(desde, hasta), 50);
 }

@@ -18,7 +18,7 @@ namespace {
 
 using namespace prueba_programa;
 
-const std::string DERROTA = ZUMBEL_FUENTE "/tests/juego/grabaciones/derrota.zrec";
+const std::string DERROTA = ZUMBEL_FUENTE "/tests/shell/grabaciones/derrota.zrec";
 
 std::string lee(const std::string& fichero) {
   std::ifstream f(fichero, std::ios::binary);

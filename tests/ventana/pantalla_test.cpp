@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../comun/png_leido.h"
+#include "apoyo/png_leido.h"
 #include "platform/altavoz.h"
 #include "platform/consola.h"
 #include "platform/graficos.h"

@@ -1,0 +1,140 @@
+// The command line: which switches are accepted and what each asks for.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "proceso.h"
+#include "shell/entrada.h"
+
+namespace {
+
+using zumbel::CIERTO;
+using zumbel::FALSO;
+using zumbel::LOGICO;
+
+struct CASO {
+  std::vector<std::string> argumentos;
+  LOGICO aceptada, calibrar, intro;
+};
+
+zumbel::ORDEN juzga(const std::vector<std::string>& argumentos) {
+  std::vector<const char*> argv{"ZUMBEL"};
+  for (const auto& a : argumentos) argv.push_back(a.c_str());
+  return zumbel::juzga_argumentos(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(ARGUMENTOS, TheSwitchTable) {
+  const std::string largo(100000, 'A');
+  const CASO casos[] = {
+      {{}, CIERTO, CIERTO, CIERTO},
+      {{"/NOINTRO"}, CIERTO, CIERTO, FALSO},
+      {{"/nointro"}, CIERTO, CIERTO, FALSO},
+      {{"/NoInTrO"}, CIERTO, CIERTO, FALSO},
+      {{"/NODELAY"}, CIERTO, FALSO, CIERTO},
+      {{"/nodelay"}, CIERTO, FALSO, CIERTO},
+      {{"/NOINTRO", "/NODELAY"}, CIERTO, FALSO, FALSO},
+      {{"/nodelay", "/NOINTRO"}, CIERTO, FALSO, FALSO},
+      {{"/NOINTRO", "/NOINTRO"}, FALSO, FALSO, FALSO},
+      {{"/NODELAY", "/nodelay"}, FALSO, FALSO, FALSO},
+      {{"-NOINTRO"}, FALSO, FALSO, FALSO},
+      {{"-NODELAY", "/NOINTRO"}, FALSO, FALSO, FALSO},
+      {{"/NOINTRO "}, FALSO, FALSO, FALSO},
+      {{"/NOINTROX"}, FALSO, FALSO, FALSO},
+      {{"/NOINT"}, FALSO, FALSO, FALSO},
+      {{""}, FALSO, FALSO, FALSO},
+      {{"/NOINTRO", "/NODELAY", "/NOINTRO"}, FALSO, FALSO, FALSO},
+      {{"/X", "/Y", "/Z", "/W"}, FALSO, FALSO, FALSO},
+      {{"/NOINTRO" + largo}, FALSO, FALSO, FALSO},
+      {{largo}, FALSO, FALSO, FALSO},
+  };
+  for (const CASO& c : casos) {
+    zumbel::ORDEN o = juzga(c.argumentos);
+    std::string nombre = ::testing::PrintToString(c.argumentos).substr(0, 60);
+    EXPECT_EQ(o.aceptada, c.aceptada) << nombre;
+    if (c.aceptada == CIERTO) {
+      EXPECT_EQ(o.calibrar, c.calibrar) << nombre;
+      EXPECT_EQ(o.intro, c.intro) << nombre;
+    }
+  }
+}
+
+const char* const USO = "\nUso incorrecto!!.\n\nEjecutar:\n\nZUMBEL [/NOINTRO] [/NODELAY]";
+
+TEST(ARRANQUE, ARejectedCommandLinePrintsTheUsageMessageAndFails) {
+  const std::vector<std::vector<std::string>> rechazadas = {
+      {"/NOINTRO", "/NOINTRO"}, {"-NODELAY"}, {"/NOINTRO", "/NODELAY", "extra"}, {"hola"}, {std::string(100000, '/')},
+      {"/nodelay", "-nointro"}};
+  for (const auto& argumentos : rechazadas) {
+    RESULTADO r = ejecuta(argumentos, ".", false);
+    EXPECT_EQ(r.salida, USO) << argumentos[0].substr(0, 20);
+    EXPECT_EQ(r.estado, 1) << argumentos[0].substr(0, 20);
+  }
+}
+
+TEST(ARRANQUE, CalibrationRunsUnlessNoDelayIsGiven) {
+  const std::string mensaje = "\nCalculando velocidad del sistema. Espere por favor.\n" + std::string(40, '.');
+  struct CASO {
+    std::vector<std::string> argumentos;
+    bool calibra;
+  };
+  for (const CASO& c :
+       {CASO{{}, true}, CASO{{"/nointro"}, true}, CASO{{"/NODELAY"}, false}, CASO{{"/NODELAY", "/NOINTRO"}, false}}) {
+    RESULTADO r = ejecuta(c.argumentos);
+    std::string nombre = c.argumentos.empty() ? "(none)" : c.argumentos[0];
+    EXPECT_EQ(r.salida.rfind(mensaje, 0) == 0, c.calibra) << nombre << ": " << r.salida;
+    EXPECT_EQ(r.salida.find("Uso incorrecto"), std::string::npos) << nombre;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A broken settings file: the program still starts and runs exactly as
+// with none, and says on standard error what it could not take.
+TEST(ARRANQUE, ABrokenSettingsFileChangesNothingButWhatItSaysOnStandardError) {
+  namespace fs = std::filesystem;
+  const fs::path carpeta = fs::temp_directory_path() / ("zumbel-ajustes-rotos-" + std::to_string(getpid()));
+  fs::remove_all(carpeta);
+  fs::create_directories(carpeta);
+  for (int n = 0; n < 10; ++n) {
+    const std::string dato = "zumbel" + std::to_string(n) + ".dat";
+    fs::copy_file(fs::path(ZUMBEL_FUENTE) / "data" / dato, carpeta / dato);
+  }
+  std::ofstream(carpeta / "roto.ini", std::ios::binary)
+      << "[pantalla]\nventana = grande\n\x01\xff\xfe\n[pc]\nmodelo = Z80\n[teclas]\narriba = Nada\nfoo = 1\n";
+  // Each run is left in the menu by a termination signal: out through the
+  // exit screen, as a player closing the window.
+  auto corre = [&](const std::string& ajustes) {
+    const std::string orden =
+        "cd '" + carpeta.string() + "'; ZUMBEL_SIN_PANTALLA=1 ZUMBEL_AJUSTES='" + ajustes + "' '" + ZUMBEL_PROGRAMA +
+        "' /NOINTRO </dev/null >salida.txt 2>errores.txt & "
+        // once the calibration's forty dots are out and the menu is up
+        "n=0; until grep -q '[.]\\{40\\}' salida.txt || [ $n -ge 600 ]; do sleep 0.1; n=$((n+1)); done; "
+        "sleep 1; kill -TERM $!; wait $!";
+    int estado = std::system(orden.c_str());
+    std::ifstream salida(carpeta / "salida.txt"), errores(carpeta / "errores.txt");
+    return std::tuple{WIFEXITED(estado) ? WEXITSTATUS(estado) : -1,
+                      std::string((std::istreambuf_iterator<char>(salida)), {}),
+                      std::string((std::istreambuf_iterator<char>(errores)), {})};
+  };
+  auto [estado_sin, salida_sin, errores_sin] = corre("");
+  auto [estado_roto, salida_roto, errores_roto] = corre((carpeta / "roto.ini").string());
+  EXPECT_EQ(estado_roto, estado_sin);
+  EXPECT_EQ(estado_sin, 0) << "both left through the exit screen";
+  EXPECT_EQ(salida_roto, salida_sin);
+  EXPECT_NE(salida_sin.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos) << salida_sin;
+  for (const char* linea : {"roto.ini:2: [pantalla] ventana", "roto.ini:3: '", "roto.ini:5: [pc] modelo",
+                            "roto.ini:7: [teclas] arriba", "roto.ini:8: no setting 'foo'"})
+    EXPECT_NE(errores_roto.find(linea), std::string::npos) << linea << " in:\n" << errores_roto;
+  EXPECT_EQ(errores_sin.find("ZUM-BEL: "), std::string::npos) << errores_sin;
+  fs::remove_all(carpeta);
+}
+
+}  // namespace

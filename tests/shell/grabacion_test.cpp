@@ -1,0 +1,454 @@
+// Recordings played back: the committed games (a whole game to the ending,
+// a game over with a name, a game started by a level code with the speed
+// keys, a window closed mid-game) give what the player saw when they were
+// recorded; recordings that cannot be played back are refused before the
+// program shows anything; a playback whose inputs run out leaves through
+// the exit screen.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "apoyo/apoyo_juego.h"
+#include "game/jugar.h"
+#include "platform/video.h"
+#include "shell/entrada.h"
+#include "shell/secuencia.h"
+
+namespace {
+
+using namespace apoyo_juego;
+
+std::string grabacion(const std::string& nombre) { return fuente("tests/shell/grabaciones/" + nombre); }
+
+std::uint64_t fnv(const std::string& s) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ULL;
+  return h;
+}
+
+// A recording's lines rewritten by `cambia` and closed with a fresh
+// checksum, as a recorder would have written it.
+std::string reescrita(const std::string& original, const std::function<void(std::vector<std::string>&)>& cambia) {
+  std::vector<std::string> lineas;
+  std::istringstream in(original);
+  for (std::string l; std::getline(in, l);) lineas.push_back(l);
+  std::string fin = lineas.back();
+  lineas.pop_back();
+  cambia(lineas);
+  std::string cuerpo;
+  for (const auto& l : lineas) cuerpo += l + "\n";
+  std::istringstream f(fin);
+  std::string etiqueta, sondeos;
+  f >> etiqueta >> sondeos;
+  char suma[17];
+  std::snprintf(suma, sizeof suma, "%016" PRIx64, fnv(cuerpo));
+  return cuerpo + "fin " + sondeos + " " + suma + "\n";
+}
+
+void escribe(const std::string& fichero, const std::string& bytes) {
+  std::ofstream f(fichero, std::ios::binary | std::ios::trunc);
+  f << bytes;
+}
+
+// ---- The program as a player starts it ------------------------------------
+
+struct SALIDA_PROGRAMA {
+  int estado = -1;
+  std::string salida, error;
+};
+
+SALIDA_PROGRAMA ejecuta(const std::vector<std::string>& argumentos, const std::string& reproducir) {
+  std::fflush(nullptr);
+  pid_t hijo = fork();
+  if (hijo == 0) {
+    int s = ::open("salida.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = ::open("error.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(s, STDOUT_FILENO);
+    ::dup2(e, STDERR_FILENO);
+    setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
+    setenv("ZUMBEL_REPRODUCIR", reproducir.c_str(), 1);
+    std::vector<char*> argv;
+    std::string programa = ZUMBEL_PROGRAMA;
+    argv.push_back(programa.data());
+    std::vector<std::string> copia = argumentos;
+    for (auto& a : copia) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(programa.c_str(), argv.data());
+    _exit(121);
+  }
+  int s = 0;
+  waitpid(hijo, &s, 0);
+  return {WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s), lee_fichero("salida.txt"), lee_fichero("error.txt")};
+}
+
+class GRABACION : public EN_CARPETA {
+ protected:
+  void SetUp() override {
+    EN_CARPETA::SetUp();
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+  }
+};
+
+// ---- Recordings refused ---------------------------------------------------
+
+struct MALA {
+  const char* nombre;
+  std::function<void()> prepara;  // writes mala.zrec (and may spoil a data file)
+  std::vector<std::string> argumentos;
+  const char* dice;
+};
+
+TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown) {
+  const std::string buena = lee_fichero(grabacion("cierre.zrec"));
+  const std::vector<std::string> sin_nada = {"/NOINTRO", "/NODELAY"};
+  auto con = [&](std::function<void(std::vector<std::string>&)> cambia) {
+    return [&buena, cambia] { escribe("mala.zrec", reescrita(buena, cambia)); };
+  };
+  auto linea_de = [](std::vector<std::string>& l, const char* etiqueta) -> std::string& {
+    for (auto& x : l)
+      if (x.rfind(etiqueta, 0) == 0) return x;
+    return l.back();
+  };
+  const std::vector<MALA> casos = {
+      {"missing", [] {}, sin_nada, "cannot be opened"},
+      {"a folder", [] { fs::create_directory("mala.zrec"); }, sin_nada, "cannot be read"},
+      {"empty", [] { escribe("mala.zrec", ""); }, sin_nada, "is empty"},
+      {"a picture", [] { fs::copy_file("zumbel5.dat", "mala.zrec"); }, sin_nada, "not a recording of this game"},
+      {"another format", con([](auto& l) { l[0] = "ZUMBEL-GRABACION 2"; }), sin_nada, "made in format 2"},
+      {"cut mid-line", [&] { escribe("mala.zrec", buena.substr(0, buena.size() - 7)); }, sin_nada, "truncated"},
+      {"cut at a line's end", [&] { escribe("mala.zrec", buena.substr(0, buena.rfind('\n', buena.size() - 2) + 1)); },
+       sin_nada, "truncated"},
+      {"one byte changed",
+       [&] {
+         std::string b = buena;
+         b[b.find("\nt ") + 3] ^= 1;
+         escribe("mala.zrec", b);
+       },
+       sin_nada, "checksum"},
+      {"a key code out of range", con([](auto& l) { l.back() = "t 10 0 999"; }), sin_nada, "damaged (line"},
+      {"polls going back", con([](auto& l) { l.push_back("t 1 0 72"); }), sin_nada, "damaged (line"},
+      {"a poll beyond any count", con([](auto& l) { l.back() = "t 99999999999999999999999999 0 72"; }), sin_nada,
+       "damaged (line"},
+      {"an unknown record", con([](auto& l) { l.insert(l.begin() + 2, "sorpresa 1"); }), sin_nada, "damaged (line"},
+      {"no seed", con([&](auto& l) { std::erase(l, linea_de(l, "semilla")); }), sin_nada, "no random seed"},
+      {"a line a megabyte long", con([](auto& l) { l.insert(l.begin() + 2, "dato " + std::string(1 << 20, 'x')); }),
+       sin_nada, "damaged (line 3)"},
+      {"far too large",
+       [] {
+         std::ofstream f("mala.zrec", std::ios::binary);
+         f << "ZUMBEL-GRABACION 1\n";
+         std::string bloque(1 << 20, 'x');
+         for (int i = 0; i < 65; ++i) f << bloque;
+       },
+       sin_nada, "far too large"},
+      {"another program version", con([&](auto& l) { linea_de(l, "programa") = "programa 2.00"; }), sin_nada,
+       "version 2.00 of the program"},
+      {"other switches", [&] { escribe("mala.zrec", buena); }, {"/NOINTRO"}, "made with the switches"},
+      {"a changed level file",
+       [&] {
+         escribe("mala.zrec", buena);
+         std::fstream f("zumbel0.dat", std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(100);
+         f.put('\x01');
+       },
+       sin_nada, "zumbel0.dat is not the file the recording was made over"},
+      {"a missing picture",
+       [&] {
+         escribe("mala.zrec", buena);
+         fs::remove("zumbel6.dat");
+       },
+       sin_nada, "zumbel6.dat is missing here"},
+  };
+  for (const MALA& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fs::remove_all("mala.zrec");
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    const auto tabla = lee_bytes("zumbel3.dat");
+    c.prepara();
+    SALIDA_PROGRAMA r = ejecuta(c.argumentos, "mala.zrec");
+    EXPECT_EQ(r.estado, 2);
+    EXPECT_NE(r.error.find("cannot play back the recording mala.zrec: "), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.dice), std::string::npos) << r.error;
+    EXPECT_EQ(r.salida, "") << "something was shown before the recording was refused";
+    EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
+  }
+}
+
+// ---- Playing back in the program's own process ----------------------------
+
+// What the player saw during a playback.
+struct VISTO {
+  int estado = -1;
+  std::vector<std::pair<int, std::string>> niveles;  // each level and its screen at its first pass
+  std::string puntos_panel, nivel_panel;             // at the last pass of play
+  std::vector<std::string> texto;                    // the last text screen a poll saw
+  std::string error, salida;
+};
+
+std::string huella_pantalla() {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) h = (h ^ static_cast<unsigned>(pc::prueba::pixel16(x, y))) * 0x100000001b3ULL;
+  char s[17];
+  std::snprintf(s, sizeof s, "%016" PRIx64, h);
+  return s;
+}
+
+int ultima_fase = -1;
+bool panel_pendiente = false;
+
+void mira_pasada(const zumbel::VISTA_PASADA& v) {
+  if (v.fase != ultima_fase) {
+    ultima_fase = v.fase;
+    std::ofstream("visto.txt", std::ios::app) << "nivel " << v.fase << ' ' << huella_pantalla() << '\n';
+  }
+  panel_pendiente = true;
+}
+
+void mira_sondeo() {
+  if (pc::prueba::modo() == pc::MODO_TEXTO) {
+    std::ofstream f("texto.txt", std::ios::trunc);
+    for (int fila = 0; fila < 25; ++fila) f << pc::prueba::fila_texto(fila) << '\n';
+  }
+}
+
+// The panel as the last pass left it, read at the first wait after it.
+void mira_espera(std::int64_t) {
+  if (!panel_pendiente || pc::prueba::modo() != pc::MODO_VGA16) return;
+  panel_pendiente = false;
+  std::ofstream("panel.txt", std::ios::trunc) << puntos_en_panel() << '\n' << nivel_en_panel() << '\n';
+}
+
+VISTO reproduce(
+    const std::string& fichero, std::vector<std::string> argumentos, const std::function<void()>& ademas = [] {}) {
+  for (const char* f : {"visto.txt", "texto.txt", "panel.txt"}) std::remove(f);
+  std::fflush(nullptr);
+  pid_t hijo = fork();
+  if (hijo == 0) {
+    int s = ::open("salida.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = ::open("error.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(s, STDOUT_FILENO);
+    ::dup2(e, STDERR_FILENO);
+    setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
+    setenv("ZUMBEL_REPRODUCIR", fichero.c_str(), 1);  // "" plays nothing back
+    std::vector<const char*> argv = {"zumbel"};
+    for (const auto& a : argumentos) argv.push_back(a.c_str());
+    zumbel::LOGICO con_intro = zumbel::arranque(static_cast<int>(argv.size()), argv.data());
+    zumbel::al_empezar_pasada(mira_pasada);
+    pc::prueba::al_sondear(mira_sondeo);
+    pc::prueba::al_esperar(mira_espera);
+    ademas();
+    zumbel::secuencia_principal(con_intro);
+  }
+  int s = 0;
+  waitpid(hijo, &s, 0);
+  VISTO v;
+  v.estado = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+  std::istringstream niveles(lee_fichero("visto.txt"));
+  std::string palabra, huella;
+  int n;
+  while (niveles >> palabra >> n >> huella) v.niveles.emplace_back(n, huella);
+  std::istringstream panel(lee_fichero("panel.txt"));
+  std::getline(panel, v.puntos_panel);
+  std::getline(panel, v.nivel_panel);
+  std::istringstream texto(lee_fichero("texto.txt"));
+  for (std::string l; std::getline(texto, l);) v.texto.push_back(l);
+  v.error = lee_fichero("error.txt");
+  v.salida = lee_fichero("salida.txt");
+  return v;
+}
+
+// The screens at the start of every level against those the recording
+// gave when it was made: names the first level where they part.
+void mismas_pantallas(const VISTO& v, const std::string& fichero_huellas) {
+  std::istringstream in(lee_fichero(fichero_huellas));
+  std::vector<std::pair<int, std::string>> esperadas;
+  int n;
+  std::string h;
+  while (in >> n >> h) esperadas.emplace_back(n, h);
+  std::string ahora;
+  for (const auto& [nivel, huella] : v.niveles)
+    ahora += (nivel < 10 ? "0" : "") + std::to_string(nivel) + " " + huella + "\n";
+  ASSERT_FALSE(esperadas.empty()) << fichero_huellas << " holds no screens; the playback gives:\n" << ahora;
+  for (std::size_t i = 0; i < esperadas.size(); ++i) {
+    ASSERT_LT(i, v.niveles.size()) << "the playback never reached level " << esperadas[i].first << "; it now gives:\n"
+                                   << ahora;
+    ASSERT_EQ(v.niveles[i], esperadas[i])
+        << "the screens part at level " << esperadas[i].first << "; the playback now gives:\n"
+        << ahora;
+  }
+  EXPECT_EQ(v.niveles.size(), esperadas.size()) << ahora;
+}
+
+// A line of the ending's source as the text screen shows it: code page 437.
+std::string en_cp437(const std::string& utf8) {
+  static const std::vector<std::pair<std::string, char>> LETRAS = {
+      {"\u00e1", '\xA0'}, {"\u00e9", '\x82'}, {"\u00ed", '\xA1'}, {"\u00f3", '\xA2'},
+      {"\u00fa", '\xA3'}, {"\u00f1", '\xA4'}, {"\u00a1", '\xAD'}, {"\u00bf", '\xA8'}};
+  std::string r;
+  for (std::size_t i = 0; i < utf8.size();) {
+    bool hecho = false;
+    for (const auto& [u, c] : LETRAS)
+      if (utf8.compare(i, u.size(), u) == 0) {
+        r += c;
+        i += u.size();
+        hecho = true;
+        break;
+      }
+    if (!hecho) r += utf8[i++];
+  }
+  return r;
+}
+
+std::string recortada(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+TEST_F(GRABACION, TheWholeGameToTheEndingPlaysBackAsItWasPlayed) {
+  VISTO v = reproduce(grabacion("final.zrec"), {});
+  EXPECT_EQ(v.estado, 0) << v.error;
+  EXPECT_EQ(v.error, "");
+  mismas_pantallas(v, grabacion("final.huellas"));
+  ASSERT_EQ(v.niveles.size(), 20u);
+  // The last level on the panel, and the score the last pass showed: the
+  // last dot and the level's bonus of 100000 take it to the table's top.
+  EXPECT_EQ(v.nivel_panel, "19");
+  auto tabla = lee_tabla();
+  ASSERT_EQ(tabla.size(), 10u);
+  EXPECT_EQ(tabla[0].nombre, "ROBOT");
+  const long ultimo_paso = tabla[0].puntos - std::atol(v.puntos_panel.c_str()) - 100000;
+  EXPECT_TRUE(ultimo_paso == 50 || ultimo_paso == 500) << v.puntos_panel << " then " << tabla[0].puntos;
+  EXPECT_EQ(tabla[1].nombre, "KELDO");
+  // The ending's text, row by row as its source says.
+  std::istringstream fuente_final(lee_fichero(fuente("data/final.txt")));
+  int fila = 0;
+  for (std::string l; std::getline(fuente_final, l); ++fila) {
+    ASSERT_LT(static_cast<std::size_t>(fila), v.texto.size());
+    EXPECT_EQ(recortada(v.texto[static_cast<std::size_t>(fila)]), recortada(en_cp437(l))) << "row " << fila;
+  }
+  EXPECT_GT(fila, 10);
+  EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
+}
+
+TEST_F(GRABACION, AGameOverWithANameGivesTheSameTableAndExitScreen) {
+  VISTO v = reproduce(grabacion("derrota.zrec"), {"/NOINTRO", "/NODELAY"});
+  EXPECT_EQ(v.estado, 0) << v.error;
+  EXPECT_EQ(v.error, "");
+  mismas_pantallas(v, grabacion("derrota.huellas"));
+  // The name typed goes in last, with the score the panel showed.
+  auto tabla = lee_tabla();
+  ASSERT_EQ(tabla.size(), 10u);
+  EXPECT_EQ(tabla[9].nombre, "ROBOT");
+  EXPECT_EQ(tabla[9].puntos, std::atol(v.puntos_panel.c_str())) << v.puntos_panel;
+  EXPECT_EQ(tabla[0].nombre, "KELDO");
+  EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
+}
+
+TEST_F(GRABACION, AGameByLevelCodeWithTheSpeedKeysStartsAtThatLevel) {
+  VISTO v = reproduce(grabacion("clave.zrec"), {"/NOINTRO", "/NODELAY"});
+  EXPECT_EQ(v.estado, 0) << v.error;
+  mismas_pantallas(v, grabacion("clave.huellas"));
+  ASSERT_FALSE(v.niveles.empty());
+  EXPECT_EQ(v.niveles.front().first, 3);
+  // Given up with Esc: the game scores nothing, so the table is as it was.
+  EXPECT_EQ(lee_tabla()[9].nombre, "PRIMO");
+}
+
+TEST_F(GRABACION, AWindowClosedMidGameLeavesTheTableAsItWas) {
+  const auto tabla = lee_bytes("zumbel3.dat");
+  VISTO v = reproduce(grabacion("cierre.zrec"), {"/NOINTRO", "/NODELAY"});
+  EXPECT_EQ(v.estado, 0) << v.error;
+  EXPECT_EQ(v.error, "");
+  mismas_pantallas(v, grabacion("cierre.huellas"));
+  EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
+  EXPECT_NE(v.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+}
+
+TEST_F(GRABACION, APlaybackThatRunsOutSaysSoAndLeavesThroughTheExitScreenSavingNothing) {
+  // The game over's recording cut in the middle of the game.
+  const std::string buena = lee_fichero(grabacion("derrota.zrec"));
+  escribe("corta.zrec", reescrita(buena, [](auto& l) { l.resize(l.size() - 14); }));
+  const auto tabla = lee_bytes("zumbel3.dat");
+  VISTO v = reproduce("corta.zrec", {"/NOINTRO", "/NODELAY"});
+  EXPECT_EQ(v.estado, 4);
+  EXPECT_NE(v.error.find("the recording corta.zrec ran out of inputs at poll"), std::string::npos) << v.error;
+  EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
+  EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
+}
+
+TEST_F(GRABACION, EscStopsAPlaybackAndThePlayerGoesOnFromThere) {
+  // Esc in the middle of the closed window's game: the close never comes,
+  // the player's own keys play on, and the player's Esc then ends the game.
+  VISTO v = reproduce(grabacion("cierre.zrec"), {"/NOINTRO", "/NODELAY"}, [] {
+    pc::prueba::tecla_en(3000, 27);
+    pc::prueba::tecla_en(3500, 27);
+    pc::prueba::tecla_en(9000, '4');
+  });
+  EXPECT_EQ(v.estado, 0) << v.error;
+  EXPECT_NE(v.error.find("playback stopped by Esc at poll"), std::string::npos) << v.error;
+  EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
+}
+
+TEST_F(GRABACION, ARecordingMadeWhilePlayingBackPlaysBackTheSame) {
+  setenv("ZUMBEL_GRABAR", "otra.zrec", 1);
+  VISTO primera = reproduce(grabacion("derrota.zrec"), {"/NOINTRO", "/NODELAY"});
+  unsetenv("ZUMBEL_GRABAR");
+  ASSERT_EQ(primera.estado, 0) << primera.error;
+  for (int n = 0; n < 10; ++n) copia_dato(n);
+  VISTO segunda = reproduce("otra.zrec", {"/NOINTRO", "/NODELAY"});
+  EXPECT_EQ(segunda.estado, 0) << segunda.error;
+  EXPECT_EQ(segunda.niveles, primera.niveles);
+  EXPECT_EQ(segunda.salida, primera.salida);
+  EXPECT_EQ(lee_fichero("otra.zrec"), lee_fichero(grabacion("derrota.zrec")));
+}
+
+TEST_F(GRABACION, ThePlayerProgramRecordsAGameThatPlaysBackToTheSameTable) {
+  std::fflush(nullptr);
+  pid_t hijo = fork();
+  if (hijo == 0) {
+    int nulo = ::open("/dev/null", O_WRONLY);
+    ::dup2(nulo, STDOUT_FILENO);
+    ::dup2(nulo, STDERR_FILENO);
+    execl(ZUMBEL_JUGADOR, ZUMBEL_JUGADOR, "nueva.zrec", "derrota", "tabla.md", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  int s = 0;
+  waitpid(hijo, &s, 0);
+  ASSERT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0);
+  const auto jugada = lee_tabla();
+  ASSERT_EQ(jugada[9].nombre, "ROBOT");
+  EXPECT_NE(lee_fichero("tabla.md").find("| 00 |"), std::string::npos);
+  copia_dato(3);
+  SALIDA_PROGRAMA r = ejecuta({"/NOINTRO", "/NODELAY"}, "nueva.zrec");
+  EXPECT_EQ(r.estado, 0) << r.error;
+  auto repetida = lee_tabla();
+  EXPECT_EQ(repetida[9].nombre, "ROBOT");
+  EXPECT_EQ(repetida[9].puntos, jugada[9].puntos);
+}
+
+TEST_F(GRABACION, TheMouseIsRecordedAsTheMenuReadItAndPlayedBack) {
+  // Recorded: the pointer moved over SALIR a little after the menu is up,
+  // then its left button; nothing else, so only the mouse can end the run.
+  setenv("ZUMBEL_GRABAR", "raton.zrec", 1);
+  VISTO grabada = reproduce("", {"/NOINTRO", "/NODELAY"}, [] {
+    pc::prueba::raton_en(3000, 320, 320, 0);
+    pc::prueba::raton_en(3100, 320, 320, 1);
+  });
+  unsetenv("ZUMBEL_GRABAR");
+  ASSERT_EQ(grabada.estado, 0) << grabada.error;
+  const std::string grabacion = lee_fichero("raton.zrec");
+  EXPECT_NE(grabacion.find("\nr "), std::string::npos) << grabacion;
+  EXPECT_EQ(grabacion.find("\nt "), std::string::npos) << "no key was pressed";
+  VISTO repetida = reproduce("raton.zrec", {"/NOINTRO", "/NODELAY"});
+  EXPECT_EQ(repetida.estado, 0) << repetida.error;
+  EXPECT_EQ(repetida.error, "");
+  EXPECT_EQ(repetida.salida, grabada.salida);
+}
+
+}  // namespace
