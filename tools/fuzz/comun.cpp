@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "comun/modos.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
 
@@ -30,28 +31,43 @@ extern "C" [[noreturn]] void __wrap_exit(int estado) {
   __real_exit(estado);
 }
 
-namespace fuzz {
+namespace {
 
 void prepara() {
   // tools/fuzz.sh names a folder it removes afterwards.
   const char* pedida = std::getenv("ZUMBEL_FUZZ_CARPETA");
   std::string base = pedida ? pedida : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
   std::string carpeta = base + "/zumbel-fuzz-XXXXXX";
-  if (mkdtemp(carpeta.data()) == nullptr || chdir(carpeta.c_str()) != 0) falla("prepara", "no folder of its own");
+  if (mkdtemp(carpeta.data()) == nullptr || chdir(carpeta.c_str()) != 0) fuzz::falla("prepara", "no folder of its own");
   std::fflush(stdout);
   int nulo = open("/dev/null", O_WRONLY);
   if (nulo >= 0) dup2(nulo, STDOUT_FILENO);
 }
+
+void escribe(const char* nombre, const std::uint8_t* datos, std::size_t tamanyo) {
+  std::ofstream f(nombre, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(datos), static_cast<std::streamsize>(tamanyo));
+  if (!f) fuzz::falla("escribe", nombre);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  prepara();
+  return 0;
+}
+
+namespace fuzz {
 
 void arranca() {
   pc::arrancar(pc::SALIDA::SIN_PANTALLA);
   visto = 0;
 }
 
-void escribe(const char* nombre, const std::uint8_t* datos, std::size_t tamanyo) {
-  std::ofstream f(nombre, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(datos), static_cast<std::streamsize>(tamanyo));
-  if (!f) falla("escribe", nombre);
+void arranca_con_fichero(const char* nombre, const std::uint8_t* datos, std::size_t tamanyo) {
+  arranca();
+  zumbel::modo_vga();
+  escribe(nombre, datos, tamanyo);
 }
 
 int estado_de(const std::function<void()>& paso) {

@@ -11,18 +11,20 @@
 
 namespace fuzz {
 
-// Once: enters a fresh folder (in $ZUMBEL_FUZZ_CARPETA, else /dev/shm when
-// there is one: the hall of fame is saved with fsync at every name, else
-// /tmp) and sends standard output,
+// The targets' LLVMFuzzerInitialize is the shared one (comun.cpp): once,
+// before the first input, it enters a fresh folder (in
+// $ZUMBEL_FUZZ_CARPETA, else /dev/shm when there is one: the hall of fame
+// is saved with fsync at every name, else /tmp) and sends standard output,
 // where the loaders' messages go, to /dev/null.
-void prepara();
 
 // For every input: the machine as at power-on, its clock and console log
 // empty, so no input sees what another left.
 void arranca();
 
-// Writes the input as a file of this name in the folder.
-void escribe(const char* nombre, const std::uint8_t* datos, std::size_t tamanyo);
+// For every input of a loader: the machine as arranca leaves it, in the
+// game's 640 x 480 mode, and the input written as the data file `nombre`
+// the loader opens.
+void arranca_con_fichero(const char* nombre, const std::uint8_t* datos, std::size_t tamanyo);
 
 // Runs `paso`; -1 when it returns, else the status it asked to exit with.
 int estado_de(const std::function<void()>& paso);

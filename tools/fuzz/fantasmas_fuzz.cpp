@@ -6,7 +6,6 @@
 #include <string>
 
 #include "comun.h"
-#include "comun/modos.h"
 #include "ghosts/fantasmas.h"
 #include "platform/azar.h"
 #include "platform/graficos.h"
@@ -19,15 +18,8 @@ constexpr std::size_t LARGO_MINIMO = 10 * 18 * 18 * 2;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::prepara();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tamanyo) {
-  fuzz::arranca();
-  zumbel::modo_vga();
-  fuzz::escribe("zumbel2.dat", datos, tamanyo);
+  fuzz::arranca_con_fichero("zumbel2.dat", datos, tamanyo);
   pc::srand(tamanyo > 0 ? datos[tamanyo - 1] : 0);
   zumbel::VECT_BITMAP vbf;
   const int estado = fuzz::estado_de([&] { zumbel::carga_fantasmas(vbf); });

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "comun.h"
-#include "comun/modos.h"
 #include "platform/graficos.h"
 #include "platform/sin_pantalla.h"
 #include "platform/teclado.h"
@@ -19,15 +18,8 @@ const char OBJETIVO[] = "final_fuzz";
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::prepara();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tamanyo) {
-  fuzz::arranca();
-  zumbel::modo_vga();
-  fuzz::escribe("zumbel8.dat", datos, tamanyo);
+  fuzz::arranca_con_fichero("zumbel8.dat", datos, tamanyo);
   // Long after the mode switch and the text: only a key from then on ends
   // the bars.
   pc::prueba::tecla_en(pc::prueba::reloj_us() / 1000 + 500, 'k');

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "comun.h"
-#include "comun/modos.h"
 #include "platform/graficos.h"
 #include "platform/sin_pantalla.h"
 #include "platform/teclado.h"
@@ -25,15 +24,8 @@ bool iguales(const zumbel::VECT_HISCORE& a, const zumbel::VECT_HISCORE& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::prepara();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tamanyo) {
-  fuzz::arranca();
-  zumbel::modo_vga();
-  fuzz::escribe("zumbel3.dat", datos, tamanyo);
+  fuzz::arranca_con_fichero("zumbel3.dat", datos, tamanyo);
   zumbel::VECT_HISCORE v = {};
   const int estado = fuzz::estado_de([&] { zumbel::carga_hiscore(v); });
   if (tamanyo < 100) {

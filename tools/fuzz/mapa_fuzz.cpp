@@ -6,7 +6,6 @@
 #include <string>
 
 #include "comun.h"
-#include "comun/modos.h"
 #include "maze/mapa.h"
 #include "maze/pantalla.h"
 #include "platform/graficos.h"
@@ -29,15 +28,8 @@ bool celdas_validas(const std::uint8_t* d, int fase) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::prepara();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tamanyo) {
-  fuzz::arranca();
-  zumbel::modo_vga();
-  fuzz::escribe("zumbel0.dat", datos, tamanyo);
+  fuzz::arranca_con_fichero("zumbel0.dat", datos, tamanyo);
   for (int fase = 0; fase < zumbel::NUM_FASES; ++fase) {
     zumbel::MAPA map;
     zumbel::LABERINTO lab;

@@ -6,7 +6,6 @@
 // to these two calls, and would take nine tenths of every run.)
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "comun.h"
@@ -20,10 +19,7 @@ namespace {
 zumbel::PANTALLA_256 en_memoria;
 zumbel::PCX_LEIDO de_memoria, de_fichero;
 
-void falla(const char* que) {
-  std::fprintf(stderr, "pcx_fuzz: %s\n", que);
-  std::abort();
-}
+[[noreturn]] void falla(const char* que) { fuzz::falla("pcx_fuzz", que); }
 
 // Puts the pixel on the screen, but first checks it lies in the window.
 void pon_vigilado(int x, int y, int color, void* destino) {
@@ -45,11 +41,6 @@ bool iguales(const zumbel::PCX_LEIDO& a, const zumbel::PCX_LEIDO& b) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::prepara();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tamanyo) {
   fuzz::arranca();

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "comun.h"
-#include "comun/modos.h"
 #include "maze/pantalla.h"
 #include "platform/graficos.h"
 #include "platform/sin_pantalla.h"
@@ -16,15 +15,8 @@ constexpr std::size_t BYTES_TEXTURA = 19 * 19 * 2;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::prepara();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tamanyo) {
-  fuzz::arranca();
-  zumbel::modo_vga();
-  fuzz::escribe("zumbel1.dat", datos, tamanyo);
+  fuzz::arranca_con_fichero("zumbel1.dat", datos, tamanyo);
   for (int fase = -1; fase <= zumbel::NUM_FASES; ++fase) {
     zumbel::BITMAP_TEX t;
     if (fuzz::estado_de([&] { zumbel::carga_textura(t, "zumbel1.dat", fase); }) != -1)
