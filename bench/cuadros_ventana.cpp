@@ -11,16 +11,13 @@
 // (ZUMBEL_DATOS names another folder holding the data files.)
 // Goal: a frame at the display's rate (60 or 70 a second) and no gap
 // longer than about 20 ms, whatever the delay.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,45 +32,14 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace ventana = pc::interno::prueba_ventana;
 
 using cuadros_vistos::reloj_ns;
 
-void pulsa_escape() {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-  e.key.keysym.sym = SDLK_ESCAPE;
-  SDL_PushEvent(&e);
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
-}
-
-bool prepara_carpeta() {
-  static bool hecho = false;
-  if (!hecho) {
-    hecho = true;
-    const char* datos = std::getenv("ZUMBEL_DATOS");
-    fs::path origen = fs::absolute(datos ? datos : "data");
-    fs::path carpeta = fs::temp_directory_path() / ("zumbel-cuadros-" + std::to_string(getpid()));
-    fs::create_directories(carpeta);
-    for (int n = 0; n < 10; ++n) {
-      std::string nombre = "zumbel" + std::to_string(n) + ".dat";
-      if (fs::exists(origen / nombre))
-        fs::copy_file(origen / nombre, carpeta / nombre, fs::copy_options::overwrite_existing);
-    }
-    fs::current_path(carpeta);
-  }
-  return fs::exists("zumbel0.dat");
-}
-
 void CuadrosEnPartida(benchmark::State& estado) {
   const int r = static_cast<int>(estado.range(0));
   const bool lento = estado.range(1) != 0;
-  if (!prepara_carpeta()) {
+  if (!prepara_carpeta("cuadros")) {
     estado.SkipWithError("no data files: run from the project folder or set ZUMBEL_DATOS");
     return;
   }

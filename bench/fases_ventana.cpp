@@ -8,20 +8,18 @@
 // (ZUMBEL_DATOS names another folder holding the data files.)
 // Goal: a step a player can follow, well above a frame and below half a
 // second.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "abre_ventana.h"
 #include "comun/globales.h"
 #include "comun/modos.h"
 #include "game/jugar.h"
@@ -32,8 +30,6 @@
 #include "ui/hiscore.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 double ahora_ms() {
   timespec t;
@@ -53,45 +49,9 @@ int retraso_en_fase(int base, int fase) {
   return r;
 }
 
-void pulsa_escape() {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-  e.key.keysym.sym = SDLK_ESCAPE;
-  SDL_PushEvent(&e);
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
-}
-
-void escribe(const char* texto) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  SDL_strlcpy(e.text.text, texto, sizeof e.text.text);
-  SDL_PushEvent(&e);
-}
-
-void prepara_carpeta() {
-  static bool hecho = false;
-  if (hecho) return;
-  hecho = true;
-  const char* datos = std::getenv("ZUMBEL_DATOS");
-  fs::path origen = fs::absolute(datos ? datos : "data");
-  fs::path carpeta = fs::temp_directory_path() / ("zumbel-fases-" + std::to_string(getpid()));
-  fs::create_directories(carpeta);
-  for (int n = 0; n < 10; ++n) {
-    std::string nombre = "zumbel" + std::to_string(n) + ".dat";
-    if (fs::exists(origen / nombre))
-      fs::copy_file(origen / nombre, carpeta / nombre, fs::copy_options::overwrite_existing);
-  }
-  fs::current_path(carpeta);
-}
-
 void PasoEnFase(benchmark::State& estado) {
   const int fase = static_cast<int>(estado.range(0));
-  prepara_carpeta();
-  if (!fs::exists("zumbel0.dat")) {
+  if (!prepara_carpeta("fases")) {
     estado.SkipWithError("no data files: run from the project folder or set ZUMBEL_DATOS");
     return;
   }

@@ -14,13 +14,11 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -36,31 +34,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 double segundos(clockid_t reloj) {
   timespec t;
   clock_gettime(reloj, &t);
   return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-void pulsa(SDL_Scancode codigo, SDL_Keycode simbolo) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = codigo;
-  e.key.keysym.sym = simbolo;
-  SDL_PushEvent(&e);
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
-}
-
-void escribe(const char* texto) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  SDL_strlcpy(e.text.text, texto, sizeof e.text.text);
-  SDL_PushEvent(&e);
 }
 
 // A share of one core over a stretch of wall time.
@@ -84,24 +61,10 @@ void al_sondear() {
   if (primer_sondeo < 0) primer_sondeo = segundos(CLOCK_MONOTONIC);
 }
 
-void prepara_carpeta() {
-  const char* datos = std::getenv("ZUMBEL_DATOS");
-  fs::path origen = fs::absolute(datos ? datos : "data");
-  fs::path carpeta = fs::temp_directory_path() / ("zumbel-sesion-" + std::to_string(getpid()));
-  fs::create_directories(carpeta);
-  for (int n = 0; n < 10; ++n) {
-    std::string nombre = "zumbel" + std::to_string(n) + ".dat";
-    if (fs::exists(origen / nombre))
-      fs::copy_file(origen / nombre, carpeta / nombre, fs::copy_options::overwrite_existing);
-  }
-  fs::current_path(carpeta);
-}
-
 void Sesion(benchmark::State& estado) {
   // ZUMBEL_BANCO_RAPIDO: a glance only, so that the test command keeps it running.
   const double tramo_s = std::getenv("ZUMBEL_BANCO_RAPIDO") ? 0.5 : static_cast<double>(estado.range(0));
-  prepara_carpeta();
-  if (!fs::exists("zumbel0.dat")) {
+  if (!prepara_carpeta("sesion")) {
     estado.SkipWithError("no data files: run from the project folder or set ZUMBEL_DATOS");
     return;
   }
@@ -140,7 +103,7 @@ void Sesion(benchmark::State& estado) {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
       }
       juego_pct = juego.pct();
-      pulsa(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+      pulsa_escape();
     });
     zumbel::OPCION op = zumbel::menu(4);
     // Play at the speed the calibration gives on the period PC.
