@@ -3,7 +3,7 @@
 # warnings as errors: the GCC Debug build, the sanitizer build
 # (AddressSanitizer and UndefinedBehaviorSanitizer) with the window's tests
 # under a virtual X server, the window's tests in the GCC build, and the
-# whole tree built with clang in Release and its tests, every loader's
+# whole tree built with clang and with GCC in Release and their tests, every loader's
 # fuzz target run briefly; last the Debian package, built, checked,
 # installed, played and removed.
 set -euo pipefail
@@ -54,6 +54,12 @@ echo "== real window, GCC build"
 echo "== clang, Release (preset clang)"
 compila clang
 ctest --preset clang -j"$nucleos"
+
+# GCC's optimiser sees warnings its Debug build does not: the player's
+# build with warnings as errors, and its tests.
+echo "== GCC, Release (preset gcc)"
+compila gcc
+ctest --preset gcc -j"$nucleos"
 
 echo "== fuzz targets, a few seconds each"
 ZUMBEL_NUCLEOS="$nucleos" bash "$raiz/tools/fuzz.sh" 5
