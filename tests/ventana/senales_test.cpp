@@ -53,7 +53,8 @@ struct PANTALLA_MUDA {
       std::memcpy(a.sun_path + 1, ruta.data(), ruta.size());
       const auto largo = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + ruta.size());
       if (bind(escucha, reinterpret_cast<sockaddr*>(&a), largo) == 0 && listen(escucha, 8) == 0) {
-        nombre = ":" + std::to_string(n);
+        nombre = std::to_string(n);
+        nombre.insert(nombre.begin(), ':');  // not ":" + ...: GCC 12's optimiser warns of a false overlap
       } else {
         close(escucha);
         escucha = -1;
