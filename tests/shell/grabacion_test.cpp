@@ -16,6 +16,7 @@
 #include "apoyo/apoyo_juego.h"
 #include "game/jugar.h"
 #include "platform/video.h"
+#include "proceso.h"
 #include "shell/entrada.h"
 #include "shell/secuencia.h"
 
@@ -62,24 +63,23 @@ struct SALIDA_PROGRAMA {
   std::string salida, error;
 };
 
-SALIDA_PROGRAMA ejecuta(const std::vector<std::string>& argumentos, const std::string& reproducir) {
+// In a child: its output and errors written to salida.txt and error.txt,
+// no window, and `reproducir` played back ("" plays nothing back).
+void prepara_hijo(const std::string& reproducir) {
+  int s = ::open("salida.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int e = ::open("error.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::dup2(s, STDOUT_FILENO);
+  ::dup2(e, STDERR_FILENO);
+  setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
+  setenv("ZUMBEL_REPRODUCIR", reproducir.c_str(), 1);
+}
+
+SALIDA_PROGRAMA ejecuta_reproduciendo(const std::vector<std::string>& argumentos, const std::string& reproducir) {
   std::fflush(nullptr);
   pid_t hijo = fork();
   if (hijo == 0) {
-    int s = ::open("salida.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int e = ::open("error.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(s, STDOUT_FILENO);
-    ::dup2(e, STDERR_FILENO);
-    setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
-    setenv("ZUMBEL_REPRODUCIR", reproducir.c_str(), 1);
-    std::vector<char*> argv;
-    std::string programa = ZUMBEL_PROGRAMA;
-    argv.push_back(programa.data());
-    std::vector<std::string> copia = argumentos;
-    for (auto& a : copia) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(programa.c_str(), argv.data());
-    _exit(121);
+    prepara_hijo(reproducir);
+    se_vuelve_programa(argumentos);
   }
   int s = 0;
   waitpid(hijo, &s, 0);
@@ -170,7 +170,7 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
     for (int n = 0; n < 10; ++n) copia_dato(n);
     const auto tabla = lee_bytes("zumbel3.dat");
     c.prepara();
-    SALIDA_PROGRAMA r = ejecuta(c.argumentos, "mala.zrec");
+    SALIDA_PROGRAMA r = ejecuta_reproduciendo(c.argumentos, "mala.zrec");
     EXPECT_EQ(r.estado, 2);
     EXPECT_NE(r.error.find("cannot play back the recording mala.zrec: "), std::string::npos) << r.error;
     EXPECT_NE(r.error.find(c.dice), std::string::npos) << r.error;
@@ -230,12 +230,7 @@ VISTO reproduce(
   std::fflush(nullptr);
   pid_t hijo = fork();
   if (hijo == 0) {
-    int s = ::open("salida.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int e = ::open("error.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(s, STDOUT_FILENO);
-    ::dup2(e, STDERR_FILENO);
-    setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
-    setenv("ZUMBEL_REPRODUCIR", fichero.c_str(), 1);  // "" plays nothing back
+    prepara_hijo(fichero);
     std::vector<const char*> argv = {"zumbel"};
     for (const auto& a : argumentos) argv.push_back(a.c_str());
     zumbel::LOGICO con_intro = zumbel::arranque(static_cast<int>(argv.size()), argv.data());
@@ -425,7 +420,7 @@ TEST_F(GRABACION, ThePlayerProgramRecordsAGameThatPlaysBackToTheSameTable) {
   ASSERT_EQ(jugada[9].nombre, "ROBOT");
   EXPECT_NE(lee_fichero("tabla.md").find("| 00 |"), std::string::npos);
   copia_dato(3);
-  SALIDA_PROGRAMA r = ejecuta({"/NOINTRO", "/NODELAY"}, "nueva.zrec");
+  SALIDA_PROGRAMA r = ejecuta_reproduciendo({"/NOINTRO", "/NODELAY"}, "nueva.zrec");
   EXPECT_EQ(r.estado, 0) << r.error;
   auto repetida = lee_tabla();
   EXPECT_EQ(repetida[9].nombre, "ROBOT");

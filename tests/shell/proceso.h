@@ -14,6 +14,19 @@ struct RESULTADO {
   int estado;  // exit status, or 128 + signal
 };
 
+// In a child: becomes the built program with these arguments; status 121
+// when it cannot be started.
+[[noreturn]] inline void se_vuelve_programa(const std::vector<std::string>& argumentos) {
+  std::vector<char*> argv;
+  std::string programa = ZUMBEL_PROGRAMA;
+  argv.push_back(programa.data());
+  std::vector<std::string> copia = argumentos;
+  for (auto& a : copia) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(programa.c_str(), argv.data());
+  _exit(121);
+}
+
 inline RESULTADO ejecuta(const std::vector<std::string>& argumentos, const std::string& carpeta = ".",
                          bool sin_pantalla = true) {
   int tubo[2];
@@ -28,14 +41,7 @@ inline RESULTADO ejecuta(const std::vector<std::string>& argumentos, const std::
     close(tubo[1]);
     if (chdir(carpeta.c_str()) != 0) _exit(120);
     if (sin_pantalla) setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
-    std::vector<char*> argv;
-    std::string programa = ZUMBEL_PROGRAMA;
-    argv.push_back(programa.data());
-    std::vector<std::string> copia = argumentos;
-    for (auto& a : copia) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(programa.c_str(), argv.data());
-    _exit(121);
+    se_vuelve_programa(argumentos);
   }
   close(tubo[1]);
   std::string salida;
