@@ -12,6 +12,9 @@
 # SALIDA.md from what they gave. Its figures are no measurement.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
+# The figures are the game's own: a player's settings file (another PC, a
+# scale, key bindings) stays out unless one is named for the run.
+export ZUMBEL_AJUSTES="${ZUMBEL_AJUSTES-}"
 rapido=0
 if [ "${1:-}" = "--rapido" ]; then
   rapido=1
