@@ -20,11 +20,6 @@ using namespace prueba_programa;
 
 const std::string DERROTA = ZUMBEL_FUENTE "/tests/shell/grabaciones/derrota.zrec";
 
-std::string lee(const std::string& fichero) {
-  std::ifstream f(fichero, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 // The program playing back `grabacion` in `carpeta`, in the window unless
 // `en_memoria`; its standard error to error.txt there.
 pid_t reproduce(const std::string& carpeta, const std::string& grabacion, bool en_memoria) {

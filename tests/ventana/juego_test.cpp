@@ -29,16 +29,6 @@ namespace {
 
 using namespace prueba_programa;
 
-std::string lee(const std::string& fichero) {
-  std::ifstream f(fichero, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-void escribe(const std::string& fichero, const std::string& bytes) {
-  std::ofstream f(fichero, std::ios::binary | std::ios::trunc);
-  f << bytes;
-}
-
 // A hall of fame whose last place holds 0 points, so even a game given up
 // at once enters it.
 std::string tabla_con_un_cero() {

@@ -28,16 +28,6 @@ namespace {
 using namespace prueba_programa;
 using RELOJ = std::chrono::steady_clock;
 
-std::string lee(const std::string& fichero) {
-  std::ifstream f(fichero, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-void escribe(const std::string& fichero, const std::string& bytes) {
-  std::ofstream f(fichero, std::ios::binary | std::ios::trunc);
-  f << bytes;
-}
-
 // A hall of fame no game of these cases can enter: no name is asked for.
 std::string tabla_inalcanzable() {
   std::string t;

@@ -31,11 +31,6 @@ namespace {
 
 using namespace prueba_programa;
 
-std::string lee(const std::string& fichero) {
-  std::ifstream f(fichero, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
 // An X display that takes a connection and never answers it: a program
 // opening it waits inside its start-up, in the instants before any window,
 // for as long as the test likes. On an abstract socket, as Xlib looks first.
