@@ -3,6 +3,7 @@
 // key buffer, a mouse call) begins with sondeo().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pc::interno {
@@ -33,5 +34,11 @@ void raton_puesto();
 void repeticion_al_sondear(void (*accion)());
 // The window was closed or a closing signal taken.
 void repeticion_cierre();
+// Bytes the program read from outside while it ran, such as the hall of
+// fame read back at a save to merge it with another copy's: an input
+// like a key. A recording notes them under `clase`; a playback puts back
+// in `datos` (and `hay`: was there a file at all) what the recording saw
+// at this point, whatever is on disk now.
+void repeticion_bloque_leido(const char* clase, unsigned char* datos, std::size_t n, bool& hay);
 
 }  // namespace pc::interno

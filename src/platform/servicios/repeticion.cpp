@@ -367,6 +367,13 @@ void raton_puesto() {
 
 void repeticion_cierre() { escribe("c %" PRId64 "\n", sondeos); }
 
+void repeticion_bloque_leido(const char* clase, unsigned char* datos, std::size_t n, bool& hay) {
+  (void)clase;
+  (void)datos;
+  (void)n;
+  (void)hay;
+}
+
 }  // namespace pc::interno
 
 namespace pc {
