@@ -5,6 +5,7 @@
 // program shows anything; a playback whose inputs run out leaves through
 // the exit screen.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "apoyo/apoyo_juego.h"
 #include "game/jugar.h"
+#include "platform/repeticion.h"
 #include "platform/video.h"
 #include "proceso.h"
 #include "shell/entrada.h"
@@ -104,7 +106,7 @@ struct MALA {
 };
 
 TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown) {
-  const std::string buena = lee_fichero(grabacion("cierre.zrec"));
+  const std::string buena = lee_fichero(grabacion("formato1/cierre.zrec"));
   const std::vector<std::string> sin_nada = {"/NOINTRO", "/NODELAY"};
   auto con = [&](std::function<void(std::vector<std::string>&)> cambia) {
     return [&buena, cambia] { escribe("mala.zrec", reescrita(buena, cambia)); };
@@ -116,10 +118,11 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
   };
   const std::vector<MALA> casos = {
       {"missing", [] {}, sin_nada, "cannot be opened"},
-      {"a folder", [] { fs::create_directory("mala.zrec"); }, sin_nada, "cannot be read"},
+      {"a folder", [] { fs::create_directory("mala.zrec"); }, sin_nada, "not a regular file"},
+      {"a pipe", [] { ::mkfifo("mala.zrec", 0644); }, sin_nada, "not a regular file"},
       {"empty", [] { escribe("mala.zrec", ""); }, sin_nada, "is empty"},
       {"a picture", [] { fs::copy_file("zumbel5.dat", "mala.zrec"); }, sin_nada, "not a recording of this game"},
-      {"another format", con([](auto& l) { l[0] = "ZUMBEL-GRABACION 2"; }), sin_nada, "made in format 2"},
+      {"another format", con([](auto& l) { l[0] = "ZUMBEL-GRABACION 3"; }), sin_nada, "made in format 3"},
       {"cut mid-line", [&] { escribe("mala.zrec", buena.substr(0, buena.size() - 7)); }, sin_nada, "truncated"},
       {"cut at a line's end", [&] { escribe("mala.zrec", buena.substr(0, buena.rfind('\n', buena.size() - 2) + 1)); },
        sin_nada, "truncated"},
@@ -306,63 +309,79 @@ std::string recortada(std::string s) {
 }
 
 TEST_F(GRABACION, TheWholeGameToTheEndingPlaysBackAsItWasPlayed) {
-  VISTO v = reproduce(grabacion("final.zrec"), {});
-  EXPECT_EQ(v.estado, 0) << v.error;
-  EXPECT_EQ(v.error, "");
-  mismas_pantallas(v, grabacion("final.huellas"));
-  ASSERT_EQ(v.niveles.size(), 20u);
-  // The last level on the panel, and the score the last pass showed: the
-  // last dot and the level's bonus of 100000 take it to the table's top.
-  EXPECT_EQ(v.nivel_panel, "19");
-  auto tabla = lee_tabla();
-  ASSERT_EQ(tabla.size(), 10u);
-  EXPECT_EQ(tabla[0].nombre, "ROBOT");
-  const long ultimo_paso = tabla[0].puntos - std::atol(v.puntos_panel.c_str()) - 100000;
-  EXPECT_TRUE(ultimo_paso == 50 || ultimo_paso == 500) << v.puntos_panel << " then " << tabla[0].puntos;
-  EXPECT_EQ(tabla[1].nombre, "KELDO");
-  // The ending's text, row by row as its source says.
-  std::istringstream fuente_final(lee_fichero(fuente("data/final.txt")));
-  int fila = 0;
-  for (std::string l; std::getline(fuente_final, l); ++fila) {
-    ASSERT_LT(static_cast<std::size_t>(fila), v.texto.size());
-    EXPECT_EQ(recortada(v.texto[static_cast<std::size_t>(fila)]), recortada(en_cp437(l))) << "row " << fila;
+  for (const std::string carpeta : {"", "formato1/"}) {
+    SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    VISTO v = reproduce(grabacion(carpeta + "final.zrec"), {});
+    EXPECT_EQ(v.estado, 0) << v.error;
+    EXPECT_EQ(v.error, "");
+    mismas_pantallas(v, grabacion("final.huellas"));
+    ASSERT_EQ(v.niveles.size(), 20u);
+    // The last level on the panel, and the score the last pass showed: the
+    // last dot and the level's bonus of 100000 take it to the table's top.
+    EXPECT_EQ(v.nivel_panel, "19");
+    auto tabla = lee_tabla();
+    ASSERT_EQ(tabla.size(), 10u);
+    EXPECT_EQ(tabla[0].nombre, "ROBOT");
+    const long ultimo_paso = tabla[0].puntos - std::atol(v.puntos_panel.c_str()) - 100000;
+    EXPECT_TRUE(ultimo_paso == 50 || ultimo_paso == 500) << v.puntos_panel << " then " << tabla[0].puntos;
+    EXPECT_EQ(tabla[1].nombre, "KELDO");
+    // The ending's text, row by row as its source says.
+    std::istringstream fuente_final(lee_fichero(fuente("data/final.txt")));
+    int fila = 0;
+    for (std::string l; std::getline(fuente_final, l); ++fila) {
+      ASSERT_LT(static_cast<std::size_t>(fila), v.texto.size());
+      EXPECT_EQ(recortada(v.texto[static_cast<std::size_t>(fila)]), recortada(en_cp437(l))) << "row " << fila;
+    }
+    EXPECT_GT(fila, 10);
+    EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
   }
-  EXPECT_GT(fila, 10);
-  EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
 }
 
 TEST_F(GRABACION, AGameOverWithANameGivesTheSameTableAndExitScreen) {
-  VISTO v = reproduce(grabacion("derrota.zrec"), {"/NOINTRO", "/NODELAY"});
-  EXPECT_EQ(v.estado, 0) << v.error;
-  EXPECT_EQ(v.error, "");
-  mismas_pantallas(v, grabacion("derrota.huellas"));
-  // The name typed goes in last, with the score the panel showed.
-  auto tabla = lee_tabla();
-  ASSERT_EQ(tabla.size(), 10u);
-  EXPECT_EQ(tabla[9].nombre, "ROBOT");
-  EXPECT_EQ(tabla[9].puntos, std::atol(v.puntos_panel.c_str())) << v.puntos_panel;
-  EXPECT_EQ(tabla[0].nombre, "KELDO");
-  EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
+  for (const std::string carpeta : {"", "formato1/"}) {
+    SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    VISTO v = reproduce(grabacion(carpeta + "derrota.zrec"), {"/NOINTRO", "/NODELAY"});
+    EXPECT_EQ(v.estado, 0) << v.error;
+    EXPECT_EQ(v.error, "");
+    mismas_pantallas(v, grabacion("derrota.huellas"));
+    // The name typed goes in last, with the score the panel showed.
+    auto tabla = lee_tabla();
+    ASSERT_EQ(tabla.size(), 10u);
+    EXPECT_EQ(tabla[9].nombre, "ROBOT");
+    EXPECT_EQ(tabla[9].puntos, std::atol(v.puntos_panel.c_str())) << v.puntos_panel;
+    EXPECT_EQ(tabla[0].nombre, "KELDO");
+    EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
+  }
 }
 
 TEST_F(GRABACION, AGameByLevelCodeWithTheSpeedKeysStartsAtThatLevel) {
-  VISTO v = reproduce(grabacion("clave.zrec"), {"/NOINTRO", "/NODELAY"});
-  EXPECT_EQ(v.estado, 0) << v.error;
-  mismas_pantallas(v, grabacion("clave.huellas"));
-  ASSERT_FALSE(v.niveles.empty());
-  EXPECT_EQ(v.niveles.front().first, 3);
-  // Given up with Esc: the game scores nothing, so the table is as it was.
-  EXPECT_EQ(lee_tabla()[9].nombre, "PRIMO");
+  for (const std::string carpeta : {"", "formato1/"}) {
+    SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    VISTO v = reproduce(grabacion(carpeta + "clave.zrec"), {"/NOINTRO", "/NODELAY"});
+    EXPECT_EQ(v.estado, 0) << v.error;
+    mismas_pantallas(v, grabacion("clave.huellas"));
+    ASSERT_FALSE(v.niveles.empty());
+    EXPECT_EQ(v.niveles.front().first, 3);
+    // Given up with Esc: the game scores nothing, so the table is as it was.
+    EXPECT_EQ(lee_tabla()[9].nombre, "PRIMO");
+  }
 }
 
 TEST_F(GRABACION, AWindowClosedMidGameLeavesTheTableAsItWas) {
-  const auto tabla = lee_bytes("zumbel3.dat");
-  VISTO v = reproduce(grabacion("cierre.zrec"), {"/NOINTRO", "/NODELAY"});
-  EXPECT_EQ(v.estado, 0) << v.error;
-  EXPECT_EQ(v.error, "");
-  mismas_pantallas(v, grabacion("cierre.huellas"));
-  EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
-  EXPECT_NE(v.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+  for (const std::string carpeta : {"", "formato1/"}) {
+    SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    const auto tabla = lee_bytes("zumbel3.dat");
+    VISTO v = reproduce(grabacion(carpeta + "cierre.zrec"), {"/NOINTRO", "/NODELAY"});
+    EXPECT_EQ(v.estado, 0) << v.error;
+    EXPECT_EQ(v.error, "");
+    mismas_pantallas(v, grabacion("cierre.huellas"));
+    EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
+    EXPECT_NE(v.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+  }
 }
 
 TEST_F(GRABACION, APlaybackThatRunsOutSaysSoAndLeavesThroughTheExitScreenSavingNothing) {
@@ -395,12 +414,18 @@ TEST_F(GRABACION, ARecordingMadeWhilePlayingBackPlaysBackTheSame) {
   VISTO primera = reproduce(grabacion("derrota.zrec"), {"/NOINTRO", "/NODELAY"});
   unsetenv("ZUMBEL_GRABAR");
   ASSERT_EQ(primera.estado, 0) << primera.error;
+  // A format-1 recording played back is recorded in the current format.
+  const std::string otra = lee_fichero("otra.zrec");
+  EXPECT_EQ(otra.rfind("ZUMBEL-GRABACION 2\n", 0), 0u) << otra;
+  EXPECT_FALSE(fs::exists("otra.zrec.parcial"));
   for (int n = 0; n < 10; ++n) copia_dato(n);
+  setenv("ZUMBEL_GRABAR", "tercera.zrec", 1);
   VISTO segunda = reproduce("otra.zrec", {"/NOINTRO", "/NODELAY"});
+  unsetenv("ZUMBEL_GRABAR");
   EXPECT_EQ(segunda.estado, 0) << segunda.error;
   EXPECT_EQ(segunda.niveles, primera.niveles);
   EXPECT_EQ(segunda.salida, primera.salida);
-  EXPECT_EQ(lee_fichero("otra.zrec"), lee_fichero(grabacion("derrota.zrec")));
+  EXPECT_EQ(lee_fichero("tercera.zrec"), otra);
 }
 
 TEST_F(GRABACION, ThePlayerProgramRecordsAGameThatPlaysBackToTheSameTable) {
@@ -444,6 +469,81 @@ TEST_F(GRABACION, TheMouseIsRecordedAsTheMenuReadItAndPlayedBack) {
   EXPECT_EQ(repetida.estado, 0) << repetida.error;
   EXPECT_EQ(repetida.error, "");
   EXPECT_EQ(repetida.salida, grabada.salida);
+}
+
+}  // namespace
+
+namespace {
+
+// zumbel_jugador with these arguments: its exit status and what it said.
+SALIDA_PROGRAMA jugador(const std::vector<std::string>& argumentos) {
+  std::fflush(nullptr);
+  pid_t hijo = fork();
+  if (hijo == 0) {
+    prepara_hijo("");
+    std::vector<const char*> argv = {ZUMBEL_JUGADOR};
+    for (const auto& a : argumentos) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    execv(ZUMBEL_JUGADOR, const_cast<char* const*>(argv.data()));
+    _exit(121);
+  }
+  int s = 0;
+  waitpid(hijo, &s, 0);
+  return {WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s), lee_fichero("salida.txt"), lee_fichero("error.txt")};
+}
+
+TEST_F(GRABACION, AGameCutOutOfALongerRunPlaysAloneToItsEndAndLeaves) {
+  // Two games given up at once (nothing scored), then the menu's 4.
+  setenv("ZUMBEL_GRABAR", "dos.zrec", 1);
+  VISTO grabada = reproduce("", {"/NOINTRO", "/NODELAY"}, [] {
+    for (auto [ms, tecla] : {std::pair{4000, '1'}, {7000, '\x1b'}, {10000, '1'}, {13000, '\x1b'}, {16000, '4'}})
+      pc::prueba::tecla_en(ms, tecla);
+  });
+  unsetenv("ZUMBEL_GRABAR");
+  ASSERT_EQ(grabada.estado, 0) << grabada.error;
+  const std::string dos = lee_fichero("dos.zrec");
+  ASSERT_NE(dos.find("\npartida "), dos.rfind("\npartida ")) << "two games: " << dos;
+  struct CORTE {
+    const char* partida;
+    int estado;
+    const char* dice;
+  };
+  for (const CORTE& c : {CORTE{"1", 0, ""}, CORTE{"2", 0, ""}, CORTE{"3", 1, "holds 2 games"}}) {
+    SCOPED_TRACE(std::string("game ") + c.partida);
+    std::remove("corte.zrec");
+    SALIDA_PROGRAMA r = jugador({"corta", "dos.zrec", c.partida, "corte.zrec"});
+    EXPECT_EQ(r.estado, c.estado) << r.error;
+    EXPECT_NE(r.error.find(c.dice), std::string::npos) << r.error;
+    if (c.estado != 0) {
+      EXPECT_FALSE(fs::exists("corte.zrec"));
+      continue;
+    }
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    VISTO v = reproduce("corte.zrec", {"/NOINTRO", "/NODELAY"});
+    EXPECT_EQ(v.estado, pc::ESTADO_CORTE_ACABADO) << v.error;
+    EXPECT_NE(v.error.find(std::string("a cut that ends after game ") + c.partida), std::string::npos) << v.error;
+    EXPECT_NE(v.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+    // A cut is no whole run to cut again.
+    EXPECT_NE(jugador({"corta", "corte.zrec", "1", "otro.zrec"}).error.find("a cut already"), std::string::npos);
+  }
+}
+
+TEST_F(GRABACION, AGameWithANameCutAndPlayedOverTheTableItStartedFromEntersTheSameName) {
+  // What a server does with a player's game: lays the table the recording
+  // started from, plays the cut, reads the table.
+  ASSERT_EQ(jugador({"corta", grabacion("derrota.zrec"), "1", "corte.zrec"}).estado, 0);
+  std::remove("zumbel3.dat");
+  SALIDA_PROGRAMA t = jugador({"salon", "corte.zrec", "zumbel3.dat"});
+  ASSERT_EQ(t.estado, 0) << t.error;
+  VISTO v = reproduce("corte.zrec", {"/NOINTRO", "/NODELAY"});
+  EXPECT_EQ(v.estado, pc::ESTADO_CORTE_ACABADO) << v.error;
+  auto tabla = lee_tabla();
+  ASSERT_EQ(tabla.size(), 10u);
+  EXPECT_EQ(tabla[9].nombre, "ROBOT");
+  EXPECT_EQ(tabla[9].puntos, 6050);
+  // Format 1 has no end marks to cut at.
+  EXPECT_NE(jugador({"corta", grabacion("formato1/derrota.zrec"), "1", "x.zrec"}).error.find("format 1"),
+            std::string::npos);
 }
 
 }  // namespace

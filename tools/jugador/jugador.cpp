@@ -2,7 +2,13 @@
 // with the game's own code, and records the run.
 //
 //   zumbel_jugador <recording> [final|derrota|clave|cierre] [informe.md]
+//   zumbel_jugador corta <recording> <game> <cut.zrec>
+//   zumbel_jugador salon <recording> <zumbel3.dat>
 //
+// `corta` writes the run from its start through the end of game <game>
+// (counted from 1) as a recording of its own, which plays that far and
+// leaves through the exit screen with status 5; `salon` writes the hall
+// of fame the recording started from, to lay before playing it back.
 // Run in a folder holding the ten data files. Each pass it looks at the
 // board and picks a key: the nearest dot (or a frightened ghost) by a
 // short search that keeps out of the cells a ghost can reach next.
@@ -27,6 +33,7 @@
 #include <vector>
 
 #include "game/jugar.h"
+#include "platform/repeticion.h"
 #include "platform/sin_pantalla.h"
 #include "platform/teclado.h"
 #include "platform/video.h"
@@ -548,7 +555,29 @@ int una_partida(const char* grabacion, int argc, char** argv) {
 
 }  // namespace
 
+// The two commands over a recording's file: 0, or 1 with the reason.
+int sobre_grabacion(int argc, char** argv) {
+  const std::string orden = argv[1];
+  std::string fallo;
+  if (orden == "corta" && argc == 5) {
+    char* fin = nullptr;
+    long partida = std::strtol(argv[3], &fin, 10);
+    if (*argv[3] == '\0' || *fin != '\0' || partida < 1 || partida > 1000000)
+      fallo = "no such game as " + std::string(argv[3]);
+    else fallo = pc::corta_grabacion(argv[2], static_cast<int>(partida), argv[4]);
+  } else if (orden == "salon" && argc == 4) {
+    fallo = pc::salon_de_grabacion(argv[2], argv[3]);
+  } else {
+    fallo = "usage: zumbel_jugador corta <recording> <game> <cut.zrec> | salon <recording> <zumbel3.dat>";
+  }
+  if (fallo.empty()) return 0;
+  std::fprintf(stderr, "zumbel_jugador: %s: %s\n", argc > 2 ? argv[2] : "", fallo.c_str());
+  return 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && (std::strcmp(argv[1], "corta") == 0 || std::strcmp(argv[1], "salon") == 0))
+    return sobre_grabacion(argc, argv);
   if (argc < 2 || argc > 4) {
     std::fputs("usage: zumbel_jugador <recording> [final|derrota|clave|cierre] [table.md]\n", stderr);
     return 1;
