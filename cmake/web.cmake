@@ -25,6 +25,10 @@ add_executable(zumbel src/shell/main.cpp)
 target_link_libraries(zumbel PRIVATE zb_shell plataforma_memoria plataforma_web)
 set_target_properties(zumbel PROPERTIES OUTPUT_NAME index SUFFIX .html)
 
+# The settings' table as JSON beside the page, for its settings panel
+# (written from the table by `zumbel_datos ajustes .`).
+configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/ajustes.json ${CMAKE_BINARY_DIR}/ajustes.json COPYONLY)
+
 set(WEB_PAGINA ${CMAKE_SOURCE_DIR}/src/platform/web/index.html)
 set(WEB_GUION ${CMAKE_SOURCE_DIR}/src/platform/web/pagina.js)
 set(WEB_DATOS)

@@ -13,21 +13,19 @@
 
 #include "apoyo/carpeta_propia.h"
 #include "platform/ajustes.h"
+#include "platform/ajustes_interno.h"
+#include "platform/ajustes_tabla.h"
 #include "platform/plataforma.h"
 
 namespace {
 
-// Every setting in one line, to compare two sets of settings whole.
+// Every setting in one line, as the file would write it, to compare two
+// sets of settings whole.
 std::string describe(const pc::AJUSTES& a) {
-  std::ostringstream s;
-  s << a.escala << ' ' << a.ancho << 'x' << a.alto << ' ' << a.pantalla_completa << ' ' << static_cast<int>(a.escalado)
-    << ' ' << a.recordar_ventana << " teclas";
-  for (const auto& t : a.teclas)
-    for (int p : t) s << ' ' << p;
-  s << " silencio " << a.tecla_silencio << ' ' << a.mando << ' ' << a.zona_muerta << ' ' << a.volumen << ' '
-    << a.silencio << ' ' << a.recordar_silencio << ' ' << a.parar_sin_foco << ' ' << static_cast<int>(a.pc) << ' '
-    << a.carpeta_salon << ' ' << a.carpeta_capturas;
-  return s.str();
+  std::string s;
+  for (const pc::AJUSTE& f : pc::tabla_de_ajustes())
+    s += std::string("[") + f.seccion + "] " + f.clave + " = " + pc::valor_como_texto(f, a) + "\n";
+  return s;
 }
 
 class AJUSTES_LEIDOS : public ::testing::Test {
@@ -151,6 +149,41 @@ TEST_F(AJUSTES_LEIDOS, EverySettingIsTaken) {
   EXPECT_EQ(a.carpeta_salon, "/tmp/salon");
   EXPECT_EQ(a.carpeta_capturas, "fotos");
   EXPECT_EQ(a.carpeta, carpeta.ruta.string());
+}
+
+// What a recording carries: every value written as text and set back over
+// the defaults gives the same settings; a setting or value the file could
+// not hold is refused, and the settings stay as they were.
+TEST_F(AJUSTES_LEIDOS, SettingsWrittenAsTextAreSetBackAsTheyWere) {
+  arranca_con_texto(
+      "[pantalla]\nventana = 1024x768\ncompleta = si\nescalado = entero\n[teclas]\narriba = W, Keypad8\n"
+      "pausa = RCtrl\nsilencio =\n[mando]\nzona_muerta = 40\n[pc]\nmodelo = pentium/90\nsin_foco = sigue\n"
+      "[ficheros]\nsalon = /tmp/otra\n");
+  const std::string leidos = describe(pc::ajustes());
+  const std::vector<pc::interno::AJUSTE_ESCRITO> escritos = pc::interno::ajustes_escritos(false);
+  ASSERT_EQ(escritos.size(), pc::tabla_de_ajustes().size());
+  EXPECT_TRUE(pc::interno::ajustes_escritos(true).empty()) << "no setting changes what a recording replays yet";
+  arranca_con("");
+  ASSERT_NE(describe(pc::ajustes()), leidos);
+  std::string por_que;
+  for (const pc::interno::AJUSTE_ESCRITO& e : escritos)
+    EXPECT_TRUE(pc::interno::pon_ajuste(e, por_que))
+        << e.seccion << ' ' << e.clave << " = " << e.valor << ": " << por_que;
+  EXPECT_EQ(describe(pc::ajustes()), leidos);
+
+  struct CASO {
+    pc::interno::AJUSTE_ESCRITO ajuste;
+    const char* por_que;
+  } const malos[] = {
+      {{"sonido", "volumen", "101"}, "[sonido] volumen = '101': wants a whole number from 0 to 100"},
+      {{"pc", "modelo", "8086"}, "wants '386DX/25', '486DX/33', '486DX2/66' or 'Pentium/90'"},
+      {{"sonido", "eco", "si"}, "no setting 'eco' in [sonido]"},
+  };
+  for (const CASO& c : malos) {
+    EXPECT_FALSE(pc::interno::pon_ajuste(c.ajuste, por_que));
+    EXPECT_NE(por_que.find(c.por_que), std::string::npos) << por_que;
+    EXPECT_EQ(describe(pc::ajustes()), leidos);
+  }
 }
 
 TEST_F(AJUSTES_LEIDOS, TheShippedExampleIsReadSilentlyAndChangesNothing) {
