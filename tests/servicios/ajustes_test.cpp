@@ -3,6 +3,7 @@
 // unreadable file never stops the start, and the shipped example changes
 // nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -85,6 +86,29 @@ TEST_F(AJUSTES_LEIDOS, EachBadLineIsNamedWithItsNumberAndKeepsTheDefault) {
        {":2: the line is too long"},
        [](pc::AJUSTES& a) { a.silencio = true; }},
       {"Garbage", std::string("\x01\x02\xff\xfe basura\n\0\0[pc]\n", 19), {":1: '"}},
+      // Read as written: a NUL byte costs its own line only, a lone CR ends
+      // a line, and a number is judged as written, before it could wrap.
+      {"NulByte",
+       std::string("[sonido]\nvolu\0men = 5\nsilencio = si\nvolumen = x\n", 49),
+       {":2: the line holds a NUL byte; ignored", ":4: [sonido] volumen = 'x'"},
+       [](pc::AJUSTES& a) { a.silencio = true; }},
+      {"CarriageReturnsOnly",
+       "[sonido]\rvolumen = 40\rcolor = 1\r\r[pc]\rsin_foco = sigue",
+       {":3: no setting 'color' in [sonido]"},
+       [](pc::AJUSTES& a) {
+         a.volumen = 40;
+         a.parar_sin_foco = false;
+       }},
+      {"WidthThatWouldWrap", "[pantalla]\nventana = 4294967616x480\n", {":2: [pantalla] ventana = '4294967616x480'"}},
+      {"HeightThatWouldWrap", "[pantalla]\nventana = 640x4294967776\n", {":2: [pantalla] ventana"}},
+      {"VolumeThatWouldWrap", "[sonido]\nvolumen = 4294967346\n", {":2: [sonido] volumen"}},
+      {"ScaleThatWouldWrap", "[pantalla]\nventana = 4294967298\n", {":2: [pantalla] ventana"}},
+      // The main menu's keys are its own.
+      {"MenuExit", "[teclas]\nizquierda = 4\n", {":2: [teclas] izquierda = '4':", "4 chooses SALIR"}},
+      {"MenuNewGame", "[teclas]\narriba = W, 1\n", {"1 chooses PARTIDA NUEVA"}},
+      {"MenuCode", "[teclas]\nabajo = 2\n", {"2 chooses JUGAR FASE"}},
+      {"MenuMakers", "[teclas]\npausa = k\n", {"K shows the makers' screen"}},
+      {"MenuMute", "[teclas]\nsilencio = 3\n", {":2: [teclas] silencio", "3 chooses HALL OF FAME"}},
       {"SeveralInOneFile",
        "\n[sonido]\nvolumen = x\nvolumen = 40\r\nfoo = 1\n[pc]\nmodelo=Pentium/90\n",
        {":3: [sonido] volumen = 'x'", ":5: no setting 'foo' in [sonido]"},
@@ -106,11 +130,20 @@ TEST_F(AJUSTES_LEIDOS, EachBadLineIsNamedWithItsNumberAndKeepsTheDefault) {
 
 TEST_F(AJUSTES_LEIDOS, AFileThatCannotBeReadIsNamedAndTheDefaultsServe) {
   std::filesystem::create_directory("carpeta.ini");
+  ASSERT_EQ(mkfifo("tuberia.ini", 0600), 0);
+  std::ofstream("enorme.ini") << "[sonido]\nvolumen = 5\n" << std::string(100000, ';') << "\n";
   struct CASO {
     std::string fichero, mensaje;
   } const casos[] = {
       {"/no/existe/zumbel.ini", "/no/existe/zumbel.ini: cannot read the settings (No such file"},
       {(carpeta.ruta / "carpeta.ini").string(), "carpeta.ini: cannot read the settings (Is a directory"},
+      // Each of these would hold the start for ever if opened or read as a
+      // file: a FIFO in its opening, the devices in an endless read.
+      {(carpeta.ruta / "tuberia.ini").string(), "tuberia.ini: cannot read the settings (not a regular file)"},
+      {"/dev/zero", "/dev/zero: cannot read the settings (not a regular file)"},
+      {"/dev/full", "/dev/full: cannot read the settings (not a regular file)"},
+      {"/dev/urandom", "/dev/urandom: cannot read the settings (not a regular file)"},
+      {(carpeta.ruta / "enorme.ini").string(), "enorme.ini: cannot read the settings (larger than a settings file"},
   };
   for (const CASO& c : casos) {
     std::string dicho = arranca_con(c.fichero);

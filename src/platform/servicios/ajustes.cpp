@@ -3,9 +3,11 @@
 // number, and its setting keeps the default.
 #include "ajustes.h"
 
+#include <fcntl.h>
 #include <ini.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -52,6 +54,25 @@ bool lee_entero(const char* v, long long minimo, long long maximo, int& r) {
   return true;
 }
 
+// The main menu's own keys, which a setting may not take from it: bound to
+// a game key or made the mute, the choice could not be made any more.
+bool es_del_menu(int posicion, std::string& mala) {
+  static const struct {
+    int posicion;
+    const char* eleccion;
+  } MENU[] = {{0x02, "1 chooses PARTIDA NUEVA"},
+              {0x03, "2 chooses JUGAR FASE"},
+              {0x04, "3 chooses HALL OF FAME"},
+              {0x05, "4 chooses SALIR"},
+              {0x25, "K shows the makers' screen"}};
+  for (const auto& m : MENU)
+    if (m.posicion == posicion) {
+      mala = std::string("a key the main menu does not use (") + m.eleccion + " there)";
+      return true;
+    }
+  return false;
+}
+
 // A list of up to four key names separated by commas; empty is none.
 bool lee_teclas(const char* v, int (&teclas)[TECLAS_POR_ACCION], std::string& mala) {
   int nuevas[TECLAS_POR_ACCION] = {};
@@ -67,6 +88,7 @@ bool lee_teclas(const char* v, int (&teclas)[TECLAS_POR_ACCION], std::string& ma
       mala = p == 0 ? "key names (no key is called '" + nombre + "')" : "at most four keys";
       return false;
     }
+    if (es_del_menu(p, mala)) return false;
     nuevas[n++] = p;
   }
   std::memcpy(teclas, nuevas, sizeof nuevas);
@@ -123,7 +145,7 @@ bool toma_fila(const AJUSTE& fila, AJUSTES& a, const char* valor, std::string& q
           } else if constexpr (std::is_same_v<TIPO, int>) {
             if (fila.clase == CLASE_AJUSTE::TECLA) {
               int p = posicion_tecla(valor);
-              bien = p != 0 || *valor == '\0';
+              bien = (p != 0 || *valor == '\0') && !es_del_menu(p, por_que);
               if (bien) destino = p;
             } else {
               bien = lee_entero(valor, fila.minimo, fila.maximo, destino);
@@ -142,10 +164,12 @@ const AJUSTE* fila_de(const char* seccion, const char* clave) {
   return nullptr;
 }
 
-// The reading in progress: the file's name for messages, and the number
-// of the line inih is on (it reads one line through `lee_linea` at a time).
+// The reading in progress: the file's bytes, where the next line starts,
+// the file's name for messages and the number of the line inih is on (it
+// reads one line through `lee_linea` at a time).
 struct LECTURA {
-  std::FILE* f;
+  const std::string* texto;
+  std::size_t siguiente = 0;
   const char* fichero;
   int linea = 0;
   AJUSTES* a;
@@ -164,23 +188,30 @@ int toma(void* usuario, const char* seccion, const char* clave, const char* valo
   return 1;
 }
 
-// inih's line reader, counting lines; a line inih would refuse (neither a
-// section, a setting, a comment nor blank) is named here.
+// inih's line reader, counting lines. A line ends at LF, CR LF or a lone
+// CR. A line inih would refuse (neither a section, a setting, a comment
+// nor blank), one too long for it, and one holding a NUL byte are named
+// here, and inih sees the last two blank.
 char* lee_linea(char* texto, int cuantos, void* usuario) {
   LECTURA& l = *static_cast<LECTURA*>(usuario);
-  if (!std::fgets(texto, cuantos, l.f)) return nullptr;
+  const std::string& t = *l.texto;
+  if (l.siguiente >= t.size()) return nullptr;
+  std::size_t fin = t.find_first_of("\r\n", l.siguiente);
+  if (fin == std::string::npos) fin = t.size();
+  std::string s = t.substr(l.siguiente, fin - l.siguiente);
+  l.siguiente = fin + (fin + 1 < t.size() && t[fin] == '\r' && t[fin + 1] == '\n' ? 2 : 1);
   ++l.linea;
-  std::size_t largo = std::strlen(texto);
-  if (largo > 0 && texto[largo - 1] != '\n' && !std::feof(l.f)) {
-    // Longer than inih takes: the whole line goes, and inih sees it blank.
-    int c;
-    while ((c = std::fgetc(l.f)) != EOF && c != '\n') {}
-    std::fprintf(stderr, "ZUM-BEL: %s:%d: the line is too long; ignored\n", l.fichero, l.linea);
-    std::strcpy(texto, "\n");
+  std::strcpy(texto, "\n");
+  if (s.find('\0') != std::string::npos) {
+    std::fprintf(stderr, "ZUM-BEL: %s:%d: the line holds a NUL byte; ignored\n", l.fichero, l.linea);
     return texto;
   }
-  std::string s = sin_blancos(texto);
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  if (s.size() + 2 > static_cast<std::size_t>(cuantos)) {
+    std::fprintf(stderr, "ZUM-BEL: %s:%d: the line is too long; ignored\n", l.fichero, l.linea);
+    return texto;
+  }
+  std::memcpy(texto, s.c_str(), s.size());
+  std::strcpy(texto + s.size(), "\n");
   s = sin_blancos(s.c_str());
   if (l.linea == 1 && s.rfind("\xEF\xBB\xBF", 0) == 0) s.erase(0, 3);
   bool bien = s.empty() || s[0] == ';' || s[0] == '#' || (s[0] == '[' && s.find(']') != std::string::npos) ||
@@ -189,6 +220,41 @@ char* lee_linea(char* texto, int cuantos, void* usuario) {
     std::fprintf(stderr, "ZUM-BEL: %s:%d: '%s' is not a setting (name = value); ignored\n", l.fichero, l.linea,
                  s.c_str());
   return texto;
+}
+
+// A settings file is a few hundred bytes; anything far larger is not one.
+constexpr off_t MAYOR_FICHERO = 64 * 1024;
+
+// The whole of a small regular file. Opened without blocking, so that a
+// FIFO, a terminal or a device named by mistake never holds the start
+// up, and refused unless it is a regular file (or a link to one); the read
+// never goes past the size the file had when opened. False, with why;
+// `no_esta` when there is no such file at all.
+bool lee_entero_el_fichero(const std::string& fichero, std::string& texto, std::string& por_que, bool& no_esta) {
+  int fd = open(fichero.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  no_esta = fd < 0 && errno == ENOENT;
+  if (fd < 0) {
+    por_que = std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  bool bien = fstat(fd, &st) == 0;
+  if (!bien) por_que = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode)) por_que = std::strerror(EISDIR), bien = false;
+  else if (!S_ISREG(st.st_mode)) por_que = "not a regular file", bien = false;
+  else if (st.st_size > MAYOR_FICHERO) por_que = "larger than a settings file can be", bien = false;
+  texto.clear();
+  while (bien && texto.size() < static_cast<std::size_t>(st.st_size)) {
+    char trozo[4096];
+    std::size_t falta = static_cast<std::size_t>(st.st_size) - texto.size();
+    ssize_t n = read(fd, trozo, falta < sizeof trozo ? falta : sizeof trozo);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) por_que = std::strerror(errno), bien = false;
+    if (n <= 0) break;
+    texto.append(trozo, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return bien;
 }
 
 // The user's config folder for the game, empty when there is none.
@@ -303,28 +369,19 @@ void lee_ajustes() {
     fichero = los_ajustes.carpeta + "/zumbel.ini";
     pedido = false;
   }
-  std::FILE* f = std::fopen(fichero.c_str(), "r");
-  struct stat st;
-  if (f && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
-    std::fclose(f);
-    f = nullptr;
-    errno = EISDIR;
-  }
-  if (!f) {
+  std::string texto, por_que;
+  bool no_esta;
+  if (!lee_entero_el_fichero(fichero, texto, por_que, no_esta)) {
     // The file in the config folder is not required; one named is.
-    if (pedido || errno != ENOENT)
+    if (pedido || !no_esta)
       std::fprintf(stderr, "ZUM-BEL: %s: cannot read the settings (%s); the defaults are used\n", fichero.c_str(),
-                   std::strerror(errno));
+                   por_que.c_str());
     // A file named by mistake makes no folder for the window's state.
     if (pedido) los_ajustes.carpeta.clear();
     return;
   }
-  LECTURA l{f, fichero.c_str(), 0, &los_ajustes};
+  LECTURA l{&texto, 0, fichero.c_str(), 0, &los_ajustes};
   ini_parse_stream(lee_linea, &l, toma, &l);
-  if (std::ferror(f))
-    std::fprintf(stderr, "ZUM-BEL: %s: read error after line %d; the rest keeps its defaults\n", fichero.c_str(),
-                 l.linea);
-  std::fclose(f);
 }
 
 void codigos_de(TECLA_JUEGO t, std::uint8_t& ascii, std::uint8_t& scan) {
@@ -364,6 +421,8 @@ ESTADO lee_estado() {
     if (strcasecmp(seccion, "sonido") == 0 && strcasecmp(clave, "silencio") == 0 && lee_logico(valor, b))
       l.e->silencio = b;
     if (strcasecmp(seccion, "ventana") != 0 || !lee_entero(valor, -100000, 100000, n)) return 1;
+    // No display is wider or taller than the largest window a setting asks for.
+    if ((strcasecmp(clave, "ancho") == 0 || strcasecmp(clave, "alto") == 0) && (n < 100 || n > 16384)) return 1;
     for (auto [nombre, campo] : {std::pair{"x", &l.e->x}, {"y", &l.e->y}, {"ancho", &l.e->ancho}, {"alto", &l.e->alto}})
       if (strcasecmp(clave, nombre) == 0) {
         *campo = n;
@@ -371,8 +430,13 @@ ESTADO lee_estado() {
       }
     return 1;
   };
-  if (ini_parse(fichero.c_str(), toma_estado, &leido) < 0) return e;
-  e.hay_ventana = leido.campos == 4 && e.ancho >= 100 && e.alto >= 100;
+  // Read as the settings are: never blocking, only a small regular file.
+  std::string texto, por_que;
+  bool no_esta;
+  if (!lee_entero_el_fichero(fichero, texto, por_que, no_esta) || texto.find('\0') != std::string::npos ||
+      ini_parse_string(texto.c_str(), toma_estado, &leido) < 0)
+    return e;
+  e.hay_ventana = leido.campos == 4;
   return e;
 }
 

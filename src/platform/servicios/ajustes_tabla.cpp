@@ -84,7 +84,7 @@ const SECCION_AJUSTES SECCIONES[] = {
     {"teclas",
      "Other keys that act as the game's keys in play, up to four each, by name, separated by commas. The "
      "game's own keys always work too. A letter or digit named here types no letter or digit any more: codes "
-     "and names then need the others."},
+     "and names then need the others. The main menu's 1 to 4 and K cannot be bound: they choose its entries."},
     {"mando", "A gamepad: anything SDL knows as a game controller."},
     {"sonido", "The PC speaker, as the sound card plays it."},
     {"pc", "The period PC the game runs on."},

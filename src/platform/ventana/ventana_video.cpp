@@ -65,11 +65,13 @@ namespace {
 
 // Part of a window there would be on some display: one remembered on a
 // monitor since unplugged opens centred instead.
+// A remembered window counts only on a display that holds all of its size
+// and enough of it to be taken with the mouse.
 bool en_algun_escritorio(int x, int y, int ancho, int alto) {
   SDL_Rect ventana{x, y, ancho, alto}, escritorio, comun;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i)
-    if (SDL_GetDisplayBounds(i, &escritorio) == 0 && SDL_IntersectRect(&ventana, &escritorio, &comun) &&
-        comun.w >= 64 && comun.h >= 64)
+    if (SDL_GetDisplayBounds(i, &escritorio) == 0 && ancho <= escritorio.w && alto <= escritorio.h &&
+        SDL_IntersectRect(&ventana, &escritorio, &comun) && comun.w >= 64 && comun.h >= 64)
       return true;
   return false;
 }
@@ -104,6 +106,20 @@ bool MONITOR::abre() {
     }
     ancho = ANCHO16 * veces;
     alto = ALTO16 * veces;
+  }
+  // A size the desktop cannot hold is cut to it: a scale to the largest
+  // that fits, a size in pixels to the desktop's usable area.
+  SDL_Rect util;
+  if (SDL_GetDisplayUsableBounds(0, &util) == 0 && util.w >= ANCHO16 && util.h >= ALTO16 &&
+      (ancho > util.w || alto > util.h)) {
+    if (a.escala > 0) {
+      int veces = util.w / ANCHO16 < util.h / ALTO16 ? util.w / ANCHO16 : util.h / ALTO16;
+      ancho = ANCHO16 * veces;
+      alto = ALTO16 * veces;
+    } else {
+      ancho = ancho < util.w ? ancho : util.w;
+      alto = alto < util.h ? alto : util.h;
+    }
   }
   if (a.recordar_ventana) {
     ESTADO e = lee_estado();
