@@ -161,8 +161,13 @@ class WEB final : public BACKEND {
           if (e.c == repite_posicion_) repite_en_ = INT64_MAX / 2;
           break;
         case EVENTO::FOCO_PERDIDO: repite_en_ = INT64_MAX / 2; break;
-        case EVENTO::RATON: pon_raton(e.a, e.b, e.c); break;
-        case EVENTO::BOTONES: pon_raton(maquina().raton_x, maquina().raton_y, e.c); break;
+        case EVENTO::RATON: llega_raton(e.a, e.b, e.c); break;
+        case EVENTO::BOTONES: {  // where the pointer last went, shown or still waiting
+          const MAQUINA& m = maquina();
+          const bool espera = m.raton_luego_botones >= 0;
+          llega_raton(espera ? m.raton_luego_x : m.raton_x, espera ? m.raton_luego_y : m.raton_y, e.c);
+          break;
+        }
         case EVENTO::PANTALLA_COMPLETA: zumbel_pantalla_completa(); break;
       }
     }
