@@ -21,6 +21,8 @@
 
 namespace pc::interno {
 
+#if defined(__GLIBC__)
+
 namespace {
 
 constexpr long LIMITE = 256 * 1024;
@@ -31,6 +33,7 @@ long tamano = 0;
 bool fallido = false;  // could not be opened: not tried again in this run
 bool callado = false;
 long lineas = 0;
+long lineas_ajustes = 0;
 
 std::string por_defecto() {
   const char* xdg = std::getenv("XDG_STATE_HOME");
@@ -38,6 +41,11 @@ std::string por_defecto() {
   const char* casa = std::getenv("HOME");
   if (casa && casa[0] == '/') return std::string(casa) + "/.local/state/zumbel/zumbel.log";
   return "";
+}
+
+void cierra() {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
 }
 
 void escribe_todo(int destino, const char* datos, std::size_t n) {
@@ -48,11 +56,6 @@ void escribe_todo(int destino, const char* datos, std::size_t n) {
     datos += hecho;
     n -= static_cast<std::size_t>(hecho);
   }
-}
-
-void cierra() {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
 }
 
 bool abre(bool desde_cero) {
@@ -92,11 +95,6 @@ void anota(const char* datos, std::size_t n) {
   tamano += static_cast<long>(n);
 }
 
-long lineas_ajustes = 0;
-
-#if defined(__GLIBC__)
-constexpr bool HAY_COPIA = true;
-
 ssize_t escribe_error(void*, const char* datos, std::size_t n) {
   escribe_todo(STDERR_FILENO, datos, n);
   if (callado) return static_cast<ssize_t>(n);
@@ -116,21 +114,14 @@ void pon_copia() {
     puesta = true;
   }
 }
-#else
-// Without the C library's custom streams (the browser has no folder of the
-// player's to write into) standard error stays as it is, and no log is kept.
-constexpr bool HAY_COPIA = false;
-void pon_copia() {}
-#endif
 
 }  // namespace
 
 void abre_registro() {
   const char* nombrado = std::getenv("ZUMBEL_REGISTRO");
-  const std::string nuevo = !HAY_COPIA ? "" : nombrado ? nombrado : por_defecto();
   // Opened again with the first message of this start, which it heads.
   cierra();
-  fichero = nuevo;
+  fichero = nombrado ? nombrado : por_defecto();
   fallido = false;
   pon_copia();
 }
@@ -144,5 +135,27 @@ void registro_callado(bool si) { callado = si; }
 void cuenta_lineas_de_ajustes(long n) { lineas_ajustes = n; }
 
 long lineas_de_ajustes() { return lineas_ajustes; }
+
+#else
+
+// Without the C library's custom streams (the browser, which has no folder
+// of the player's to write into) standard error stays as it is, and no
+// log is kept.
+void abre_registro() {}
+
+const std::string& fichero_registro() {
+  static const std::string ninguno;
+  return ninguno;
+}
+
+long lineas_de_error() { return 0; }
+
+void registro_callado(bool) {}
+
+void cuenta_lineas_de_ajustes(long) {}
+
+long lineas_de_ajustes() { return 0; }
+
+#endif
 
 }  // namespace pc::interno
