@@ -9,8 +9,9 @@
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # No test or benchmark reads the settings or window state of whoever runs
-# this, nor writes them; a test that wants settings names its own file.
+# this, nor writes them or the log in their home; a test that wants settings names its own file.
 export ZUMBEL_AJUSTES=""
+export ZUMBEL_REGISTRO=""
 bash "$raiz/tools/preparar.sh"
 nucleos="$(nproc)"
 pantalla=(xvfb-run -a -s "-screen 0 1280x1024x24")

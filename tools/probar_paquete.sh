@@ -79,7 +79,7 @@ orden_del_menu() {  # desktop file
 una_partida() {  # home, round: primera | nombre | tabla
   local casa="$1" ronda="$2"
   orden_del_menu "$entrada"
-  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u ZUMBEL_AJUSTES HOME="$casa" SDL_AUDIODRIVER=dummy "${orden[@]}" /NOINTRO /NODELAY >"$casa/salida.txt" 2>&1 &
+  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u ZUMBEL_AJUSTES -u ZUMBEL_REGISTRO HOME="$casa" SDL_AUDIODRIVER=dummy "${orden[@]}" /NOINTRO /NODELAY >"$casa/salida.txt" 2>&1 &
   hijo=$!
   trap 'kill "$hijo" 2>/dev/null || true' EXIT
   espera 20 "the window titled ZUM-BEL" hay_ventana

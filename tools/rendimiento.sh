@@ -15,6 +15,8 @@ raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # The figures are the game's own: a player's settings file (another PC, a
 # scale, key bindings) stays out unless one is named for the run.
 export ZUMBEL_AJUSTES="${ZUMBEL_AJUSTES-}"
+# Nor does any benchmark write into the runner's log.
+export ZUMBEL_REGISTRO=""
 rapido=0
 if [ "${1:-}" = "--rapido" ]; then
   rapido=1

@@ -31,7 +31,8 @@ class AJUSTADA : public ::testing::Test {
     carpeta_ = fichero_temporal("ajustes");
     fs::remove_all(carpeta_);
     fs::create_directories(carpeta_);
-    for (const char* v : {"ZUMBEL_AJUSTES", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) {
+    for (const char* v :
+         {"ZUMBEL_AJUSTES", "ZUMBEL_REGISTRO", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) {
       const char* antes = std::getenv(v);
       guardadas_.push_back({v, antes != nullptr, antes ? antes : ""});
     }
@@ -236,6 +237,39 @@ TEST_F(AJUSTADA, AMuteIsRememberedOnlyWhenTheSettingsSaySo) {
     EXPECT_EQ(pico(muestras(fichero)) == 0, recordar);
     fs::remove(carpeta_ + "/estado.ini");
   }
+}
+
+// Faulty settings at a start: the title says how many faults and where
+// they are told, for a while, then is the game's name again.
+TEST_F(AJUSTADA, FaultySettingsAreToldInTheTitleForAWhileAtTheStart) {
+  if (!hay_pantalla()) GTEST_SKIP() << "no X display: run under xvfb-run";
+  struct CASO {
+    const char* ajustes;
+    const char* registro;
+    std::string titulo;
+  } const casos[] = {
+      {"[pc]\nsin_foco = sigue\n[pantalla]\nrecordar = no\n", "", "ZUM-BEL"},
+      {"[pc]\nsin_foco = sigue\nmodelo = Z80\n[pantalla]\nrecordar = no\n", "",
+       "ZUM-BEL \xE2\x80\x94 1 fault in the settings: see standard error"},
+      {"[pc]\nsin_foco = sigue\nmodelo = Z80\nnada = 1\n[pantalla]\nrecordar = no\n", "log",
+       "ZUM-BEL \xE2\x80\x94 2 faults in the settings: see " + carpeta_ + "/zumbel.log"},
+  };
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.ajustes);
+    setenv("ZUMBEL_REGISTRO", *c.registro ? (carpeta_ + "/zumbel.log").c_str() : "", 1);
+    ::testing::internal::CaptureStderr();
+    arranca(c.ajustes);
+    pinta_640(2);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(ventana(), nullptr);
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(ventana())), c.titulo);
+  }
+  const auto desde = RELOJ::now();
+  while (std::string(SDL_GetWindowTitle(ventana())) != "ZUM-BEL" && RELOJ::now() - desde < std::chrono::seconds(30))
+    pc::delay(100);
+  const double segundos = std::chrono::duration<double>(RELOJ::now() - desde).count();
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(ventana())), "ZUM-BEL");
+  EXPECT_GT(segundos, 5.0) << "the notice stays long enough to be read";
 }
 
 TEST_F(AJUSTADA, TheWindowHasTheSizeTheSettingsGive) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pc::interno::ventana {
@@ -79,6 +80,8 @@ class MONITOR {
   void mueve_puntero(int x, int y);
 
   SDL_Window* ventana() const { return ventana_; }
+  // The window's title, kept for a window opened later.
+  void titulo(const std::string& texto);
   // The window's place and size as it stands, when it is open and not
   // fullscreen; false otherwise.
   bool geometria(int& x, int& y, int& ancho, int& alto) const;
@@ -91,6 +94,7 @@ class MONITOR {
   bool crea_pintor();
 
   SDL_Window* ventana_ = nullptr;
+  std::string titulo_ = "ZUM-BEL";
   SDL_Renderer* pintor_ = nullptr;
   SDL_Texture* textura_ = nullptr;
   int textura_ancho_ = 0, textura_alto_ = 0;

@@ -134,7 +134,7 @@ bool MONITOR::abre() {
   }
   Uint32 banderas = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (a.pantalla_completa) banderas |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  ventana_ = SDL_CreateWindow("ZUM-BEL", x, y, ancho, alto, banderas);
+  ventana_ = SDL_CreateWindow(titulo_.c_str(), x, y, ancho, alto, banderas);
   if (!ventana_ || !crea_pintor()) {
     cierra();
     fallido_ = true;
@@ -223,7 +223,7 @@ bool MONITOR::crea_pintor() {
       SDL_GetWindowSize(ventana_, &w, &h);
       SDL_DestroyWindow(ventana_);
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      ventana_ = SDL_CreateWindow("ZUM-BEL", x, y, w, h,
+      ventana_ = SDL_CreateWindow(titulo_.c_str(), x, y, w, h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                       (ajustes().pantalla_completa ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
       if (!ventana_) return false;
@@ -323,6 +323,12 @@ void MONITOR::recuerda_estado() {
   ultimo_cursor_[1] = m.cursor_fila;
   ultimo_cursor_[2] = m.tipo_cursor;
   ultimo_parpadeo_ = fase_parpadeo(ahora_ns());
+}
+
+void MONITOR::titulo(const std::string& texto) {
+  if (texto == titulo_) return;
+  titulo_ = texto;
+  if (ventana_) SDL_SetWindowTitle(ventana_, titulo_.c_str());
 }
 
 void MONITOR::presenta() {
