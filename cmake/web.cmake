@@ -9,17 +9,7 @@ configure_file(${WEB_INI_H} ${CMAKE_BINARY_DIR}/inih/ini.h COPYONLY)
 set(WEB_INIH ${CMAKE_BINARY_DIR}/inih)
 
 # The same layers as the desktop's, the web backend in the window's place.
-add_subdirectory(src/platform/maquina)
-add_subdirectory(src/platform/servicios)
-add_subdirectory(src/platform/memoria)
-add_subdirectory(src/platform/web)
-add_subdirectory(src/comun)
-add_subdirectory(src/ghosts)
-add_subdirectory(src/maze)
-add_subdirectory(src/ui)
-add_subdirectory(src/show)
-add_subdirectory(src/game)
-add_subdirectory(src/shell)
+zumbel_capas_juego(src/platform/web)
 
 add_executable(zumbel src/shell/main.cpp)
 target_link_libraries(zumbel PRIVATE zb_shell plataforma_memoria plataforma_web)

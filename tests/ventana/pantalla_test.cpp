@@ -12,6 +12,7 @@
 #include "platform/consola.h"
 #include "platform/graficos.h"
 #include "platform/reloj.h"
+#include "platform/sin_pantalla.h"
 #include "platform/video.h"
 #include "programa.h"
 #include "ventana.h"
@@ -107,7 +108,9 @@ void comprueba_franjas(const char* como, bool segun_x = false) {
 
 TEST_F(CON_VENTANA, NoWindowOpensUntilSomethingIsShown) {
   pc::delay(100);
-  for (int i = 0; i < 20000; ++i) pc::kbhit();  // a busy poll: 100 ms of period time
+  // Waiting for a key as the menus wait: a busy poll, which the window
+  // soon sleeps through as idle, until 100 ms of the machine's time pass.
+  for (const std::int64_t desde = pc::prueba::reloj_us(); pc::prueba::reloj_us() - desde < 100000;) pc::kbhit();
   EXPECT_EQ(ventana(), nullptr);
   CAPTURA antes = captura_pantalla();
   ASSERT_GT(antes.ancho, 0) << "no screenshot";

@@ -159,6 +159,10 @@ class ALTAVOZ {
   bool formato(int& hercios, int& canales, int& formato) const;
   // The level in percent of the full one; 0 is mute. Reached within 1 ms.
   void nivel(int porcentaje) { nivel_.store(porcentaje, std::memory_order_relaxed); }
+  // How far the sample clock was set back on time since the device opened
+  // (the device ran at its own pace), added up: a tone heard meanwhile may
+  // be that much longer or shorter than the program held it.
+  std::int64_t saltos_ns() const { return saltos_ns_.load(std::memory_order_relaxed); }
 
  private:
   static void SDLCALL llamada(void* yo, Uint8* flujo, int bytes);
@@ -182,6 +186,7 @@ class ALTAVOZ {
   std::atomic<unsigned> hercios_actual_{0};
   std::atomic<bool> desbordada_{false};
   std::atomic<int> nivel_{100};
+  std::atomic<std::int64_t> saltos_ns_{0};  // written by the audio thread
 
   // The audio thread's own.
   bool anclado_ = false;
