@@ -17,5 +17,8 @@ void tamano_imagen(int& ancho, int& alto, bool celdas_de_8 = false);
 // pixels from the start of one row to the next: a locked texture. Only
 // reads the machine.
 void componer_en(std::uint32_t* pixeles, int paso, bool celdas_de_8 = false);
+// Only the rectangle (x, y) ancho x alto of that picture, `pixeles` still
+// its first pixel; in text, the whole cells the rectangle touches.
+void componer_parte(std::uint32_t* pixeles, int paso, int x, int y, int ancho, int alto, bool celdas_de_8 = false);
 
 }  // namespace pc::interno
