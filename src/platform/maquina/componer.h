@@ -1,6 +1,7 @@
 // Turning the machine's memory into the picture a monitor shows. Called by
-// the window for every frame it presents and by the services' picture of
-// the screen (the screenshot, the test API's picture).
+// the picture the window keeps up to date (imagen_al_dia.h), whole or a
+// part at a time, and by the services' picture of the screen (the
+// screenshot, the test API's picture).
 #pragma once
 
 #include <cstdint>

@@ -3,10 +3,12 @@
 // window has another shape.
 //
 // Where OpenGL is only a software rasteriser (a virtual X server, a machine
-// with no GPU driver) SDL's own software renderer draws instead, straight
-// into the window's shared-memory image: a GL rasteriser stretching and
-// swapping the whole window costs several milliseconds and several cores
-// per frame.
+// with no GPU driver) the window draws by itself instead, straight into
+// its shared-memory image: a GL rasteriser stretching and swapping the
+// whole window costs several milliseconds and several cores per frame.
+// There a frame stretches and sends to the display only the rectangles
+// that changed since the last one, so that its cost follows the change,
+// not the window's size.
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
