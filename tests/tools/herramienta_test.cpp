@@ -135,10 +135,10 @@ TEST_P(FUENTE_ESTROPEADA, StopsTheToolNamingFileAndLine) {
   const fs::path fuentes = t.ruta / "fuentes";
   fs::create_directories(fuentes);
   copia_fuentes(fuentes);
-  std::vector<std::string> l = lineas_de(lee_texto(fuentes / e.fichero));
+  std::vector<std::string> l = lineas_de(lee_fichero(fuentes / e.fichero));
   const int linea = e.estropea(l);
   if (l.empty()) fs::remove(fuentes / e.fichero);
-  else escribe_texto(fuentes / e.fichero, une(l));
+  else escribe_fichero(fuentes / e.fichero, une(l));
 
   const RESULTADO r = ejecuta_herramienta("datos", fuentes, t.ruta / "dat", t.ruta);
   EXPECT_EQ(r.estado, 1) << r.error;
