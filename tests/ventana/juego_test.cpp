@@ -177,6 +177,32 @@ TEST_F(PARTIDA_EN_VENTANA, TheCloseButtonInTheMenuLeavesThroughTheExitScreenAndS
   EXPECT_EQ(lee_fichero(carpeta_ + "/zumbel3.dat"), tabla_con_un_cero());
 }
 
+// Another program destroying the window (a client that kills windows, as
+// `xdotool windowclose` does) is taken as the close button, in the menu
+// and during a game: the exit screen, the table saved, status 0.
+TEST_F(PARTIDA_EN_VENTANA, TheWindowDestroyedByAnotherProgramIsTakenAsAClose) {
+  for (bool en_partida : {false, true}) {
+    SCOPED_TRACE(en_partida ? "during a game" : "in the menu");
+    escribe(carpeta_ + "/zumbel3.dat", tabla_con_un_cero());
+    struct stat antes {};
+    ::stat((carpeta_ + "/zumbel3.dat").c_str(), &antes);
+    lanza();
+    ASSERT_FALSE(ventana().empty());
+    ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); }));
+    if (en_partida) {
+      tecla("1");
+      ASSERT_TRUE(espera_pantalla(20, [&] { return es_partida(); }));
+    }
+    orden("xdotool windowclose " + ventana());
+    EXPECT_EQ(espera_fin(20), 0);
+    EXPECT_NE(lee(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
+    struct stat despues {};
+    ::stat((carpeta_ + "/zumbel3.dat").c_str(), &despues);
+    EXPECT_NE(despues.st_ino, antes.st_ino) << "the table written again";
+    EXPECT_EQ(lee(carpeta_ + "/zumbel3.dat"), tabla_con_un_cero());
+  }
+}
+
 struct FALTA {
   const char* fichero;
   bool tras_el_menu;  // the file is needed once a game starts

@@ -20,6 +20,7 @@
 
 #include "ajustes_interno.h"
 #include "ajustes_tabla.h"
+#include "ficheros.h"
 
 namespace pc {
 
@@ -449,17 +450,16 @@ void guarda_estado(const ESTADO& e) {
   std::string fichero = fichero_estado();
   if (fichero.empty()) return;
   crea_carpetas(los_ajustes.carpeta);
-  std::string temporal = fichero + ".tmp";
-  std::FILE* f = std::fopen(temporal.c_str(), "w");
-  if (!f) return;
-  std::fprintf(f, "; Left by ZUM-BEL as it closed: the window's place and size");
-  std::fprintf(f, "%s.\n", los_ajustes.recordar_silencio ? " and the mute" : "");
-  if (e.hay_ventana) std::fprintf(f, "[ventana]\nx = %d\ny = %d\nancho = %d\nalto = %d\n", e.x, e.y, e.ancho, e.alto);
-  std::fprintf(f, "[sonido]\nsilencio = %s\n", e.silencio ? "si" : "no");
-  bool bien = std::fflush(f) == 0 && !std::ferror(f);
-  bien = std::fclose(f) == 0 && bien;
-  if (bien) bien = std::rename(temporal.c_str(), fichero.c_str()) == 0;
-  if (!bien) std::remove(temporal.c_str());
+  char texto[512];
+  int n = std::snprintf(texto, sizeof texto, "; Left by ZUM-BEL as it closed: the window's place and size%s.\n",
+                        los_ajustes.recordar_silencio ? " and the mute" : "");
+  if (e.hay_ventana)
+    n += std::snprintf(texto + n, sizeof texto - n, "[ventana]\nx = %d\ny = %d\nancho = %d\nalto = %d\n", e.x, e.y,
+                       e.ancho, e.alto);
+  n += std::snprintf(texto + n, sizeof texto - n, "[sonido]\nsilencio = %s\n", e.silencio ? "si" : "no");
+  // Saved as the hall of fame is: a new file of its own, put in place once
+  // on disk; a linked estado.ini stays a link, a read-only one is kept.
+  guarda_archivo(fichero.c_str(), texto, static_cast<std::size_t>(n));
 }
 
 }  // namespace interno
