@@ -144,7 +144,6 @@ done
 
 paso "lintian"
 estado=0
-# Overridden tags (their reasons in packaging/lintian-overrides) are not shown.
 lintian --fail-on error,warning -I "$deb" >"$trabajo/lintian.txt" 2>&1 || estado=$?
 grep -v 'running with root privileges' "$trabajo/lintian.txt" || true
 [ "$estado" = 0 ] || falla "lintian reports errors or warnings"
@@ -155,9 +154,8 @@ desktop-file-validate "$trabajo/arbol$entrada"
 paso "appstreamcli validate"
 informe="$(appstreamcli validate --no-net "$trabajo/arbol/usr/share/metainfo/$id.metainfo.xml" 2>&1 || true)"
 echo "$informe"
-# The metadata's licence waits for the project's licence to be chosen; any
-# other error or warning fails.
-if grep -E '^[EW]: ' <<<"$informe" | grep -qv 'metadata-license-missing'; then
+# Any error or warning fails.
+if grep -qE '^[EW]: ' <<<"$informe"; then
   falla "appstreamcli reports errors or warnings"
 fi
 

@@ -1,5 +1,6 @@
 // The command line: which switches are accepted and what each asks for.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -143,6 +144,18 @@ TEST(ARRANQUE, ABrokenSettingsFileChangesNothingButWhatItSaysOnStandardError) {
                             "roto.ini:7: [teclas] arriba", "roto.ini:8: no setting 'foo'"})
     EXPECT_NE(errores_roto.find(linea), std::string::npos) << linea << " in:\n" << errores_roto;
   EXPECT_EQ(errores_sin.find("ZUM-BEL: "), std::string::npos) << errores_sin;
+
+  // Named files that are no settings file at all, which would block the
+  // start in their opening or reading: refused, and the game plays on.
+  const std::string fifo = (carpeta / "tuberia.ini").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& raro : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(raro);
+    auto [estado, salida, errores] = corre(raro, "ZUMBEL_REGISTRO=");
+    EXPECT_EQ(estado, 0);
+    EXPECT_EQ(salida, salida_sin);
+    EXPECT_NE(errores.find(raro + ": cannot read the settings (not a regular file)"), std::string::npos) << errores;
+  }
   fs::remove_all(carpeta);
 }
 

@@ -282,6 +282,11 @@ TEST_F(AJUSTADA, TheWindowHasTheSizeTheSettingsGive) {
       {"[pantalla]\nventana = 1\n", 640, 480, false},
       {"[pantalla]\nventana = 800x700\n", 800, 700, false},
       {"[pantalla]\ncompleta = si\n", 0, 0, true},
+      // More than the desktop holds: the largest scale that fits, or the
+      // desktop's usable area (the test's X server is 1280 x 1024).
+      {"[pantalla]\nventana = 16\n", 1280, 960, false},
+      {"[pantalla]\nventana = 16384x16384\n", 1280, 1024, false},
+      {"[pantalla]\nventana = 1300x700\n", 1280, 700, false},
   };
   for (const CASO& c : casos) {
     SCOPED_TRACE(c.ajustes);
@@ -363,6 +368,27 @@ TEST_F(AJUSTADA, TheWindowOpensWhereAndAsLargeAsItWasLeft) {
   arranca("[pantalla]\nrecordar = no\n");
   pinta_640(3);
   EXPECT_EQ(donde_ventana().w, 1280);
+}
+
+TEST_F(AJUSTADA, ARememberedPlaceOrSizeNoDisplayHoldsIsIgnored) {
+  if (!hay_pantalla()) GTEST_SKIP() << "no X display: run under xvfb-run";
+  const char* const estados[] = {
+      "x = 0\ny = 0\nancho = 10240\nalto = 7680\n",       // larger than the display
+      "x = 50000\ny = 40000\nancho = 700\nalto = 500\n",  // far off it
+      "x = -690\ny = 10\nancho = 700\nalto = 500\n",      // 10 pixels on it
+  };
+  for (const char* e : estados) {
+    SCOPED_TRACE(e);
+    std::ofstream(carpeta_ + "/estado.ini") << "[ventana]\n" << e;
+    arranca("");
+    pinta_640(3);
+    SDL_Rect v = donde_ventana();
+    EXPECT_EQ(v.w, 1280) << "the default size";
+    EXPECT_EQ(v.h, 960);
+    EXPECT_GE(v.x, 0) << "on the display";
+    EXPECT_GE(v.y, 0);
+    pc::parar();
+  }
 }
 
 TEST_F(AJUSTADA, F12SavesInTheScreenshotsFolder) {

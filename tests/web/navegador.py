@@ -327,6 +327,10 @@ def recorrido(carpeta, ventana):
     informe = {}
     nav = None
     try:
+        # The settings' table the page's settings panel will read, served beside the page.
+        tabla = json.load(urllib.request.urlopen('http://127.0.0.1:%d/ajustes.json' % servidor.puerto, timeout=10))
+        if not any((a['seccion'], a['clave'], a['defecto']) == ('sonido', 'volumen', '100') for a in tabla['ajustes']):
+            raise FALLO('ajustes.json beside the page does not hold the settings: %r' % tabla)
         nav = NAVEGADOR(perfil)
         t0 = time.time()
         nav.abre(url)

@@ -182,6 +182,7 @@ class VENTANA final : public BACKEND {
   bool formato_audio(int& hercios, int& canales, int& formato) const {
     return altavoz_.formato(hercios, canales, formato);
   }
+  std::int64_t saltos_altavoz_ns() const { return altavoz_.saltos_ns(); }
 
  private:
   // The window shows nothing new and takes no events: the program is
@@ -712,6 +713,8 @@ bool pantalla_completa() { return ventana::activa && ventana::activa->pantalla_c
 bool formato_audio(int& hercios, int& canales, int& formato) {
   return ventana::activa && ventana::activa->formato_audio(hercios, canales, formato);
 }
+
+std::int64_t saltos_altavoz_ns() { return ventana::activa ? ventana::activa->saltos_altavoz_ns() : 0; }
 
 }  // namespace prueba_ventana
 }  // namespace pc::interno

@@ -160,6 +160,7 @@ void ALTAVOZ::rellena(std::int16_t* muestras, int cuantas) {
   bool callado = hercios_ == 0 && ganancia_ == 0 && primero_pendiente_ == pendientes_;
   if (!anclado_ || desvio > DESVIO_GRANDE_NS || desvio < -DESVIO_GRANDE_NS ||
       (callado && (desvio > DESVIO_PEQUENO_NS || desvio < -DESVIO_PEQUENO_NS))) {
+    if (anclado_) saltos_ns_.fetch_add(desvio < 0 ? -desvio : desvio, std::memory_order_relaxed);
     anclado_ = true;
     ancla_ns_ = ahora - RETRASO_NS;
     muestras_desde_ancla_ = 0;
