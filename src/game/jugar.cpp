@@ -12,6 +12,7 @@
 #include "maze/mapa.h"
 #include "maze/pantalla.h"
 #include "platform/graficos.h"
+#include "platform/plataforma.h"
 #include "platform/reloj.h"
 #include "platform/teclado.h"
 #include "show/final.h"
@@ -209,7 +210,9 @@ void una_pasada(PARTIDA& p) {
                 &p.fig.dir_fan, p.vidas, p.puntos, p.cocos, p.pasadas});
   }
   ++p.pasadas;
-  if (!toma_tecla(p)) return;
+  const bool sigue = toma_tecla(p);
+  pc::aviso_pausa(!sigue);
+  if (!sigue) return;
   p.fig.direccion = define_movimiento(p.tecla);
   busca_zum(p.laberinto, p.fig.estado_zum, p.fig.fan_coor, p.fig.zumx, p.fig.zumy, p.fig.dir_fan);
   int asesino = contacto(p.fig);
@@ -285,6 +288,7 @@ void jugar(OPCION opcion) {
   while (p.vivo == CIERTO && p.fase < NUM_FASES) {
     prepara_fase(p);
     while (p.tecla != TECLA_ESCAPE && p.vidas >= 0 && p.cocos > 0) una_pasada(p);
+    pc::aviso_pausa(false);  // a game given up while paused
     termina_fase(p);
   }
 

@@ -153,6 +153,8 @@ class VENTANA final : public BACKEND {
     }
   }
 
+  void pausa(bool) override { pon_titulo(); }
+
   void tono(unsigned hercios) override {
     if (hercios != 0 && !altavoz_.preparado()) {
       // Opening the sound card is the machine's business, not the program's time.
@@ -413,12 +415,15 @@ class VENTANA final : public BACKEND {
   }
 
   // Takes every waiting event. False when the machine was stopped meanwhile.
-  // "ZUM-BEL", and for the first seconds after a start with faulty
+  // "ZUM-BEL"; "ZUM-BEL — pausa" while play stands paused, when the
+  // settings ask; for the first seconds after a start with faulty
   // settings, where to read about them: a player started from the desktop
   // has no terminal to see the messages on.
   void pon_titulo() {
     std::string titulo = "ZUM-BEL";
-    if (aviso_ajustes_hasta_ != 0 && reloj_ns() < aviso_ajustes_hasta_) {
+    if (maquina().en_pausa) {
+      titulo += " \xE2\x80\x94 pausa";
+    } else if (aviso_ajustes_hasta_ != 0 && reloj_ns() < aviso_ajustes_hasta_) {
       const long n = lineas_de_ajustes();
       const std::string& log = fichero_registro();
       titulo += " \xE2\x80\x94 " + std::to_string(n) + (n == 1 ? " fault" : " faults") + " in the settings: see " +
