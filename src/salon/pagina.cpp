@@ -8,7 +8,7 @@ namespace salon {
 std::string pagina_salon(const std::vector<FILA>& filas) {
   std::string h =
       "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>ZUM-BEL: sal\u00f3n de la fama mundial</title>\n"
+      "<title>ZUM-BEL: sal\u00f3n de la fama mundial</title>\n<link rel=\"icon\" href=\"data:,\">\n"
       "<style>body{background:#000;color:#ff0;font-family:monospace}table{border-collapse:collapse}"
       "td,th{padding:2px 12px;text-align:right}td.nombre{text-align:left}a{color:#0ff}</style>\n"
       "</head>\n<body>\n<h1>ZUM-BEL: sal\u00f3n de la fama mundial</h1>\n"

@@ -171,9 +171,12 @@ int sirve(const OPCIONES& o, ALMACEN& almacen) {
         std::fprintf(stderr, "zumbel_salon: a replay could not run: %s\n", v.explicacion.c_str());
         return responde(res, 500, {{"motivo", "internal"}, {"explicacion", v.explicacion}});
       }
-      if (v.motivo != MOTIVO::ACEPTADA)
-        return responde(res, 422,
-                        {{"motivo", clave_de(v.motivo)}, {"explicacion", v.explicacion}, {"acepta", aceptadas}});
+      if (v.motivo != MOTIVO::ACEPTADA) {
+        json r = {{"motivo", clave_de(v.motivo)}, {"explicacion", v.explicacion}};
+        // What this server replays, for a recording it cannot.
+        if (v.motivo == MOTIVO::OTROS_DATOS || v.motivo == MOTIVO::OTRA_VERSION) r["acepta"] = aceptadas;
+        return responde(res, 422, r);
+      }
 
       PARTIDA_GUARDADA p;
       p.nombre = v.entrada.nombre;

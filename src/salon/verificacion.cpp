@@ -218,6 +218,15 @@ const char* clave_de(MOTIVO m) {
 void prepara_verificacion(const std::string& datos, const std::string& programa) {
   carpeta_datos = datos;
   este_programa = programa;
+  // The folders a killed server left: each is named after the process
+  // that made it, so one still running (sharing the folder) keeps its own.
+  std::error_code e;
+  for (const auto& f : fs::directory_iterator(fs::temp_directory_path(), e)) {
+    const std::string nombre = f.path().filename().string();
+    if (nombre.rfind("zumbel_salon.", 0) != 0) continue;
+    const long pid = std::atol(nombre.c_str() + 13);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(f.path(), e);
+  }
 }
 
 VEREDICTO verifica(const std::string& grabacion, const LIMITES& limites) {
@@ -227,7 +236,8 @@ VEREDICTO verifica(const std::string& grabacion, const LIMITES& limites) {
   // An empty folder of its own, the data files and the recording in it.
   CARPETA carpeta;
   {
-    std::string plantilla = (fs::temp_directory_path() / "zumbel_salon.XXXXXX").string();
+    std::string plantilla =
+        (fs::temp_directory_path() / ("zumbel_salon." + std::to_string(::getpid()) + ".XXXXXX")).string();
     if (!::mkdtemp(plantilla.data())) return con(MOTIVO::INTERNO, "no folder for the replay");
     carpeta.ruta = plantilla;
   }
