@@ -24,26 +24,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), 'tests/salon'))
 
-from apoyo_salon import FALLO, POSTGRES, SALON, comprueba, partidas, reescrita  # noqa: E402
-
-LETRAS = b'ABCDEFGHIJKLMNOPQRSTUVWXYZ'
-
-
-def con_nombre(grabacion, k):
-    """The same game with the name typed as the k-th of AAAAA, AAAAB, ..."""
-    nombre = bytearray()
-    for _ in range(5):
-        nombre.insert(0, LETRAS[k % 26])
-        k //= 26
-    lineas = grabacion.split(b'\n')
-    i = max(n for n, l in enumerate(lineas) if l.startswith(b't ') and l.split()[2] == b'32')
-
-    def cambia(l):
-        for j in range(5):
-            c = l[i + 1 + j].split()
-            l[i + 1 + j] = b' '.join([c[0], c[1], str(nombre[j]).encode(), c[3]])
-    return reescrita(grabacion, cambia), nombre.hex()
-
+from apoyo_salon import FALLO, POSTGRES, SALON, comprueba, con_nombre, partidas, reescrita  # noqa: E402
 
 def lote(juegos, envios, azar):
     """`envios` submissions: 80 % distinct good games, 10 % duplicates, 10 % bad ones."""

@@ -27,6 +27,10 @@ namespace {
 
 std::string carpeta_datos;
 std::string este_programa;
+// The unprivileged user replays run as, looked up once (getpwnam is not
+// safe from several request threads at once).
+uid_t uid = 65534;
+gid_t gid = 65534;
 constexpr std::size_t ERRORES_MAXIMOS = 64 * 1024;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -218,6 +222,10 @@ const char* clave_de(MOTIVO m) {
 void prepara_verificacion(const std::string& datos, const std::string& programa) {
   carpeta_datos = datos;
   este_programa = programa;
+  if (const passwd* nadie = ::getpwnam("nobody")) {
+    uid = nadie->pw_uid;
+    gid = nadie->pw_gid;
+  }
   // The folders a killed server left: each is named after the process
   // that made it, so one still running (sharing the folder) keeps its own.
   std::error_code e;
@@ -253,9 +261,6 @@ VEREDICTO verifica(const std::string& grabacion, const LIMITES& limites) {
     if (!f) return con(MOTIVO::INTERNO, "the recording cannot be laid for its replay");
   }
   if (::geteuid() == 0) {
-    const passwd* nadie = ::getpwnam("nobody");
-    const uid_t uid = nadie ? nadie->pw_uid : 65534;
-    const gid_t gid = nadie ? nadie->pw_gid : 65534;
     bool hecho = ::chown(carpeta.ruta.c_str(), uid, gid) == 0;
     for (const auto& f : fs::directory_iterator(carpeta.ruta))
       hecho = hecho && ::chown(f.path().c_str(), uid, gid) == 0;

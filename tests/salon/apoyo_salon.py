@@ -49,6 +49,25 @@ def reescrita(grabacion, cambia):
     return cuerpo + b'fin ' + fin.split()[1] + b' ' + fnv(cuerpo).encode() + b'\n'
 
 
+LETRAS = b'ABCDEFGHIJKLMNOPQRSTUVWXYZ'
+
+
+def con_nombre(grabacion, k):
+    """A game of the player program with the name typed as the k-th of AAAAA, AAAAB, ..."""
+    nombre = bytearray()
+    for _ in range(5):
+        nombre.insert(0, LETRAS[k % 26])
+        k //= 26
+    lineas = grabacion.split(b'\n')
+    i = max(n for n, l in enumerate(lineas) if l.startswith(b't ') and l.split()[2] == b'32')
+
+    def cambia(l):
+        for j in range(5):
+            c = l[i + 1 + j].split()
+            l[i + 1 + j] = b' '.join([c[0], c[1], str(nombre[j]).encode(), c[3]])
+    return reescrita(grabacion, cambia), nombre.hex()
+
+
 def tabla_en_disco(fichero):
     """zumbel3.dat as the game wrote it: ten (name bytes as hex, score)."""
     b = open(fichero, 'rb').read()
