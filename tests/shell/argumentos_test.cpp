@@ -151,7 +151,7 @@ TEST(ARRANQUE, ABrokenSettingsFileChangesNothingButWhatItSaysOnStandardError) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& raro : {fifo, std::string("/dev/zero")}) {
     SCOPED_TRACE(raro);
-    auto [estado, salida, errores] = corre(raro);
+    auto [estado, salida, errores] = corre(raro, "ZUMBEL_REGISTRO=");
     EXPECT_EQ(estado, 0);
     EXPECT_EQ(salida, salida_sin);
     EXPECT_NE(errores.find(raro + ": cannot read the settings (not a regular file)"), std::string::npos) << errores;
