@@ -128,6 +128,11 @@ int sirve(const OPCIONES& o, ALMACEN& almacen) {
   TURNOS turnos(o.verificaciones);
   std::atomic<bool> aviso_dado{false};
   const json aceptadas = {{"programa", {version_programa()}}, {"formato", {1}}, {"datos", datos_aceptados(o.datos)}};
+  // What holds a replay, for whoever runs or tests the server.
+  const json limites = {{"cpu_s", o.limites.cpu_s},
+                        {"memoria_mb", limite_de_memoria() ? json(o.limites.memoria_mb) : json(nullptr)},
+                        {"muro_s", o.limites.muro_s},
+                        {"fichero_kb", o.limites.fichero_kb}};
 
   // Enough threads that the clients waiting for a replay's turn never
   // hold up the table's readers.
@@ -250,7 +255,11 @@ int sirve(const OPCIONES& o, ALMACEN& almacen) {
     } catch (const SIN_BASE& e) { sin_base(res, e); }
   });
 
-  servidor.Get("/api/version", [&](const httplib::Request&, httplib::Response& res) { responde(res, 200, aceptadas); });
+  servidor.Get("/api/version", [&](const httplib::Request&, httplib::Response& res) {
+    json r = aceptadas;
+    r["limites"] = limites;
+    responde(res, 200, r);
+  });
 
   if (!o.web.empty() && !servidor.set_mount_point("/jugar", o.web)) {
     std::fprintf(stderr, "zumbel_salon: the page's folder %s cannot be served\n", o.web.c_str());

@@ -203,6 +203,8 @@ VEREDICTO juzga(const std::string& grabacion, const LIMITES& limites, bool a_tie
 
 }  // namespace
 
+bool limite_de_memoria() { return !CON_ASAN; }
+
 const char* clave_de(MOTIVO m) {
   switch (m) {
     case MOTIVO::ACEPTADA: return "accepted";

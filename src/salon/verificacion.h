@@ -57,6 +57,10 @@ void prepara_verificacion(const std::string& datos, const std::string& programa)
 
 VEREDICTO verifica(const std::string& grabacion, const LIMITES& limites);
 
+// False in the sanitizer build, whose shadow memory no address-space
+// limit leaves room for: its replays run without one.
+bool limite_de_memoria();
+
 // The child's side: `zumbel_salon --verificar [switches]`, run by verifica
 // in the replay's folder.
 int verificador(int argc, char** argv);

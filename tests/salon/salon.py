@@ -20,6 +20,7 @@ address. No replay folder is left behind.
 """
 import argparse
 import http.client
+import json
 import os
 import random
 import shutil
@@ -199,6 +200,23 @@ class PRUEBA:
 
     # ---- Bounds and limits ------------------------------------------------------
 
+    def memoria(self, d, denso):
+        for mb in range(28, 80, 2):
+            s = self.servidor(os.path.join(self.carpeta, 'memoria%d.sqlite' % mb), '--memoria', str(mb))
+            try:
+                estado, r = s.envia(d)
+                if estado == 201:
+                    estado, r = s.envia(denso)
+                    comprueba(estado == 422 and r['motivo'] == 'limit' and 'memory limit' in r['explicacion'],
+                              'a megabyte of inputs at %d MB: %d %s' % (mb, estado, r))
+                    break
+                comprueba(estado == 422 and 'memory limit' in r['explicacion'], '%d MB: %d %s' % (mb, estado, r))
+            finally:
+                s.para()
+        else:
+            raise FALLO('no memory limit up to 80 MB lets a game be verified')
+        self.hecho('a recording asking for far more memory than a game is stopped at %d MB with a 422' % mb)
+
     def limites(self):
         base = os.path.join(self.carpeta, 'limites.sqlite')
         d = self.derrota
@@ -227,21 +245,17 @@ class PRUEBA:
         # The smallest address space a short game is verified in, then a
         # recording of a megabyte of inputs at that same limit.
         denso = reescrita(d, lambda l: l.extend([b't 849 0 72'] * 94000))
-        for mb in range(28, 80, 2):
-            s = self.servidor(os.path.join(self.carpeta, 'memoria%d.sqlite' % mb), '--memoria', str(mb))
-            try:
-                estado, r = s.envia(d)
-                if estado == 201:
-                    estado, r = s.envia(denso)
-                    comprueba(estado == 422 and r['motivo'] == 'limit' and 'memory limit' in r['explicacion'],
-                              'a megabyte of inputs at %d MB: %d %s' % (mb, estado, r))
-                    break
-                comprueba(estado == 422 and 'memory limit' in r['explicacion'], '%d MB: %d %s' % (mb, estado, r))
-            finally:
-                s.para()
+        s = self.servidor(base)
+        try:
+            estado, cuerpo, _ = s.pide('GET', '/api/version')
+            limites = json.loads(cuerpo)['limites']
+        finally:
+            s.para()
+        comprueba(limites['cpu_s'] == 30 and limites['muro_s'] == 60, str(limites))
+        if limites['memoria_mb'] is None:
+            print('  (this build runs its replays without a memory limit: not checked)', flush=True)
         else:
-            raise FALLO('no memory limit up to 80 MB lets a game be verified')
-        self.hecho('a recording asking for far more memory than a game is stopped at %d MB with a 422' % mb)
+            self.memoria(d, denso)
 
         s = SALON(self.salon, base, '--envios-por-minuto', '3', temporal=self.temporal, registro=self.registro)
         try:
