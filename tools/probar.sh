@@ -71,6 +71,14 @@ etapa "GCC, Debug (preset dev)"
 compila dev
 ctest --preset dev -j"$nucleos"
 
+# The world hall of fame's server as it is used: on loopback with SQLite
+# and with a throwaway PostgreSQL 15 cluster, its table in Chromium, the
+# server killed and the database stopped under load, the replays' limits;
+# then a short load run.
+etapa "the world hall of fame's server"
+/usr/bin/python3 "$raiz/tests/salon/salon.py" "$raiz/build/dev"
+/usr/bin/python3 "$raiz/bench/carga_salon.py" "$raiz/build/dev" --rapido
+
 etapa "sanitizer build (preset asan)"
 compila asan
 ctest --preset asan -LE ventana -j"$nucleos"

@@ -1,7 +1,7 @@
 // zumbel_jugador: a player that plays the game on the in-memory machine
 // with the game's own code, and records the run.
 //
-//   zumbel_jugador <recording> [final|derrota|clave|cierre] [informe.md]
+//   zumbel_jugador <recording> [final|derrota[=N]|clave|cierre] [informe.md]
 //
 // Run in a folder holding the ten data files. Each pass it looks at the
 // board and picks a key: the nearest dot (or a frightened ghost) by a
@@ -9,6 +9,8 @@
 //   final    a new game from level 00 through the twenty levels, a name in
 //            the hall of fame and the ending (the default);
 //   derrota  a game that loses every life after a few dots, and a name;
+//            derrota=N goes for the ghosts at N points instead of 6000, so
+//            each N plays a game of its own;
 //   clave    a game started by a level code, with the speed keys pressed,
 //            given up with Esc two levels on;
 //   cierre   a game whose window is closed in the middle.
@@ -51,6 +53,7 @@ struct FASE_VISTA {
 struct JUGADOR {
   MODO modo = MODO::FINAL;
   const char* nombre = "ROBOT";
+  long puntos_derrota = 6000;  // where the losing game turns on the ghosts
   int letras = 0;
   bool en_partida = false, partida_acabada = false, tecla_final = false, cierre_pedido = false;
   bool tecla_final_en_texto = false;  // the ending was reached
@@ -349,7 +352,7 @@ void al_pasar(const VISTA_PASADA& v) {
   switch (j.modo) {
     case MODO::DERROTA:
       // A few dots, then straight at the nearest ghost.
-      if (v.puntos >= 6000) {
+      if (v.puntos >= j.puntos_derrota) {
         const VECT_COOR& g = *v.fantasmas;
         int f0 = v.zumy / LADO_CASILLA, c0 = v.zumx / LADO_CASILLA;
         auto es_fantasma = [&](int f, int c) {
@@ -496,8 +499,10 @@ int una_partida(const char* grabacion, int argc, char** argv) {
   pid_t hijo = fork();
   if (hijo == 0) {
     const std::string modo = argc >= 3 ? argv[2] : "final";
-    if (modo == "derrota") j.modo = MODO::DERROTA;
-    else if (modo == "clave") j.modo = MODO::CLAVE;
+    if (modo.rfind("derrota", 0) == 0) {
+      j.modo = MODO::DERROTA;
+      if (modo.size() > 8) j.puntos_derrota = std::atol(modo.c_str() + 8);
+    } else if (modo == "clave") j.modo = MODO::CLAVE;
     else if (modo == "cierre") j.modo = MODO::CIERRE;
     if (argc == 4) informe = argv[3];
     setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
@@ -529,11 +534,13 @@ int una_partida(const char* grabacion, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 4) {
-    std::fputs("usage: zumbel_jugador <recording> [final|derrota|clave|cierre] [table.md]\n", stderr);
+    std::fputs("usage: zumbel_jugador <recording> [final|derrota[=N]|clave|cierre] [table.md]\n", stderr);
     return 1;
   }
   const std::string modo = argc >= 3 ? argv[2] : "final";
-  if (modo != "final" && modo != "derrota" && modo != "clave" && modo != "cierre") {
+  const bool derrota_con_puntos = modo.rfind("derrota=", 0) == 0 && modo.size() > 8 && modo.size() < 16 &&
+                                  modo.find_first_not_of("0123456789", 8) == std::string::npos;
+  if (modo != "final" && modo != "derrota" && !derrota_con_puntos && modo != "clave" && modo != "cierre") {
     std::fprintf(stderr, "zumbel_jugador: no such game as '%s'\n", modo.c_str());
     return 1;
   }
