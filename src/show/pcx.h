@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
+#include "platform/ficheros.h"
 #include "tipos.h"
 
 namespace zumbel {
@@ -18,8 +18,10 @@ void fundido_ascendente(const PALETA& p);
 void fundido_descendente(const PALETA& p);
 
 // Called by the intro, the game over and the maker screen: t FALSO holds
-// 3 s, CIERTO until a key. Leaves mode 13h.
-void pcx(const char* nombpcx, LOGICO t);
+// 3 s, CIERTO until a key. Leaves mode 13h. `cortado`, when given, is
+// asked now and then while a held picture fades and waits: once it says
+// so the picture is left at once (the intro a key may end).
+void pcx(const char* nombpcx, LOGICO t, bool (*cortado)() = nullptr);
 // The maker screen, then back to 640 x 480.
 void keldo();
 
@@ -28,12 +30,12 @@ void keldo();
 // Where a picture's bytes come from: an open file, or bytes in memory
 // when `fichero` is nullptr. Reads never go past either's end.
 struct ORIGEN_PCX {
-  std::FILE* fichero;
+  pc::ARCHIVO* fichero;
   const unsigned char* bytes;
   std::size_t tamanyo;  // of `bytes`
   std::size_t posicion;
 };
-ORIGEN_PCX origen_fichero(std::FILE* f);
+ORIGEN_PCX origen_fichero(pc::ARCHIVO* f);
 ORIGEN_PCX origen_memoria(const unsigned char* bytes, std::size_t tamanyo);
 
 // What reading a picture found.

@@ -1,6 +1,8 @@
 // The main menu: its screen, the keys and the mouse.
 #include "ui/menu.h"
+#include "apoyo/contraste.h"
 #include "platform/mando.h"
+#include "platform/plataforma.h"
 #include "platform/raton.h"
 #include "platform/teclado.h"
 #include "ui/apoyo_pantallas.h"
@@ -89,15 +91,10 @@ struct TECLA {
   int pulsado;
 };
 
-TEST_F(MENU, DigitsMakerLetterAndLeftArrowChoose) {
+TEST_F(MENU, DigitsAndTheMakerLetterChoose) {
   const TECLA casos[] = {
-      {"1", '1', 0, JUGAR, 0},
-      {"2", '2', 0, CLAVE, 1},
-      {"3", '3', 0, FAME, 2},
-      {"4", '4', 0, SALIR, 3},
-      {"K", 'K', 0, KELDO, 4},
-      {"k", 'k', 0, KELDO, 4},
-      {"left arrow", 0, pc::TECLA_IZQUIERDA, KELDO, 4},
+      {"1", '1', 0, JUGAR, 0}, {"2", '2', 0, CLAVE, 1}, {"3", '3', 0, FAME, 2},
+      {"4", '4', 0, SALIR, 3}, {"K", 'K', 0, KELDO, 4}, {"k", 'k', 0, KELDO, 4},
   };
   for (const TECLA& t : casos) {
     SCOPED_TRACE(t.caso);
@@ -113,11 +110,15 @@ TEST_F(MENU, OtherKeysAreIgnoredAndThePollGoesOn) {
   pc::prueba::teclea("5\r\033ax 0");
   for (int scan : {pc::TECLA_ARRIBA, pc::TECLA_DERECHA, pc::TECLA_ABAJO, pc::TECLA_F1, pc::TECLA_F10})
     pc::prueba::tecla_extendida(scan);
-  pc::prueba::tecla_en(pc::prueba::reloj_us() / 1000 + 3000, '2');
+  // Extended keys whose second code reads as a choice: the Left arrow
+  // (scan code 75, a 'K') and scan codes that read as the digits or 'k'.
+  std::int64_t ms = pc::prueba::reloj_us() / 1000;
+  for (int scan : {int{pc::TECLA_IZQUIERDA}, 0x31, 0x32, 0x33, 0x34, 0x6B}) pc::prueba::tecla_en(ms += 300, 0, scan);
+  pc::prueba::tecla_en(ms + 3000, '2');
   ELECCION e = elige();
   EXPECT_EQ(e.op, CLAVE);
   EXPECT_EQ(e.pulsado, 1);
-  EXPECT_GE(e.desde_us, 3000000);
+  EXPECT_GE(e.desde_us, (ms + 3000) * 1000);
   EXPECT_FALSE(pc::kbhit());
 }
 
@@ -167,6 +168,33 @@ TEST_F(MENU, MouseChoosesByItsHeldLeftButtonAndHoldsTheKeyboardMeanwhile) {
   }
 }
 
+TEST_F(MENU, AClickShorterThanAPollIsSeen) {
+  struct CASO {
+    const char* caso;
+    int desde_x, desde_y;  // where the pointer rests before the click
+    int x, y;
+    OPCION op;
+  };
+  const CASO casos[] = {
+      {"0 ms click with a move", 320, 255, 300, 200, JUGAR},
+      {"tap with no move", 300, 320, 300, 320, SALIR},
+      {"tap on the maker button", 575, 430, 575, 430, KELDO},
+  };
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.caso);
+    std::int64_t ms = pc::prueba::reloj_us() / 1000 + 100;
+    pc::prueba::raton_en(ms, k.desde_x, k.desde_y, 0);
+    pc::prueba::raton_en(ms + 500, k.x, k.y, 1);
+    pc::prueba::raton_en(ms + 500, k.x, k.y, 0);
+    pc::prueba::tecla_en(ms + 2000, '3');
+    ELECCION e = elige();
+    EXPECT_EQ(e.op, k.op);
+    EXPECT_LT(e.desde_us, (ms + 2000) * 1000);
+    pc::prueba::adelanta_reloj_us(2100000);
+    pc::vacia_teclado();
+  }
+}
+
 TEST_F(MENU, WithNoMouseTheKeyboardAloneWorks) {
   pc::prueba::raton_presente(false);
   pc::prueba::raton_en(100, 300, 200, 1);
@@ -174,6 +202,52 @@ TEST_F(MENU, WithNoMouseTheKeyboardAloneWorks) {
   ELECCION e = elige();
   EXPECT_EQ(e.op, JUGAR);
   EXPECT_GE(e.desde_us, 500000);
+}
+
+// The labels are dark red on light blue; with [pantalla] contraste = alto
+// the picture shows them light red, the screen's memory and the colour
+// registers as they were.
+TEST_F(MENU, HighContrastShowsTheLabelsReadableAndLeavesThePcAlone) {
+  struct CASO {
+    const char* ajustes;
+    double minimo, maximo;  // the labels' contrast against their buttons
+  };
+  const CASO casos[] = {
+      {"", 1.4, 1.6}, {"[pantalla]\ncontraste = normal\n", 1.4, 1.6}, {"[pantalla]\ncontraste = alto\n", 3.0, 21}};
+  std::vector<std::uint8_t> memoria;
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.ajustes);
+    arranca_con_ajustes(k.ajustes);
+    int controlador = pc::VGA, modo = pc::VGAHI;
+    pc::initgraph(&controlador, &modo, "");
+    pantalla_3D();
+    for (int b = 0; b < 4; ++b) crear_boton(250, 187 + 40 * b, BOTONES[b].etiqueta);
+    const pc::prueba::IMAGEN im = pc::prueba::imagen();
+    ASSERT_EQ(im.ancho, 640);
+    std::vector<std::uint8_t> vista;
+    double peor = 99, mejor = 0;
+    int rojos = 0;
+    for (int y = 187; y < 332; ++y)
+      for (int x = 251; x < 389; ++x) {
+        const int c = pc::getpixel(x, y);
+        vista.push_back(static_cast<std::uint8_t>(c));
+        if (c != 4) continue;
+        ++rojos;
+        const double medida = contraste(im.rgb[static_cast<std::size_t>(y) * 640 + x], im.rgb[(187 + 5) * 640 + 300]);
+        peor = std::min(peor, medida);
+        mejor = std::max(mejor, medida);
+      }
+    EXPECT_EQ(im.rgb[(187 + 5) * 640 + 300], 0x5555FFu) << "the buttons' light blue";
+    ASSERT_GT(rojos, 200) << "the labels' points";
+    EXPECT_GE(peor, k.minimo);
+    EXPECT_LE(mejor, k.maximo);
+    int r, g, b;
+    pc::prueba::dac(4, r, g, b);
+    EXPECT_EQ(r * 10000 + g * 100 + b, 420000) << "the register keeps the PC's red";
+    if (memoria.empty()) memoria = vista;
+    EXPECT_EQ(vista, memoria) << "the screen's memory is the same";
+  }
+  arranca_con_ajustes("");
 }
 
 TEST(RATON, RegionsHaveStrictBoundsAndGapsChooseNothing) {

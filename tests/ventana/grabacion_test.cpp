@@ -46,16 +46,16 @@ TEST(GRABACION_EN_VENTANA, AGamePlaysBackInTheWindowAsOnTheInMemoryMachine) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
   const std::string ventana = carpeta_con_datos("reproduce-ventana"), memoria = carpeta_con_datos("reproduce-memoria");
   ASSERT_FALSE(ventana.empty() || memoria.empty());
-  ASSERT_EQ(espera_fin(reproduce(memoria, DERROTA, true), 60), 0) << lee(memoria + "/error.txt");
+  ASSERT_EQ(espera_fin(reproduce(memoria, DERROTA, true), 60), 0) << lee_fichero(memoria + "/error.txt");
   const pid_t hijo = reproduce(ventana, DERROTA, false);
   EXPECT_FALSE(busca_ventana(20).empty()) << "no window";
-  EXPECT_EQ(espera_fin(hijo, 60), 0) << lee(ventana + "/error.txt");
-  EXPECT_EQ(lee(ventana + "/error.txt"), "");
+  EXPECT_EQ(espera_fin(hijo, 60), 0) << lee_fichero(ventana + "/error.txt");
+  EXPECT_EQ(lee_fichero(ventana + "/error.txt"), "");
   // The same name and score in the same place of the table, the same exit screen.
-  const std::string tabla = lee(ventana + "/zumbel3.dat");
-  EXPECT_EQ(tabla, lee(memoria + "/zumbel3.dat"));
+  const std::string tabla = lee_fichero(ventana + "/zumbel3.dat");
+  EXPECT_EQ(tabla, lee_fichero(memoria + "/zumbel3.dat"));
   EXPECT_NE(tabla.find("ROBOT"), std::string::npos);
-  EXPECT_EQ(lee(ventana + "/salida.txt"), lee(memoria + "/salida.txt"));
+  EXPECT_EQ(lee_fichero(ventana + "/salida.txt"), lee_fichero(memoria + "/salida.txt"));
   std::system(("rm -rf '" + ventana + "' '" + memoria + "'").c_str());
 }
 
@@ -78,9 +78,10 @@ TEST(GRABACION_EN_VENTANA, EscInTheWindowHandsTheGameToThePlayer) {
   const int estado = espera_fin(hijo, 30);
   if (estado < 0) kill(hijo, SIGKILL);
   EXPECT_EQ(estado, 0);
-  const std::string error = lee(carpeta + "/error.txt");
+  const std::string error = lee_fichero(carpeta + "/error.txt");
   EXPECT_NE(error.find("playback stopped by Esc at poll"), std::string::npos) << error;
-  EXPECT_EQ(lee(carpeta + "/zumbel3.dat").find("ROBOT"), std::string::npos) << "the recorded name was not typed";
+  EXPECT_EQ(lee_fichero(carpeta + "/zumbel3.dat").find("ROBOT"), std::string::npos)
+      << "the recorded name was not typed";
   std::system(("rm -rf '" + carpeta + "'").c_str());
 }
 
@@ -167,7 +168,7 @@ TEST(GRABACION_EN_VENTANA, RunsRecordedInTheWindowAtRandomMomentsPlayBackExactly
     const std::string jugada = carpeta_con_datos("graba-ventana");
     const std::string memoria = carpeta_con_datos("regraba-memoria"), ventana = carpeta_con_datos("regraba-ventana");
     ASSERT_FALSE(jugada.empty() || memoria.empty() || ventana.empty());
-    for (const std::string& c : {jugada, memoria, ventana}) escribe(c + "/zumbel3.dat", tabla_sin_puntos());
+    for (const std::string& c : {jugada, memoria, ventana}) escribe_fichero(c + "/zumbel3.dat", tabla_sin_puntos());
     pid_t hijo = fork();
     if (hijo == 0) {
       setenv("ZUMBEL_GRABAR", "partida.zrec", 1);
@@ -181,22 +182,22 @@ TEST(GRABACION_EN_VENTANA, RunsRecordedInTheWindowAtRandomMomentsPlayBackExactly
     const std::string id = busca_ventana(20);
     ASSERT_FALSE(id.empty()) << "no window";
     juega_al_azar(id, azar);
-    ASSERT_EQ(deja_el_programa(id, hijo), 0) << lee(jugada + "/error.txt");
-    const std::string grabada = lee(jugada + "/partida.zrec"), tabla = lee(jugada + "/zumbel3.dat");
+    ASSERT_EQ(deja_el_programa(id, hijo), 0) << lee_fichero(jugada + "/error.txt");
+    const std::string grabada = lee_fichero(jugada + "/partida.zrec"), tabla = lee_fichero(jugada + "/zumbel3.dat");
     ASSERT_NE(tabla.find("ruben"), std::string::npos) << "the name was not entered";
     ASSERT_NE(grabada.find("\nr "), std::string::npos) << "no mouse was recorded";
     // Played back on the in-memory machine and in the window, recording
     // again: the same table, the same exit screen, and every input seen at
     // the same poll, which a recording of the playback writes as it was.
     const std::string origen = jugada + "/partida.zrec";
-    EXPECT_EQ(espera_fin(reproduce(memoria, origen, true, "otra.zrec"), 60), 0) << lee(memoria + "/error.txt");
-    EXPECT_EQ(espera_fin(reproduce(ventana, origen, false, "otra.zrec"), 90), 0) << lee(ventana + "/error.txt");
+    EXPECT_EQ(espera_fin(reproduce(memoria, origen, true, "otra.zrec"), 60), 0) << lee_fichero(memoria + "/error.txt");
+    EXPECT_EQ(espera_fin(reproduce(ventana, origen, false, "otra.zrec"), 90), 0) << lee_fichero(ventana + "/error.txt");
     for (const std::string& c : {memoria, ventana}) {
       SCOPED_TRACE(c);
-      EXPECT_EQ(lee(c + "/error.txt"), "");
-      EXPECT_EQ(lee(c + "/zumbel3.dat"), tabla);
-      EXPECT_EQ(lee(c + "/salida.txt"), lee(jugada + "/salida.txt"));
-      EXPECT_EQ(lee(c + "/otra.zrec"), grabada);
+      EXPECT_EQ(lee_fichero(c + "/error.txt"), "");
+      EXPECT_EQ(lee_fichero(c + "/zumbel3.dat"), tabla);
+      EXPECT_EQ(lee_fichero(c + "/salida.txt"), lee_fichero(jugada + "/salida.txt"));
+      EXPECT_EQ(lee_fichero(c + "/otra.zrec"), grabada);
     }
     if (!HasFailure()) std::system(("rm -rf '" + jugada + "' '" + memoria + "' '" + ventana + "'").c_str());
   }

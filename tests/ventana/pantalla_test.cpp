@@ -2,16 +2,21 @@
 // until there is something to show, each mode's picture at the shape of a
 // 4:3 monitor, black bars when the window has another shape, the default
 // size, fullscreen, the close button and the F12 screenshot.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <iterator>
 
 #include "apoyo/png_leido.h"
 #include "platform/altavoz.h"
 #include "platform/consola.h"
 #include "platform/graficos.h"
 #include "platform/reloj.h"
+#include "platform/sin_pantalla.h"
 #include "platform/video.h"
 #include "programa.h"
 #include "ventana.h"
@@ -107,7 +112,9 @@ void comprueba_franjas(const char* como, bool segun_x = false) {
 
 TEST_F(CON_VENTANA, NoWindowOpensUntilSomethingIsShown) {
   pc::delay(100);
-  for (int i = 0; i < 20000; ++i) pc::kbhit();  // a busy poll: 100 ms of period time
+  // Waiting for a key as the menus wait: a busy poll, which the window
+  // soon sleeps through as idle, until 100 ms of the machine's time pass.
+  for (const std::int64_t desde = pc::prueba::reloj_us(); pc::prueba::reloj_us() - desde < 100000;) pc::kbhit();
   EXPECT_EQ(ventana(), nullptr);
   CAPTURA antes = captura_pantalla();
   ASSERT_GT(antes.ancho, 0) << "no screenshot";
@@ -143,6 +150,54 @@ TEST_F(CON_VENTANA, Mode13hIsStretchedTo43AndLetterboxed) {
   SDL_SetWindowSize(ventana(), 600, 800);
   comprueba_franjas("tall window");
 }
+
+// A small block drawn over the stripes and taken off again shows and goes
+// as the whole screen would, before and after a resize: drawing straight
+// into the window's image, and through a renderer the player names.
+class DIBUJO : public CON_VENTANA, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    if (*GetParam()) setenv("SDL_RENDER_DRIVER", GetParam(), 1);
+    CON_VENTANA::SetUp();
+  }
+  void TearDown() override {
+    CON_VENTANA::TearDown();
+    unsetenv("SDL_RENDER_DRIVER");
+  }
+};
+
+void bloque(unsigned char color) {
+  for (int y = 60; y < 80; ++y)
+    for (int x = 104; x < 116; ++x) pc::pokeb(0xA000, static_cast<unsigned>(y * 320 + x), color);
+}
+
+TEST_P(DIBUJO, WhatChangedShowsAsTheWholeScreenWould) {
+  dibuja_franjas();
+  for (const char* tamano : {"default window", "resized"}) {
+    SCOPED_TRACE(tamano);
+    if (std::string(tamano) == "resized") SDL_SetWindowSize(ventana(), 1000, 600);
+    comprueba_franjas("stripes");
+    for (bool puesto : {true, false}) {
+      bloque(puesto ? 7 : 3);
+      pc::delay(150);
+      const SDL_Rect a = caja_4_3(donde_ventana());
+      const CAPTURA c = captura_pantalla();
+      ASSERT_GT(c.ancho, 0);
+      int x, y;
+      punto(a, 320, 200, 110, 70, x, y);
+      EXPECT_EQ(c.en(x, y), puesto ? rgb8(63, 63, 63) : rgb8(0, 0, 63)) << (puesto ? "the block" : "the block gone");
+      punto(a, 320, 200, 102, 70, x, y);
+      EXPECT_EQ(c.en(x, y), rgb8(0, 0, 63)) << "beside the block";
+      punto(a, 320, 200, 110, 82, x, y);
+      EXPECT_EQ(c.en(x, y), rgb8(0, 0, 63)) << "below the block";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MANERAS, DIBUJO, ::testing::Values("", "software"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(*i.param ? "ThroughARenderer" : "IntoTheWindowsImage");
+                         });
 
 TEST_F(CON_VENTANA, Mode640x480FillsTheDefaultWindowWithSquarePixels) {
   int controlador = pc::VGA, modo = pc::VGAHI;
@@ -256,7 +311,8 @@ TEST_F(CON_VENTANA, F12SavesTheScreenAsTheFirstFreePng) {
   char antes[4096];
   ASSERT_NE(getcwd(antes, sizeof antes), nullptr);
   ASSERT_EQ(chdir(carpeta.c_str()), 0);
-  { std::ofstream ocupado("zumbel-0001.png"); }
+  // A link to nowhere holds its name, and is never written through.
+  ASSERT_EQ(symlink("nada/ninguna.png", "zumbel-0001.png"), 0);
 
   dibuja_franjas();
   pc::delay(50);
@@ -276,6 +332,22 @@ TEST_F(CON_VENTANA, F12SavesTheScreenAsTheFirstFreePng) {
   suelta(SDL_SCANCODE_F12);
   pc::delay(50);
   EXPECT_EQ(stat("zumbel-0003.png", &st), 0);
+  EXPECT_NE(lstat("nada", &st), 0) << "the link was not followed";
+
+  // The disk full (no file may grow): the shot fails and leaves nothing.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limite{};
+  getrlimit(RLIMIT_FSIZE, &limite);
+  rlimit lleno = limite;
+  lleno.rlim_cur = 0;
+  setrlimit(RLIMIT_FSIZE, &lleno);
+  pulsa(SDL_SCANCODE_F12, SDLK_F12);
+  suelta(SDL_SCANCODE_F12);
+  pc::delay(50);
+  setrlimit(RLIMIT_FSIZE, &limite);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 3)
+      << "the link and the two shots, nothing of the failed one";
 
   ASSERT_EQ(chdir(antes), 0);
   for (const char* f : {"zumbel-0001.png", "zumbel-0002.png", "zumbel-0003.png"})

@@ -74,10 +74,19 @@ struct MAQUINA {
   int diferidas_cuantas;
 
   bool raton_presente;
-  int raton_x, raton_y, raton_botones;
+  int raton_x, raton_y, raton_botones;  // as the driver reports them
+  // A change of the buttons is shown until the program has read it once:
+  // what arrives meanwhile waits here (buttons -1: nothing waits).
+  bool raton_leido;
+  int raton_luego_x, raton_luego_y, raton_luego_botones;
   int raton_contador;  // shows while 0; the driver starts hidden at -1
 
   unsigned tono_hz;
+
+  // Outside the PC: play stands paused (told only when the settings ask),
+  // and the 16-colour screens are presented with more contrast.
+  bool en_pausa;
+  bool contraste_alto;
 
   // Period time of one turn of the calibration loop; tests may model a
   // faster or slower PC.
@@ -141,6 +150,15 @@ void mete_tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan);
 // one a playback hands over where the recorded run found it in the buffer).
 void tecla_al_buffer(std::uint8_t ascii, std::uint8_t scan);
 void pon_raton(int x, int y, int botones);
+// The mouse as it moves: a press or a release the program has not read yet
+// stays shown, and what comes after it waits for that read, so a click
+// shorter than the program's polling is still seen.
+void mueve_raton(int x, int y, int botones);
+// The driver's report (function 3): the place and buttons shown, after
+// which whatever waited is shown next.
+void lee_raton(int& x, int& y, int& botones);
+// The program puts the pointer: the place shown and the one waiting.
+void coloca_raton(int x, int y);
 // The player closed the window: runs the close action, by default ends
 // the program. May stop the machine before it returns (the services'
 // start-up keeps the action).

@@ -60,13 +60,4 @@ void repeticion_cierre();
 // at this point, whatever is on disk now.
 void repeticion_bloque_leido(const char* clase, unsigned char* datos, std::size_t n, bool& hay);
 
-// The settings that change the program's path, for the recording's
-// header: `lista` calls `cada` once per such setting as text; `pon` sets
-// one from a recording (false when this program cannot). The settings
-// register both once; until then a recording notes none.
-using CADA_AJUSTE = void (*)(const char* seccion, const char* clave, const char* valor);
-using LISTA_AJUSTES = void (*)(CADA_AJUSTE cada);
-using PON_AJUSTE = bool (*)(const char* seccion, const char* clave, const char* valor);
-void repeticion_ajustes_del_camino(LISTA_AJUSTES lista, PON_AJUSTE pon);
-
 }  // namespace pc::interno

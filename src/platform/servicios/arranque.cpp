@@ -13,6 +13,7 @@
 #include "mando.h"
 #include "maquina.h"
 #include "plataforma.h"
+#include "registro.h"
 #include "repeticion_interna.h"
 #include "senales.h"
 
@@ -41,10 +42,15 @@ void arrancar(SALIDA salida) {
   // made anew brings its own clock, script, tone log and window.
   const bool otra_vez = hay_backend();
   quita_backend();
-  // The settings first: they choose the PC whose costs the machine takes.
+  // The log before anything can go wrong; then the settings: they choose
+  // the PC whose costs the machine takes.
+  abre_registro();
+  const long antes = lineas_de_error();
   lee_ajustes();
+  cuenta_lineas_de_ajustes(lineas_de_error() - antes);
   costes_en_uso = costes_de(ajustes().pc);
   enciende_maquina();
+  maquina().contraste_alto = ajustes().contraste_alto;
   reinicia_ajustes_graficos();
   pc::srand(AZAR_SEMILLA_INICIAL);
   accion_cierre = nullptr;
@@ -83,5 +89,12 @@ void ventana_cerrada() {
 void cierre_por_senales() { vigila_senales(); }
 
 void de_salida() { backend().de_salida(); }
+
+void aviso_pausa(bool en_pausa) {
+  MAQUINA& m = maquina();
+  if (!ajustes().aviso_pausa || m.en_pausa == en_pausa) return;
+  m.en_pausa = en_pausa;
+  backend().pausa(en_pausa);
+}
 
 }  // namespace pc

@@ -45,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "ajustes_interno.h"
 #include "grabacion_formato.h"
 #include "maquina.h"
 #include "repeticion_interna.h"
@@ -100,8 +101,6 @@ int partidas_jugadas = 0;
 std::string nombre_reproduccion;
 
 void (*al_sondear)() = nullptr;
-LISTA_AJUSTES lista_ajustes = nullptr;
-PON_AJUSTE pon_ajuste = nullptr;
 
 [[noreturn]] void no_se_puede_grabar() {
   std::fprintf(stderr, "ZUM-BEL: the recording %s cannot be written (%s); it is kept as far as it got in %s.\n",
@@ -296,11 +295,6 @@ void repeticion_reinicia() {
 
 void repeticion_al_sondear(void (*accion)()) { al_sondear = accion; }
 
-void repeticion_ajustes_del_camino(LISTA_AJUSTES lista, PON_AJUSTE pon) {
-  lista_ajustes = lista;
-  pon_ajuste = pon;
-}
-
 bool repeticion_en_curso() { return reproduciendo; }
 
 void sondeo(std::int64_t coste, bool raton) {
@@ -386,7 +380,8 @@ void repeticion_bloque_leido(const char* clase, unsigned char* datos, std::size_
   std::string nombre;
   for (const char* p = clase; *p && nombre.size() < 32; ++p) nombre += *p > ' ' && *p < 127 ? *p : '_';
   if (nombre.empty()) nombre = "_";
-  if (reproduciendo) {
+  // Format 1 held no such bytes: its playback reads what is on disk.
+  if (reproduciendo && reproduccion.formato >= 2) {
     const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
     if (!e || e->tipo != ENTRADA::BLOQUE || e->clase != nombre || (e->b != 0 && e->datos.size() != n)) se_agota();
     ++siguiente;
@@ -409,15 +404,11 @@ namespace {
 
 // Settings that change the path: the recording's, in place of the player's.
 void pon_ajustes(const GRABACION& g, const char* fichero) {
-  if (pon_ajuste) pon_ajuste(nullptr, nullptr, nullptr);
-  for (const auto& [seccion, clave, valor] : g.ajustes)
-    if (!pon_ajuste || !pon_ajuste(seccion.c_str(), clave.c_str(), valor.c_str()))
-      rechaza(fichero, "it was made with the setting [" + seccion + "] " + clave + " = " + valor +
-                           ", which this program cannot take");
-}
-
-void anota_ajuste(const char* seccion, const char* clave, const char* valor) {
-  escribe("ajuste %s %s %s\n", seccion, clave, valor);
+  for (const auto& [seccion, clave, valor] : g.ajustes) {
+    std::string por_que;
+    if (!pon_ajuste({seccion, clave, valor}, por_que))
+      rechaza(fichero, "it was made with a setting this program cannot take (" + por_que + ")");
+  }
 }
 
 void empieza_a_reproducir(const char* reproducir, const char* programa, const char* interruptores,
@@ -500,7 +491,8 @@ void empieza_a_grabar(const char* grabar, const char* programa, const char* inte
     salon = reproduccion.salon;
   }
   escribe("salon %s\n", hay_salon ? en_hexadecimal(salon).c_str() : "-");
-  if (lista_ajustes) lista_ajustes(anota_ajuste);
+  for (const AJUSTE_ESCRITO& a : ajustes_escritos(true))
+    escribe("ajuste %s %s %s\n", a.seccion.c_str(), a.clave.c_str(), a.valor.c_str());
   descarga();
 }
 

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -36,6 +37,7 @@
 #include "mando.h"
 #include "maquina.h"
 #include "plataforma.h"
+#include "registro.h"
 #include "senales.h"
 #include "ventana_interna.h"
 #include "ventana_prueba.h"
@@ -58,9 +60,10 @@ constexpr std::int64_t DESPIERTA_NS = 20000000;    // events taken at least this
 constexpr std::int64_t ENTRE_EVENTOS_NS = 500000;  // ... and at most this often
 constexpr std::int64_t ULTIMO_TRAMO_NS = 1000000;
 constexpr std::int64_t GIRO_MINIMO_NS = 1000, GIRO_MAXIMO_NS = 200000;
-constexpr std::int64_t HOLGURA_PANTALLA_NS = 1000000;  // a frame this early still waits for the display's next
-constexpr std::int64_t SONDEO_CUADROS = 2;             // the beam is followed this many frames after a poll
-constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;   // a lag beyond this is forgiven, not made up
+constexpr std::int64_t HOLGURA_PANTALLA_NS = 1000000;   // a frame this early still waits for the display's next
+constexpr std::int64_t SONDEO_CUADROS = 2;              // the beam is followed this many frames after a poll
+constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;    // a lag beyond this is forgiven, not made up
+constexpr std::int64_t AVISO_AJUSTES_NS = 10000000000;  // the title tells of faulty settings this long
 
 void duerme_hasta_ns(std::int64_t absoluto) {
   timespec t{static_cast<time_t>(absoluto / 1000000000), static_cast<long>(absoluto % 1000000000)};
@@ -79,6 +82,8 @@ class VENTANA final : public BACKEND {
     altavoz_.nivel(silencio_ ? 0 : a.volumen);
     // Pads already plugged in arrive as added, like those plugged in later.
     if (a.mando) mandos_abiertos_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (lineas_de_ajustes() > 0) aviso_ajustes_hasta_ = reloj_ns() + AVISO_AJUSTES_NS;
+    pon_titulo();
   }
   ~VENTANA() override {
     cierra();
@@ -148,6 +153,8 @@ class VENTANA final : public BACKEND {
     }
   }
 
+  void pausa(bool) override { pon_titulo(); }
+
   void tono(unsigned hercios) override {
     if (hercios != 0 && !altavoz_.preparado()) {
       // Opening the sound card is the machine's business, not the program's time.
@@ -178,6 +185,7 @@ class VENTANA final : public BACKEND {
   bool formato_audio(int& hercios, int& canales, int& formato) const {
     return altavoz_.formato(hercios, canales, formato);
   }
+  std::int64_t saltos_altavoz_ns() const { return altavoz_.saltos_ns(); }
 
  private:
   // The window shows nothing new and takes no events: the program is
@@ -407,8 +415,28 @@ class VENTANA final : public BACKEND {
   }
 
   // Takes every waiting event. False when the machine was stopped meanwhile.
+  // "ZUM-BEL"; "ZUM-BEL — pausa" while play stands paused, when the
+  // settings ask; for the first seconds after a start with faulty
+  // settings, where to read about them: a player started from the desktop
+  // has no terminal to see the messages on.
+  void pon_titulo() {
+    std::string titulo = "ZUM-BEL";
+    if (maquina().en_pausa) {
+      titulo += " \xE2\x80\x94 pausa";
+    } else if (aviso_ajustes_hasta_ != 0 && reloj_ns() < aviso_ajustes_hasta_) {
+      const long n = lineas_de_ajustes();
+      const std::string& log = fichero_registro();
+      titulo += " \xE2\x80\x94 " + std::to_string(n) + (n == 1 ? " fault" : " faults") + " in the settings: see " +
+                (log.empty() ? std::string("standard error") : log);
+    } else {
+      aviso_ajustes_hasta_ = 0;
+    }
+    monitor_.titulo(titulo);
+  }
+
   bool atiende_eventos() {
     std::int64_t real = reloj_ns();
+    if (aviso_ajustes_hasta_ != 0) pon_titulo();
     if (!muda() && real - ultimos_eventos_ >= ENTRE_EVENTOS_NS) {
       ultimos_eventos_ = real;
       SDL_PumpEvents();
@@ -586,7 +614,8 @@ class VENTANA final : public BACKEND {
   }
 
   // F12: the screen as a PNG in the screenshots' folder (the current one
-  // by default), the first free name.
+  // by default), under the first name nothing holds (a link to nowhere
+  // holds its name too). A screenshot that fails leaves nothing.
   static void captura() {
     const std::string& carpeta = ajustes().carpeta_capturas;
     if (carpeta != ".") crea_carpetas(carpeta);
@@ -594,10 +623,14 @@ class VENTANA final : public BACKEND {
       char nombre[32];
       std::snprintf(nombre, sizeof nombre, "zumbel-%04d.png", n);
       std::string fichero = carpeta == "." ? nombre : carpeta + "/" + nombre;
-      if (access(fichero.c_str(), F_OK) != 0) {
-        if (!captura_png(fichero.c_str()))
+      std::error_code e;
+      if (std::filesystem::exists(std::filesystem::symlink_status(fichero, e))) continue;
+      switch (captura_png(fichero.c_str())) {
+        case NUEVO::LIBRE: return;
+        case NUEVO::OCUPADO: continue;  // taken meanwhile by another copy
+        case NUEVO::FALLO:
           std::fprintf(stderr, "ZUM-BEL: cannot save the screenshot %s: %s\n", fichero.c_str(), std::strerror(errno));
-        return;
+          return;
       }
     }
   }
@@ -625,6 +658,7 @@ class VENTANA final : public BACKEND {
   bool mandos_abiertos_ = false;
   SDL_GameController* mandos_[4] = {};
   int botones_ = 0;
+  std::int64_t aviso_ajustes_hasta_ = 0;  // real time; 0: no notice in the title
   MONITOR monitor_;
   TECLADO teclado_;
   ALTAVOZ altavoz_;
@@ -690,6 +724,8 @@ bool pantalla_completa() { return ventana::activa && ventana::activa->pantalla_c
 bool formato_audio(int& hercios, int& canales, int& formato) {
   return ventana::activa && ventana::activa->formato_audio(hercios, canales, formato);
 }
+
+std::int64_t saltos_altavoz_ns() { return ventana::activa ? ventana::activa->saltos_altavoz_ns() : 0; }
 
 }  // namespace prueba_ventana
 }  // namespace pc::interno

@@ -30,6 +30,8 @@ EM_JS(void, zumbel_presenta, (const std::uint8_t* rgba, int ancho, int alto),
       { Module.zumbel.presenta(HEAPU8.subarray(rgba, rgba + ancho * alto * 4), ancho, alto); });
 EM_JS(void, zumbel_tono, (double hercios), { Module.zumbel.tono(hercios); });
 EM_JS(void, zumbel_pantalla_completa, (), { Module.zumbel.pantallaCompleta(); });
+EM_JS(void, zumbel_texto_borrado, (), { Module.zumbel.textoBorrado(); });
+EM_JS(void, zumbel_pausa, (int en_pausa), { Module.zumbel.pausa(en_pausa != 0); });
 
 namespace pc::interno {
 namespace web {
@@ -103,7 +105,13 @@ class WEB final : public BACKEND {
   void tono(unsigned hercios) override { zumbel_tono(hercios); }
   void raton_mueve(int, int) override {}
   void raton_visible(bool) override {}
-  void modo_cambiado() override { visto_ = false; }
+  // A mode switch clears the text screen or hides it: the page's copy of
+  // the program's text goes too.
+  void pausa(bool en_pausa) override { zumbel_pausa(en_pausa ? 1 : 0); }
+  void modo_cambiado() override {
+    visto_ = false;
+    zumbel_texto_borrado();
+  }
 
   void llega(const EVENTO& e) {
     if (eventos_.size() < 256) eventos_.push_back(e);
@@ -162,7 +170,12 @@ class WEB final : public BACKEND {
           break;
         case EVENTO::FOCO_PERDIDO: repite_en_ = INT64_MAX / 2; break;
         case EVENTO::RATON: llega_raton(e.a, e.b, e.c); break;
-        case EVENTO::BOTONES: llega_raton(maquina().raton_x, maquina().raton_y, e.c); break;
+        case EVENTO::BOTONES: {  // where the pointer last went, shown or still waiting
+          const MAQUINA& m = maquina();
+          const bool espera = m.raton_luego_botones >= 0;
+          llega_raton(espera ? m.raton_luego_x : m.raton_x, espera ? m.raton_luego_y : m.raton_y, e.c);
+          break;
+        }
         case EVENTO::PANTALLA_COMPLETA: zumbel_pantalla_completa(); break;
       }
     }
