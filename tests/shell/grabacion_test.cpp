@@ -5,14 +5,18 @@
 // program shows anything; a playback whose inputs run out leaves through
 // the exit screen.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "apoyo/apoyo_juego.h"
 #include "game/jugar.h"
@@ -551,6 +555,86 @@ TEST_F(GRABACION, AGameWithANameCutAndPlayedOverTheTableItStartedFromEntersTheSa
   // Format 1 has no end marks to cut at.
   EXPECT_NE(jugador({"corta", grabacion("formato1/derrota.zrec"), "1", "x.zrec"}).error.find("format 1"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The program in a child process of its own, recording to `grabar` while
+// it plays `reproducir` back; `antes` runs in the child first.
+pid_t graba_en_otro_proceso(
+    const std::string& grabar, const std::string& reproducir, const std::vector<std::string>& argumentos,
+    const std::function<void()>& antes = [] {}) {
+  std::fflush(nullptr);
+  pid_t hijo = fork();
+  if (hijo == 0) {
+    prepara_hijo(reproducir);
+    setenv("ZUMBEL_GRABAR", grabar.c_str(), 1);
+    antes();
+    se_vuelve_programa(argumentos);
+  }
+  return hijo;
+}
+
+int estado_de(pid_t hijo) {
+  int s = 0;
+  waitpid(hijo, &s, 0);
+  return WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+}
+
+TEST_F(GRABACION, ARecordingKilledMidGameKeepsTheOldFileAndPlaysAsFarAsItGot) {
+  escribe("vieja.zrec", "the recording that was here\n");
+  // The whole game, played back and recorded again, killed two seconds in.
+  pid_t hijo = graba_en_otro_proceso("vieja.zrec", grabacion("final.zrec"), {});
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  kill(hijo, SIGKILL);
+  ASSERT_EQ(estado_de(hijo), 128 + SIGKILL);
+  EXPECT_EQ(lee_fichero("vieja.zrec"), "the recording that was here\n");
+  const std::string parcial = lee_fichero("vieja.zrec.parcial");
+  ASSERT_NE(parcial.find("\nt "), std::string::npos) << "the partial file holds the game so far";
+  bool completa = true;
+  EXPECT_EQ(pc::examina_grabacion(parcial, completa), "");
+  EXPECT_FALSE(completa);
+  // Played back: as far as it goes, then the exit screen and status 4.
+  for (int n = 0; n < 10; ++n) copia_dato(n);
+  VISTO v = reproduce("vieja.zrec.parcial", {});
+  EXPECT_EQ(v.estado, 4);
+  EXPECT_NE(v.error.find("was cut short"), std::string::npos) << v.error;
+  EXPECT_FALSE(v.niveles.empty());
+  EXPECT_NE(v.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+  // Never taken as a whole run.
+  EXPECT_NE(jugador({"corta", "vieja.zrec.parcial", "1", "x.zrec"}).error.find("cut short"), std::string::npos);
+  // A run that ends replaces the named file and leaves no partial one.
+  for (int n = 0; n < 10; ++n) copia_dato(n);
+  EXPECT_EQ(estado_de(graba_en_otro_proceso("vieja.zrec", grabacion("derrota.zrec"), {"/NOINTRO", "/NODELAY"})), 0);
+  EXPECT_EQ(lee_fichero("vieja.zrec"), lee_fichero(grabacion("derrota.zrec")));
+  EXPECT_FALSE(fs::exists("vieja.zrec.parcial"));
+}
+
+TEST_F(GRABACION, ARecordingIsWrittenOnlyToARegularFileAndAFullDiskEndsTheRun) {
+  fs::create_directory("carpeta");
+  ::mkfifo("tuberia", 0644);
+  for (const char* nombre : {"carpeta", "tuberia", "/dev/full"}) {
+    SCOPED_TRACE(nombre);
+    int estado = estado_de(graba_en_otro_proceso(nombre, "", {"/NOINTRO", "/NODELAY"}));
+    EXPECT_EQ(estado, 2);
+    EXPECT_NE(lee_fichero("error.txt").find("cannot write the recording"), std::string::npos)
+        << lee_fichero("error.txt");
+    EXPECT_EQ(lee_fichero("salida.txt"), "") << "nothing was shown";
+  }
+  // Room for the start of the recording and no more.
+  const auto tabla = lee_bytes("zumbel3.dat");
+  int estado = estado_de(graba_en_otro_proceso("llena.zrec", grabacion("final.zrec"), {}, [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &r);
+  }));
+  EXPECT_EQ(estado, 1);
+  const std::string error = lee_fichero("error.txt");
+  EXPECT_NE(error.find("the recording llena.zrec cannot be written"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists("llena.zrec"));
+  EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST(GRABACION_EN_VENTANA, RunsRecordedInTheWindowAtRandomMomentsPlayBackExactly
     juega_al_azar(id, azar);
     ASSERT_EQ(deja_el_programa(id, hijo), 0) << lee_fichero(jugada + "/error.txt");
     const std::string grabada = lee_fichero(jugada + "/partida.zrec"), tabla = lee_fichero(jugada + "/zumbel3.dat");
-    ASSERT_NE(tabla.find("ruben"), std::string::npos) << "the name was not entered";
+    ASSERT_NE(tabla, tabla_sin_puntos()) << "no name was entered";
     ASSERT_NE(grabada.find("\nr "), std::string::npos) << "no mouse was recorded";
     // Played back on the in-memory machine and in the window, recording
     // again: the same table, the same exit screen, and every input seen at
