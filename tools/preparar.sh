@@ -8,9 +8,12 @@ set -euo pipefail
 # appstream, man-db: the package's checks.
 # emscripten, chromium, python3-websocket: the page, built and played in a browser.
 # python3: the benchmark report's table (tools/rendimiento.sh).
+# mingw-w64 (POSIX threads), ninja-build, dpkg-dev, zip: the Windows build and its libraries
+# from Debian's sources; wine64, unzip: its tests.
 paquetes=(g++ clang libclang-rt-14-dev clang-format cmake make pkg-config libsdl2-dev libpng-dev libinih-dev libgtest-dev libbenchmark-dev
           binutils xvfb xauth x11-utils xdotool imagemagick
-          dpkg-dev file lintian desktop-file-utils appstream man-db emscripten chromium python3-websocket python3)
+          dpkg-dev file lintian desktop-file-utils appstream man-db emscripten chromium python3-websocket python3
+          g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build zip unzip wine64)
 faltan=()
 for p in "${paquetes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "ajustes_interno.h"
+#include "sistema.h"
 
 namespace pc {
 
@@ -221,15 +222,6 @@ char* lee_linea(char* texto, int cuantos, void* usuario) {
   return texto;
 }
 
-// The user's config folder for the game, empty when there is none.
-std::string carpeta_usuario() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/zumbel";
-  const char* casa = std::getenv("HOME");
-  if (casa && casa[0] == '/') return std::string(casa) + "/.config/zumbel";
-  return "";
-}
-
 }  // namespace
 
 AJUSTES::AJUSTES() : tecla_silencio(0x57) {}
@@ -246,6 +238,7 @@ namespace interno {
 
 void lee_ajustes() {
   los_ajustes = AJUSTES();
+  los_ajustes.carpeta_salon = los_ajustes.carpeta_capturas = carpeta_del_jugador();
   std::string fichero;
   bool pedido;
   if (const char* nombrado = std::getenv("ZUMBEL_AJUSTES")) {
@@ -255,7 +248,7 @@ void lee_ajustes() {
     std::size_t barra = fichero.rfind('/');
     los_ajustes.carpeta = barra == std::string::npos ? "." : fichero.substr(0, barra == 0 ? 1 : barra);
   } else {
-    los_ajustes.carpeta = carpeta_usuario();
+    los_ajustes.carpeta = carpeta_de_ajustes();
     if (los_ajustes.carpeta.empty()) return;
     fichero = los_ajustes.carpeta + "/zumbel.ini";
     pedido = false;
@@ -335,7 +328,7 @@ ESTADO lee_estado() {
 
 void crea_carpetas(const std::string& carpeta) {
   for (std::size_t i = 1; i <= carpeta.size(); ++i)
-    if (i == carpeta.size() || carpeta[i] == '/') mkdir(carpeta.substr(0, i).c_str(), 0755);
+    if (i == carpeta.size() || carpeta[i] == '/') crea_carpeta(carpeta.substr(0, i));
 }
 
 void guarda_estado(const ESTADO& e) {
@@ -351,7 +344,7 @@ void guarda_estado(const ESTADO& e) {
   std::fprintf(f, "[sonido]\nsilencio = %s\n", e.silencio ? "si" : "no");
   bool bien = std::fflush(f) == 0 && !std::ferror(f);
   bien = std::fclose(f) == 0 && bien;
-  if (bien) bien = std::rename(temporal.c_str(), fichero.c_str()) == 0;
+  if (bien) bien = reemplaza_fichero(temporal, fichero);
   if (!bien) std::remove(temporal.c_str());
 }
 

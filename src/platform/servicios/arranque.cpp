@@ -15,6 +15,7 @@
 #include "plataforma.h"
 #include "repeticion_interna.h"
 #include "senales.h"
+#include "sistema.h"
 
 namespace pc {
 
@@ -42,7 +43,9 @@ void arrancar(SALIDA salida) {
   const bool otra_vez = hay_backend();
   quita_backend();
   // The settings first: they choose the PC whose costs the machine takes.
+  prepara_sistema();
   lee_ajustes();
+  primera_tabla(ajustes().carpeta_salon);
   costes_en_uso = costes_de(ajustes().pc);
   enciende_maquina();
   reinicia_ajustes_graficos();

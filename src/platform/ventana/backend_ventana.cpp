@@ -19,9 +19,10 @@
 // (a poll is charged up to the transition it waits for) and the real clock
 // is kept in step by sleeping. Frames are then presented in the vertical
 // blanking only, where the picture of the frame just scanned is whole.
+#ifdef __linux__
 #include <sys/prctl.h>
+#endif
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +38,7 @@
 #include "maquina.h"
 #include "plataforma.h"
 #include "senales.h"
+#include "sistema.h"
 #include "ventana_interna.h"
 #include "ventana_prueba.h"
 
@@ -594,7 +596,7 @@ class VENTANA final : public BACKEND {
       char nombre[32];
       std::snprintf(nombre, sizeof nombre, "zumbel-%04d.png", n);
       std::string fichero = carpeta == "." ? nombre : carpeta + "/" + nombre;
-      if (access(fichero.c_str(), F_OK) != 0) {
+      if (!existe(fichero)) {
         if (!captura_png(fichero.c_str()))
           std::fprintf(stderr, "ZUM-BEL: cannot save the screenshot %s: %s\n", fichero.c_str(), std::strerror(errno));
         return;
@@ -642,7 +644,9 @@ void al_salir(int estado, void*) {
 }  // namespace ventana
 
 std::unique_ptr<BACKEND> crea_backend_ventana() {
+#ifdef __linux__
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // sleeps end when asked, not 50 us later
+#endif
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -674,7 +678,11 @@ std::unique_ptr<BACKEND> crea_backend_ventana() {
   static bool registrado = false;
   if (!registrado) {
     registrado = true;
+#ifdef _WIN32
+    std::atexit([] { ventana::al_salir(0, nullptr); });  // no lost display to end on Windows
+#else
     on_exit(ventana::al_salir, nullptr);
+#endif
   }
   return std::make_unique<ventana::VENTANA>();
 }
