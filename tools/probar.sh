@@ -4,7 +4,7 @@
 # (AddressSanitizer and UndefinedBehaviorSanitizer) with the window's tests
 # under a virtual X server, the window's tests in the GCC build, and the
 # whole tree built with clang and with GCC in Release and their tests, every loader's
-# fuzz target run briefly; last the Debian package, built, checked,
+# fuzz target run briefly, the Windows zip played under Wine; last the Debian package, built, checked,
 # installed, played and removed.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
@@ -66,6 +66,14 @@ ctest --preset gcc -j"$nucleos"
 
 echo "== fuzz targets, a few seconds each"
 ZUMBEL_NUCLEOS="$nucleos" bash "$raiz/tools/fuzz.sh" 5
+
+# The Windows zip: cross-built (its libraries from Debian's sources, once
+# per build tree), then played under Wine.
+echo "== the Windows zip (preset windows), played under Wine"
+inicio_windows=$SECONDS
+compila windows
+echo "Windows build: $((SECONDS - inicio_windows)) s"
+bash "$raiz/tests/windows/probar_wine.sh" "$(ls "$raiz"/build/windows/zumbel-*-windows-x64.zip)" "$raiz/build/dev/zumbel"
 
 echo "== the Debian package, installed and played from its menu entry"
 bash "$raiz/tools/probar_paquete.sh"

@@ -8,6 +8,8 @@
 // leave through its exit screen.
 //
 // The program is a GUI one: started from a console, it writes to it too.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -83,6 +85,10 @@ void vigila_senales() {
   if (hecho) return;
   hecho = true;
   usa_consola_de_quien_arranca();
+  // The program writes the line ends the PC wrote ("\r\n" where it wrote
+  // both): its output is the same bytes as on any other system.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   SetConsoleCtrlHandler(al_recibir, TRUE);
   if (HANDLE hilo = CreateThread(nullptr, 0, vigila_sesion, nullptr, 0, nullptr)) CloseHandle(hilo);
 }
