@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,28 @@ inline void pide_ventana() {
   const char* x = std::getenv("DISPLAY");
   if (!x || !*x) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   unsetenv("ZUMBEL_SIN_PANTALLA");
+}
+
+// The next start of the machine opens its window `veces` times 640 x 480,
+// or fullscreen for 0, through a settings file in a folder of the run's
+// own (the window's state is written beside it), gone at the end.
+inline void ventana_de(int veces) {
+  namespace fs = std::filesystem;
+  static const struct CARPETA {
+    fs::path ruta = fs::temp_directory_path() / ("zumbel-banco-" + std::to_string(getpid()));
+    CARPETA() { fs::create_directories(ruta); }
+    ~CARPETA() {
+      std::error_code e;
+      fs::remove_all(ruta, e);
+    }
+  } carpeta;
+  const fs::path fichero = carpeta.ruta / "ajustes.ini";
+  std::FILE* f = std::fopen(fichero.c_str(), "w");
+  if (!f) return;
+  if (veces > 0) std::fprintf(f, "[pantalla]\nventana = %d\nrecordar = no\n", veces);
+  else std::fprintf(f, "[pantalla]\ncompleta = si\nrecordar = no\n");
+  std::fclose(f);
+  setenv("ZUMBEL_AJUSTES", fichero.c_str(), 1);
 }
 
 // The machine started with its window, in the 640 x 480 mode.

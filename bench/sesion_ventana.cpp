@@ -4,13 +4,15 @@
 // first look at the mouse), 10 s of the menu waiting, 10 s of a game
 // paused, and 10 s of play at the calibrated speed, steered by arrow keys
 // a watcher thread presses; then the resident memory of the session
-// (peak, and the anonymous part). Run from the project folder under an X
-// server:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/dev/banco_sesion_ventana
+// (peak, and the anonymous part). The window is `ventana` times 640 x 480,
+// or fullscreen for 0. Run from the project folder under an X server
+// large enough for them all:
+//   xvfb-run -a -s "-screen 0 3840x2160x24" build/dev/banco_sesion_ventana
 // (ZUMBEL_DATOS names another folder holding the data files; with
 // ZUMBEL_BANCO_RAPIDO each stretch lasts half a second.)
 // Goals: at most 1 % of a core while the menu waits or the game is paused,
-// at most 5 % in play.
+// at most 2.5 % in play at every size, and play at 3 times 640 x 480 within
+// 1.5 times what it costs at 1.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -73,6 +75,7 @@ void Sesion(benchmark::State& estado) {
     const double inicio = segundos(CLOCK_MONOTONIC);
     primer_sondeo = -1;
     pide_ventana();
+    ventana_de(static_cast<int>(estado.range(1)));
     pc::arrancar(pc::SALIDA::VENTANA);
     pc::interno::repeticion_al_sondear(al_sondear);
     zumbel::retraso_base = 0;
@@ -120,7 +123,12 @@ void Sesion(benchmark::State& estado) {
     pc::parar();
   }
 }
-BENCHMARK(Sesion)->ArgName("tramo_s")->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(Sesion)
+    ->ArgNames({"tramo_s", "ventana"})
+    ->ArgsProduct({{10}, {1, 2, 3, 0}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -89,7 +89,6 @@ endforeach()
 list(REMOVE_DUPLICATES dibujos_readme)
 list(TRANSFORM dibujos_readme PREPEND ${CMAKE_SOURCE_DIR}/)
 install(FILES ${dibujos_readme} DESTINATION ${doc}/docs)
-install(FILES ${empaque}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zumbel)
 
 # ---- the Debian package --------------------------------------------------------
 set(CPACK_GENERATOR DEB)

@@ -9,21 +9,15 @@ configure_file(${WEB_INI_H} ${CMAKE_BINARY_DIR}/inih/ini.h COPYONLY)
 set(WEB_INIH ${CMAKE_BINARY_DIR}/inih)
 
 # The same layers as the desktop's, the web backend in the window's place.
-add_subdirectory(src/platform/maquina)
-add_subdirectory(src/platform/servicios)
-add_subdirectory(src/platform/memoria)
-add_subdirectory(src/platform/web)
-add_subdirectory(src/comun)
-add_subdirectory(src/ghosts)
-add_subdirectory(src/maze)
-add_subdirectory(src/ui)
-add_subdirectory(src/show)
-add_subdirectory(src/game)
-add_subdirectory(src/shell)
+zumbel_capas_juego(src/platform/web)
 
 add_executable(zumbel src/shell/main.cpp)
 target_link_libraries(zumbel PRIVATE zb_shell plataforma_memoria plataforma_web)
 set_target_properties(zumbel PROPERTIES OUTPUT_NAME index SUFFIX .html)
+
+# The settings' table as JSON beside the page, for its settings panel
+# (written from the table by `zumbel_datos ajustes .`).
+configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/ajustes.json ${CMAKE_BINARY_DIR}/ajustes.json COPYONLY)
 
 set(WEB_PAGINA ${CMAKE_SOURCE_DIR}/src/platform/web/index.html)
 set(WEB_GUION ${CMAKE_SOURCE_DIR}/src/platform/web/pagina.js)

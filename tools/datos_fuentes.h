@@ -106,4 +106,8 @@ inline constexpr int LADOS_ICONO[] = {16, 32, 48, 64, 128, 256};
 // transparent square. Stops the tool when a file cannot be written.
 void haz_iconos(const std::string& salida);
 
+// The documents that list the settings, rewritten under the project's root
+// (datos_ajustes.cpp).
+void haz_ajustes(const std::string& raiz);
+
 }  // namespace datos

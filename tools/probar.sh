@@ -1,19 +1,42 @@
 #!/usr/bin/env bash
 # Checks the sources' style, then builds everything and runs every test,
 # warnings as errors: the GCC Debug build, the sanitizer build
-# (AddressSanitizer and UndefinedBehaviorSanitizer) with the window's tests
-# under a virtual X server, the window's tests in the GCC build, and the
-# whole tree built with clang and with GCC in Release and their tests, every loader's
-# fuzz target run briefly, the Windows zip played under Wine; last the Debian package, built, checked,
-# installed, played and removed.
+# (AddressSanitizer and UndefinedBehaviorSanitizer) with the window's tests,
+# the window's tests in the GCC build (each window test on a virtual X
+# server of its own, side by side), and the whole tree built with clang and
+# with GCC in Release and their tests, every loader's fuzz target run
+# briefly, the Windows zip played under Wine; then the Debian package, built, checked, installed, played and
+# removed; last the page in a browser. Each stage says how many seconds it
+# took, and the end the whole run's.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # No test or benchmark reads the settings or window state of whoever runs
-# this, nor writes them; a test that wants settings names its own file.
+# this, nor writes them or the log in their home; a test that wants settings names its own file.
 export ZUMBEL_AJUSTES=""
+export ZUMBEL_REGISTRO=""
+# A stage starts with its title; the one before it ends there, saying how
+# many seconds it took.
+SECONDS=0
+etapa_titulo=""
+etapa_desde=0
+termina_etapa() {
+  if [ -n "$etapa_titulo" ]; then
+    echo "== $etapa_titulo: $((SECONDS - etapa_desde)) s"
+  fi
+  etapa_titulo=""
+}
+etapa() {  # title
+  termina_etapa
+  etapa_titulo="$1"
+  etapa_desde=$SECONDS
+  echo "== $1"
+}
+# Also when a stage fails: how far it got, and the whole run's time.
+trap 'termina_etapa; echo "== all stages: $SECONDS s"' EXIT
+
+etapa "packages (tools/preparar.sh)"
 bash "$raiz/tools/preparar.sh"
 nucleos="$(nproc)"
-pantalla=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 # Every C++ source and header must already follow .clang-format; this fails
 # in seconds, before anything is built. Outside a git checkout the folders
@@ -27,7 +50,7 @@ fuentes() {  # NUL-separated paths from the project root, files that exist
     (cd "$raiz" && find src tests bench tools -type f \( -name '*.cpp' -o -name '*.h' \) -print0)
   fi
 }
-echo "== style (clang-format)"
+etapa "style (clang-format)"
 (cd "$raiz" && fuentes | xargs -0 -r clang-format --dry-run --Werror --style=file)
 
 # Every build is a preset of CMakePresets.json, which holds its settings
@@ -39,49 +62,48 @@ compila() {  # preset
   cmake --build --preset "$1" -j"$nucleos"
 }
 
-# The window's tests share one X server and look at its screen: one at a
-# time, under a virtual X server.
-echo "== GCC, Debug (preset dev)"
+etapa "GCC, Debug (preset dev)"
 compila dev
 ctest --preset dev -j"$nucleos"
 
-echo "== sanitizer build (preset asan)"
+etapa "sanitizer build (preset asan)"
 compila asan
 ctest --preset asan -LE ventana -j"$nucleos"
-echo "== real window, sanitizer build"
-"${pantalla[@]}" ctest --preset asan -L ventana
+# Each window test starts a virtual X server of its own
+# (tools/pantalla_propia.sh), so they run side by side.
+etapa "real window, sanitizer build"
+ctest --preset asan -L ventana -j"$nucleos"
 
-echo "== real window, GCC build"
-"${pantalla[@]}" ctest --preset ventana
+etapa "real window, GCC build"
+ctest --preset ventana -j"$nucleos"
 
-echo "== clang, Release (preset clang)"
+etapa "clang, Release (preset clang)"
 compila clang
 ctest --preset clang -j"$nucleos"
 
 # GCC's optimiser sees warnings its Debug build does not: the player's
 # build with warnings as errors, and its tests.
-echo "== GCC, Release (preset gcc)"
+etapa "GCC, Release (preset gcc)"
 compila gcc
 ctest --preset gcc -j"$nucleos"
 
-echo "== fuzz targets, a few seconds each"
+etapa "fuzz targets, a few seconds each"
 ZUMBEL_NUCLEOS="$nucleos" bash "$raiz/tools/fuzz.sh" 5
 
 # The Windows zip: cross-built (its libraries from Debian's sources, once
 # per build tree), then played under Wine.
-echo "== the Windows zip (preset windows), played under Wine"
-inicio_windows=$SECONDS
+etapa "the Windows zip (preset windows), built"
 compila windows
-echo "Windows build: $((SECONDS - inicio_windows)) s"
+etapa "the Windows zip, played under Wine"
 bash "$raiz/tests/windows/probar_wine.sh" "$(ls "$raiz"/build/windows/zumbel-*-windows-x64.zip)" "$raiz/build/dev/zumbel"
 
-echo "== the Debian package, installed and played from its menu entry"
+etapa "the Debian package, installed and played from its menu entry"
 bash "$raiz/tools/probar_paquete.sh"
 
 # The page: built by emscripten, served locally and played in headless
 # Chromium (real time: the hall of fame's IndexedDB needs it), its step at
 # level 00 held against the window's.
-echo "== the page in a browser"
+etapa "the page in a browser"
 export NODE_PATH=/usr/share/nodejs
 compila web
 /usr/bin/python3 "$raiz/tests/web/navegador.py" "$raiz/build/web" --ventana "$raiz/build/dev/banco_fases_ventana"

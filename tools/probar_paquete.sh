@@ -79,7 +79,7 @@ orden_del_menu() {  # desktop file
 una_partida() {  # home, round: primera | nombre | tabla
   local casa="$1" ronda="$2"
   orden_del_menu "$entrada"
-  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u ZUMBEL_AJUSTES HOME="$casa" SDL_AUDIODRIVER=dummy "${orden[@]}" /NOINTRO /NODELAY >"$casa/salida.txt" 2>&1 &
+  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u ZUMBEL_AJUSTES -u ZUMBEL_REGISTRO HOME="$casa" SDL_AUDIODRIVER=dummy "${orden[@]}" /NOINTRO /NODELAY >"$casa/salida.txt" 2>&1 &
   hijo=$!
   trap 'kill "$hijo" 2>/dev/null || true' EXIT
   espera 20 "the window titled ZUM-BEL" hay_ventana
@@ -144,7 +144,6 @@ done
 
 paso "lintian"
 estado=0
-# Overridden tags (their reasons in packaging/lintian-overrides) are not shown.
 lintian --fail-on error,warning -I "$deb" >"$trabajo/lintian.txt" 2>&1 || estado=$?
 grep -v 'running with root privileges' "$trabajo/lintian.txt" || true
 [ "$estado" = 0 ] || falla "lintian reports errors or warnings"
@@ -155,9 +154,8 @@ desktop-file-validate "$trabajo/arbol$entrada"
 paso "appstreamcli validate"
 informe="$(appstreamcli validate --no-net "$trabajo/arbol/usr/share/metainfo/$id.metainfo.xml" 2>&1 || true)"
 echo "$informe"
-# The metadata's licence waits for the project's licence to be chosen; any
-# other error or warning fails.
-if grep -E '^[EW]: ' <<<"$informe" | grep -qv 'metadata-license-missing'; then
+# Any error or warning fails.
+if grep -qE '^[EW]: ' <<<"$informe"; then
   falla "appstreamcli reports errors or warnings"
 fi
 

@@ -15,6 +15,8 @@ raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # The figures are the game's own: a player's settings file (another PC, a
 # scale, key bindings) stays out unless one is named for the run.
 export ZUMBEL_AJUSTES="${ZUMBEL_AJUSTES-}"
+# Nor does any benchmark write into the runner's log.
+export ZUMBEL_REGISTRO=""
 rapido=0
 if [ "${1:-}" = "--rapido" ]; then
   rapido=1
@@ -33,9 +35,15 @@ command -v python3 >/dev/null || { echo "rendimiento.sh: python3 is needed to wr
 resultados="$(mktemp -d)"
 trap 'rm -rf "$resultados"' EXIT
 
-# The window's programs need a display: a virtual one when there is none.
+# The window's programs need a display: a virtual one when there is none,
+# as large as a 4K monitor for those that open windows up to 3 times
+# 640 x 480 and fullscreen.
 con_pantalla=()
-if [ -z "${DISPLAY:-}" ]; then con_pantalla=(xvfb-run -a -s "-screen 0 1280x1024x24"); fi
+con_pantalla_grande=()
+if [ -z "${DISPLAY:-}" ]; then
+  con_pantalla=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  con_pantalla_grande=(xvfb-run -a -s "-screen 0 3840x2160x24")
+fi
 
 corre() {  # program, extra arguments...
   local programa="$1"; shift
@@ -45,7 +53,9 @@ corre() {  # program, extra arguments...
     exit 1
   fi
   echo "== $programa" >&2
-  (cd "$raiz" && "${con_pantalla[@]}" "$obra/$programa" --benchmark_out="$resultados/$nombre.json" \
+  local pantalla=("${con_pantalla[@]}")
+  case "$nombre" in sesion_ventana|presentar) pantalla=("${con_pantalla_grande[@]}") ;; esac
+  (cd "$raiz" && "${pantalla[@]}" "$obra/$programa" --benchmark_out="$resultados/$nombre.json" \
     --benchmark_out_format=json "$@" >&2)
 }
 
@@ -58,7 +68,7 @@ if [ "$rapido" = 1 ]; then
     (cd "$raiz" && "${con_pantalla[@]}" "$obra/$p" --benchmark_list_tests=true >/dev/null)
   done
   corre banco_repeticion
-  corre banco_sesion_ventana
+  corre banco_sesion_ventana --benchmark_filter='Sesion/tramo_s:10/ventana:1/'
   corre banco_tiempo_periodo --benchmark_filter=PasoDeJuego/retraso:0
 else
   for p in "${programas[@]}"; do corre "$p"; done
@@ -94,12 +104,19 @@ def fila(que, valor, meta, bien=None):
 def juzga(v, prueba):
     return None if v is None else prueba(v)
 
-v = busca("sesion_ventana", "Sesion", "menu_cpu_pct")
-fila("CPU of the process while the menu waits (10 s, % of a core)", cifra(v, unidad=" %"), "≤ 1 %", juzga(v, lambda x: x <= 1))
-v = busca("sesion_ventana", "Sesion", "pausa_cpu_pct")
-fila("CPU while play is paused (10 s)", cifra(v, unidad=" %"), "≤ 1 %", juzga(v, lambda x: x <= 1))
-v = busca("sesion_ventana", "Sesion", "juego_cpu_pct")
-fila("CPU in play at the calibrated speed (10 s)", cifra(v, unidad=" %"), "≤ 5 %", juzga(v, lambda x: x <= 5))
+tamanos = ((1, "640 × 480"), (2, "1280 × 960"), (3, "1920 × 1440"), (0, "fullscreen"))
+juego = {}
+for n, tamano in tamanos:
+    prefijo = "Sesion/tramo_s:10/ventana:%d/" % n
+    v = busca("sesion_ventana", prefijo, "menu_cpu_pct")
+    fila("CPU of the process while the menu waits, %s (10 s, %% of a core)" % tamano, cifra(v, unidad=" %"), "≤ 1 %", juzga(v, lambda x: x <= 1))
+    if n == 1:
+        v = busca("sesion_ventana", prefijo, "pausa_cpu_pct")
+        fila("CPU while play is paused, %s (10 s)" % tamano, cifra(v, unidad=" %"), "≤ 1 %", juzga(v, lambda x: x <= 1))
+    juego[n] = busca("sesion_ventana", prefijo, "juego_cpu_pct")
+    fila("CPU in play at level 00, calibrated speed, %s (10 s)" % tamano, cifra(juego[n], unidad=" %"), "≤ 2.5 %", juzga(juego[n], lambda x: x <= 2.5))
+v = None if juego.get(1) is None or juego.get(3) is None or juego[1] <= 0 else juego[3] / juego[1]
+fila("CPU in play at 1920 × 1440 against 640 × 480", cifra(v, unidad=" ×"), "≤ 1.5 ×", juzga(v, lambda x: x <= 1.5))
 for r in (0, 12, 52):
     v = busca("paso_ventana", "PasoEnVentana/retraso:%d/" % r, "error_pct")
     e = busca("paso_ventana", "PasoEnVentana/retraso:%d/" % r, "esperado_ms")
@@ -114,17 +131,26 @@ for ms in (1, 2, 5, 17, 52, 100):
 v = busca("espera", "Espera/ms:17/", "cpu_pct")
 fila("CPU while a delay waits", cifra(v, unidad=" %"), "< 2 %", juzga(v, lambda x: x < 2))
 nombres = {"18": "640 × 480", "19": "320 × 200", "3": "80 × 25 text"}
+ventanas = {"1": "640 × 480", "2": "1280 × 960", "3": "1920 × 1440"}
 for (p, nombre), b in sorted(datos.items()):
     if p != "presentar" or b.get("error_occurred"):
         continue
-    partes = nombre.split("/")
-    if partes[0] == "Presentar":
-        fila("Compose and present one frame, %s (CPU of the process)" % nombres.get(partes[1].split(":")[1], partes[1]),
-             cifra(b.get("cpu_proceso_ms"), "{:.3f}", " ms"), "< 0.5 ms in 640 × 480")
-    elif partes[0] == "Componer":
-        fila("Compose alone, %s" % nombres.get(partes[1].split(":")[1], partes[1]), cifra(b.get("cpu_time"), "{:.3f}", " " + b.get("time_unit", "")), "—")
-v = busca("presentar", "Fundido", "cpu_pct")
-fila("A whole palette fade: share of a core", cifra(v, unidad=" %"), "< 30 %", juzga(v, lambda x: x < 30))
+    partes = dict(x.split(":", 1) for x in nombre.split("/")[1:] if ":" in x)
+    modo = nombres.get(partes.get("modo"), partes.get("modo"))
+    if nombre.startswith("Presentar/"):
+        v = b.get("cpu_proceso_ms")
+        if partes.get("cambio") == "0":
+            fila("Compose and present a frame of play, %s in a %s window (CPU of the process)" % (modo, ventanas.get(partes.get("veces"))),
+                 cifra(v, "{:.3f}", " ms"), "≤ 0.3 ms", juzga(v, lambda x: x <= 0.3))
+        else:
+            fila("Compose and present a frame changed whole, %s in a %s window (CPU of the process)" % (modo, ventanas.get(partes.get("veces"))),
+                 cifra(v, "{:.3f}", " ms"), "none set: noted")
+    elif nombre.startswith("Componer/"):
+        fila("Compose alone, %s" % modo, cifra(b.get("cpu_time"), "{:.3f}", " " + b.get("time_unit", "")), "—")
+for n in (1, 3):
+    v = busca("presentar", "Fundido/veces:%d/" % n, "cpu_pct")
+    fila("A whole palette fade in a %s window: share of a core" % ventanas[str(n)], cifra(v, unidad=" %"), "≤ 15 % at 1920 × 1440",
+         juzga(v, lambda x: x <= 15))
 v = busca("raster", "Raster", "cuadros_bien_pct")
 fila("The ending's raster: frames with every row on its line", cifra(v, unidad=" %"), "≥ 99 %", juzga(v, lambda x: x >= 99))
 m = busca("raster", "Raster", "retrazado_medio_ms")

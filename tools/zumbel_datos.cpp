@@ -6,6 +6,7 @@
 //   zumbel_datos vistas <carpeta_fuentes> <carpeta_salida>
 //   zumbel_datos partidas <carpeta_fuentes> <fichero_tabla | ->
 //   zumbel_datos iconos <carpeta_salida>
+//   zumbel_datos ajustes <carpeta_raiz>
 //
 // The same sources give the same bytes on every run and every machine.
 #include <cstdio>
@@ -124,13 +125,18 @@ int main(int argc, char** argv) {
     datos::haz_iconos(argv[2]);
     return 0;
   }
+  if (argc == 3 && std::strcmp(argv[1], "ajustes") == 0) {
+    datos::haz_ajustes(argv[2]);
+    return 0;
+  }
   if (argc != 4 || (std::strcmp(argv[1], "datos") != 0 && std::strcmp(argv[1], "vistas") != 0 &&
                     std::strcmp(argv[1], "partidas") != 0)) {
     std::fprintf(stderr,
                  "uso: zumbel_datos datos <carpeta_fuentes> <carpeta_salida>\n"
                  "     zumbel_datos vistas <carpeta_fuentes> <carpeta_salida>\n"
                  "     zumbel_datos partidas <carpeta_fuentes> <fichero_tabla | ->\n"
-                 "     zumbel_datos iconos <carpeta_salida>\n");
+                 "     zumbel_datos iconos <carpeta_salida>\n"
+                 "     zumbel_datos ajustes <carpeta_raiz>\n");
     return 1;
   }
   if (std::strcmp(argv[1], "partidas") == 0) return haz_partidas(argv[2], argv[3]);

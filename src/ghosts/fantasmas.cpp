@@ -7,6 +7,7 @@
 
 #include "platform/azar.h"
 #include "platform/consola.h"
+#include "platform/ficheros.h"
 #include "platform/graficos.h"
 
 namespace zumbel {
@@ -21,24 +22,23 @@ constexpr long LARGO_MINIMO = 10L * BYTES_FANTASMA;  // nine ghosts and the scar
 
 // Opens the file as every load does; one too short for its ten records is
 // refused like a missing one, so no picture is ever half read.
-std::FILE* abre_fichero() {
+pc::ARCHIVO* abre_fichero() {
   CADENA nombfich = "zumbel2.dat";
-  std::FILE* f = std::fopen(nombfich, "rb");
+  pc::ARCHIVO* f = pc::abre_archivo(nombfich);
   if (!f) error_de_apertura();
-  bool entero = std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) >= LARGO_MINIMO;
-  if (!entero) {
-    std::fclose(f);
+  if (pc::largo_archivo(f) < LARGO_MINIMO) {
+    pc::cierra_archivo(f);
     error_de_apertura();
   }
   return f;
 }
 
 // Record `a` into `b`: 16-bit little-endian palette indices, row by row.
-void lee_registro(std::FILE* f, int a, BITMAP_FANTASMA& b) {
+void lee_registro(pc::ARCHIVO* f, int a, BITMAP_FANTASMA& b) {
   unsigned char bytes[BYTES_FANTASMA];
-  bool leido = std::fseek(f, static_cast<long>(a) * BYTES_FANTASMA, SEEK_SET) == 0 &&
-               std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes;
-  std::fclose(f);
+  bool leido = pc::situa_archivo(f, static_cast<long>(a) * BYTES_FANTASMA) &&
+               pc::lee_archivo(f, bytes, sizeof bytes) == sizeof bytes;
+  pc::cierra_archivo(f);
   if (!leido) error_de_apertura();
   for (int i = 0; i < 18; ++i)
     for (int j = 0; j < 18; ++j) {
@@ -52,7 +52,7 @@ void lee_registro(std::FILE* f, int a, BITMAP_FANTASMA& b) {
 void carga_fantasmas(VECT_BITMAP& vbf) {
   int v[4] = {-1, -1, -1, -1};
   for (int n = 0; n < 4; ++n) {
-    std::FILE* f = abre_fichero();
+    pc::ARCHIVO* f = abre_fichero();
     int a;
     do { a = static_cast<int>(static_cast<std::int32_t>(pc::rand()) * 9 / 32768); } while (esta_dentro(v, a) == CIERTO);
     lee_registro(f, a, vbf[n]);

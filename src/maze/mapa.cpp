@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/consola.h"
+#include "platform/ficheros.h"
 
 namespace zumbel {
 
@@ -17,12 +18,12 @@ namespace {
 void cargar_mapa(MAPA& map, int fase) {
   CADENA archivo;
   std::snprintf(archivo, sizeof archivo, "zumbel%d.dat", 0);
-  std::FILE* f = std::fopen(archivo, "rb");
+  pc::ARCHIVO* f = pc::abre_archivo(archivo);
   if (!f) error_de_carga();
   unsigned char registro[BYTES_MAPA];
-  bool leido = fase >= 0 && fase < NUM_FASES && std::fseek(f, static_cast<long>(fase) * BYTES_MAPA, SEEK_SET) == 0 &&
-               std::fread(registro, 1, sizeof registro, f) == sizeof registro;
-  std::fclose(f);
+  bool leido = fase >= 0 && fase < NUM_FASES && pc::situa_archivo(f, static_cast<long>(fase) * BYTES_MAPA) &&
+               pc::lee_archivo(f, registro, sizeof registro) == sizeof registro;
+  pc::cierra_archivo(f);
   if (!leido) error_de_carga();
   // Cells are 16-bit little-endian; a value that is none of the four cells
   // means a damaged file, and is refused like a short one.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "comun/modos.h"
+#include "platform/ficheros.h"
 #include "platform/graficos.h"
 
 namespace zumbel {
@@ -46,13 +47,13 @@ void inicializa_textura(BITMAP_TEX& p) {
 void carga_textura(BITMAP_TEX& b, const char* nf, int indice) {
   inicializa_textura(b);
   if (indice < 0) return;
-  std::FILE* f = std::fopen(nf, "rb");
+  pc::ARCHIVO* f = pc::abre_archivo(nf);
   if (!f) return;
   // Read into a byte buffer and assemble the 16-bit values: the file is
   // little-endian whatever the machine; a short record keeps its zeros.
   unsigned char datos[BYTES_TEXTURA] = {};
-  if (std::fseek(f, static_cast<long>(indice) * BYTES_TEXTURA, SEEK_SET) == 0) {
-    std::size_t leidos = std::fread(datos, 1, sizeof datos, f);
+  if (pc::situa_archivo(f, static_cast<long>(indice) * BYTES_TEXTURA)) {
+    std::size_t leidos = pc::lee_archivo(f, datos, sizeof datos);
     if (leidos == sizeof datos) {
       for (int i = 0; i < 19; ++i)
         for (int j = 0; j < 19; ++j) {
@@ -61,7 +62,7 @@ void carga_textura(BITMAP_TEX& b, const char* nf, int indice) {
         }
     }
   }
-  std::fclose(f);
+  pc::cierra_archivo(f);
 }
 
 void dibuja_textura(int x, int y, const BITMAP_TEX& bm) {

@@ -9,6 +9,7 @@
 
 #include "comun/modos.h"
 #include "platform/consola.h"
+#include "platform/ficheros.h"
 #include "platform/graficos.h"
 #include "platform/teclado.h"
 #include "platform/video.h"
@@ -43,7 +44,7 @@ void final() {
 }
 
 void decodifica(int clave) {
-  std::FILE* f = std::fopen("zumbel8.dat", "rb");
+  pc::ARCHIVO* f = pc::abre_archivo("zumbel8.dat");
   if (f == nullptr) {
     pc::printf("\nFallo en decodificaci\xA2n.");
     return;
@@ -55,11 +56,11 @@ void decodifica(int clave) {
   int lineas = 0;
   do {
     inicializa_linea(l);
-    leidos = std::fread(l, 1, LARGO_LINEA, f);
+    leidos = pc::lee_archivo(f, l, LARGO_LINEA);
     decodifica_linea(l, clave);
     imprime_linea(l);
   } while (leidos == LARGO_LINEA && ++lineas < LINEAS_FINAL);
-  std::fclose(f);
+  pc::cierra_archivo(f);
 }
 
 void inicializa_linea(LINEA& l) { std::memset(l, 0, sizeof(LINEA)); }

@@ -3,6 +3,7 @@
 #include "show/pcx.h"
 
 #include "comun/modos.h"
+#include "platform/ficheros.h"
 #include "platform/reloj.h"
 #include "platform/teclado.h"
 #include "platform/video.h"
@@ -21,8 +22,8 @@ constexpr int PASOS = 1000;
 // The next byte, or -1 at the end.
 int lee_byte(ORIGEN_PCX& o) {
   if (o.fichero != nullptr) {
-    int c = std::fgetc(o.fichero);
-    if (c == EOF) return -1;
+    int c = pc::lee_byte_archivo(o.fichero);
+    if (c < 0) return -1;
     ++o.posicion;
     return c;
   }
@@ -33,7 +34,7 @@ int lee_byte(ORIGEN_PCX& o) {
 // Up to n bytes into destino; how many there were.
 std::size_t lee_bytes(ORIGEN_PCX& o, unsigned char* destino, std::size_t n) {
   if (o.fichero != nullptr) {
-    std::size_t leidos = std::fread(destino, 1, n, o.fichero);
+    std::size_t leidos = pc::lee_archivo(o.fichero, destino, n);
     o.posicion += leidos;
     return leidos;
   }
@@ -46,7 +47,7 @@ std::size_t lee_bytes(ORIGEN_PCX& o, unsigned char* destino, std::size_t n) {
 
 void situa(ORIGEN_PCX& o, std::size_t pos) {
   if (o.fichero != nullptr) {
-    if (std::fseek(o.fichero, static_cast<long>(pos), SEEK_SET) == 0) o.posicion = pos;
+    if (pc::situa_archivo(o.fichero, static_cast<long>(pos))) o.posicion = pos;
     return;
   }
   o.posicion = pos;
@@ -55,9 +56,7 @@ void situa(ORIGEN_PCX& o, std::size_t pos) {
 // The whole length, or 0 when a file cannot tell it.
 std::size_t longitud(ORIGEN_PCX& o) {
   if (o.fichero == nullptr) return o.tamanyo;
-  if (std::fseek(o.fichero, 0, SEEK_END) != 0) return 0;
-  long largo = std::ftell(o.fichero);
-  return largo < 0 ? 0 : static_cast<std::size_t>(largo);
+  return static_cast<std::size_t>(pc::largo_archivo(o.fichero));
 }
 
 // A 16-bit little-endian field as the signed integer it was written as.
@@ -122,7 +121,7 @@ void fundido_descendente(const PALETA& p) {
   for (int i = PASOS; i >= 0; --i) carga_paso(p, i);
 }
 
-ORIGEN_PCX origen_fichero(std::FILE* f) { return {f, nullptr, 0, 0}; }
+ORIGEN_PCX origen_fichero(pc::ARCHIVO* f) { return {f, nullptr, 0, 0}; }
 
 ORIGEN_PCX origen_memoria(const unsigned char* bytes, std::size_t tamanyo) {
   return {nullptr, bytes, bytes != nullptr ? tamanyo : 0, 0};
@@ -201,7 +200,7 @@ void lee_pcx_en_memoria(const unsigned char* bytes, std::size_t tamanyo, PCX_LEI
 void pcx(const char* nombpcx, LOGICO t) {
   PALETA paleta_n;
   for (COLOR& c : paleta_n) c = {0, 0, 0};
-  std::FILE* f = nombpcx != nullptr ? std::fopen(nombpcx, "rb") : nullptr;
+  pc::ARCHIVO* f = nombpcx != nullptr ? pc::abre_archivo(nombpcx) : nullptr;
   PCX_LEIDO r{};
   ORIGEN_PCX o = origen_fichero(f);
   if (f != nullptr) lee_cabecera_pcx(o, r);
@@ -223,7 +222,7 @@ void pcx(const char* nombpcx, LOGICO t) {
     }
     fundido_descendente(r.paleta);
   }
-  std::fclose(f);
+  pc::cierra_archivo(f);
 }
 
 void keldo() {

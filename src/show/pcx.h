@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
+#include "platform/ficheros.h"
 #include "tipos.h"
 
 namespace zumbel {
@@ -28,12 +28,12 @@ void keldo();
 // Where a picture's bytes come from: an open file, or bytes in memory
 // when `fichero` is nullptr. Reads never go past either's end.
 struct ORIGEN_PCX {
-  std::FILE* fichero;
+  pc::ARCHIVO* fichero;
   const unsigned char* bytes;
   std::size_t tamanyo;  // of `bytes`
   std::size_t posicion;
 };
-ORIGEN_PCX origen_fichero(std::FILE* f);
+ORIGEN_PCX origen_fichero(pc::ARCHIVO* f);
 ORIGEN_PCX origen_memoria(const unsigned char* bytes, std::size_t tamanyo);
 
 // What reading a picture found.

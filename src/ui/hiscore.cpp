@@ -1,10 +1,5 @@
 #include "ui/hiscore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +9,7 @@
 #include "comun/modos.h"
 #include "platform/ajustes.h"
 #include "platform/consola.h"
+#include "platform/ficheros.h"
 #include "platform/graficos.h"
 #include "platform/reloj.h"
 #include "platform/teclado.h"
@@ -26,10 +22,8 @@ VECT_HISCORE vector_hiscores = {};
 namespace {
 
 constexpr char FICHERO[] = "zumbel3.dat";
-// The new table is written here first, beside the table, and renamed over
-// it only once it is safely on disk.
-constexpr char TEMPORAL[] = "zumbel3.tmp";
 constexpr int BYTES_ENTRADA = 10;
+constexpr int BYTES_TABLA = 10 * BYTES_ENTRADA;
 
 // The table's file, in the folder the player's settings name for it (the
 // one the game runs in by default).
@@ -37,10 +31,33 @@ std::string fichero_tabla() {
   const std::string& carpeta = pc::ajustes().carpeta_salon;
   return carpeta == "." ? std::string(FICHERO) : carpeta + "/" + FICHERO;
 }
-constexpr int BYTES_TABLA = 10 * BYTES_ENTRADA;
+
+// The names this program entered since it last read or saved the table:
+// another copy of the game may have saved its own meanwhile, so each save
+// ranks these into the table it finds on disk. Ten at most can still
+// enter, so the one that would rank last makes room.
+HISCORE pendientes[10];
+int cuantos_pendientes = 0;
+
+// The name being typed, and its entry among those: a close while it is
+// typed saves the letters typed so far.
+int pendiente_tecleado = -1;
+const char* nombre_tecleado = nullptr;
+
+int anota_pendiente(const HISCORE& h) {
+  if (cuantos_pendientes == 10) {
+    int peor = 0;
+    for (int i = 1; i < 10; ++i)
+      if (pendientes[i].puntos < pendientes[peor].puntos) peor = i;
+    for (int i = peor; i < 9; ++i) pendientes[i] = pendientes[i + 1];
+    --cuantos_pendientes;
+  }
+  pendientes[cuantos_pendientes] = h;
+  return cuantos_pendientes++;
+}
 
 // On disk an entry is the six name bytes, then the points little-endian.
-void a_bytes(const VECT_HISCORE& v, unsigned char (&b)[BYTES_TABLA]) {
+void a_bytes(const VECT_HISCORE& v, unsigned char* b) {
   for (int i = 0; i < 10; ++i) {
     unsigned char* e = b + BYTES_ENTRADA * i;
     std::memcpy(e, v[i].nombre, sizeof(CADHIS));
@@ -49,7 +66,7 @@ void a_bytes(const VECT_HISCORE& v, unsigned char (&b)[BYTES_TABLA]) {
   }
 }
 
-void de_bytes(const unsigned char (&b)[BYTES_TABLA], VECT_HISCORE& v) {
+void de_bytes(const unsigned char* b, VECT_HISCORE& v) {
   for (int i = 0; i < 10; ++i) {
     const unsigned char* e = b + BYTES_ENTRADA * i;
     std::memcpy(v[i].nombre, e, sizeof(CADHIS));
@@ -59,6 +76,19 @@ void de_bytes(const unsigned char (&b)[BYTES_TABLA], VECT_HISCORE& v) {
   }
 }
 
+// Where a score enters the table: above every equal one; 10 when it does
+// not enter.
+int puesto_de(const VECT_HISCORE& v, std::int32_t puntos) {
+  int i = 0;
+  while (i < 10 && v[i].puntos > puntos) ++i;
+  return i;
+}
+
+void inserta(VECT_HISCORE& v, int i, const HISCORE& h) {
+  for (int j = 9; j > i; --j) v[j] = v[j - 1];
+  v[i] = h;
+}
+
 [[noreturn]] void falla_carga() { pc::sal_con_error("\nError en apertura de ZUMBEL3.DAT"); }
 
 [[noreturn]] void falla_salvado() {
@@ -66,156 +96,76 @@ void de_bytes(const unsigned char (&b)[BYTES_TABLA], VECT_HISCORE& v) {
   std::exit(1);
 }
 
-// The file a name finally stands for: a symbolic link is followed to what
-// it points to, so the table is kept there and the link stays a link.
-bool sigue_enlaces(const std::string& nombre, std::string& destino) {
-  destino = nombre;
-  for (int vueltas = 0; vueltas < 40; ++vueltas) {
-    struct stat st {};
-    if (::lstat(destino.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    char enlace[4096];
-    ssize_t largo = ::readlink(destino.c_str(), enlace, sizeof enlace - 1);
-    if (largo <= 0) return false;
-    std::string apunta(enlace, static_cast<std::size_t>(largo));
-    const std::size_t barra = destino.rfind('/');
-    if (apunta[0] != '/' && barra != std::string::npos) apunta = destino.substr(0, barra + 1) + apunta;
-    destino = apunta;
-  }
-  return false;  // a loop of links
-}
+struct MEZCLA {
+  const VECT_HISCORE* propia;  // the table as this program holds it
+  VECT_HISCORE resultado;      // the table saved
+};
 
-std::string carpeta_de(const std::string& fichero) {
-  const std::size_t barra = fichero.rfind('/');
-  if (barra == std::string::npos) return ".";
-  return barra == 0 ? "/" : fichero.substr(0, barra);
-}
-
-// Whether fopen(nombre, "wb") would open the table, without emptying it.
-// Only a plain file can be replaced by another: a directory, a pipe or a
-// device in the table's place is not the table.
-bool se_puede_escribir(const std::string& nombre, const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) return false;
-  int fd = ::open(nombre.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
-
-mode_t mascara_de_creacion() {
-  const mode_t mascara = ::umask(0);
-  ::umask(mascara);
-  return mascara;
-}
-
-// A new, empty file of our own beside the table. It is never something
-// that stood there already: the create is exclusive and follows no link,
-// so a link, a pipe or a device under the name is never opened. A plain
-// file left by a save cut short is removed; anything else under the name
-// is left alone and a name of our own taken instead.
-int crea_temporal(const std::string& carpeta, std::string& temporal) {
-  constexpr int BANDERAS = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-  temporal = carpeta + "/" + TEMPORAL;
-  int fd = ::open(temporal.c_str(), BANDERAS, 0600);
-  if (fd >= 0 || errno != EEXIST) return fd;
-  struct stat st {};
-  if (::lstat(temporal.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(temporal.c_str()) == 0) {
-    fd = ::open(temporal.c_str(), BANDERAS, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  std::string plantilla = temporal + ".XXXXXX";
-  fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
-  if (fd >= 0) temporal = plantilla;
-  return fd;
-}
-
-// Writes the table whole, gives the file its mode and makes sure it has
-// reached the disk; false when any step fails. Closes fd.
-bool escribe_todo(int fd, const unsigned char* b, std::size_t cuantos, mode_t modo) {
-  bool bien = true;
-  while (bien && cuantos > 0) {
-    ssize_t n = ::write(fd, b, cuantos);
-    if (n < 0 && errno == EINTR) continue;
-    bien = n > 0;
-    if (bien) {
-      b += n;
-      cuantos -= static_cast<std::size_t>(n);
+// The table found on disk with this program's names ranked into it, in
+// the order they were entered, as each was ranked when it was entered.
+// With no table on disk, this program's own.
+void mezcla(unsigned char* bloque, bool hay, void* dato) {
+  MEZCLA& m = *static_cast<MEZCLA*>(dato);
+  if (pendiente_tecleado >= 0) std::memcpy(pendientes[pendiente_tecleado].nombre, nombre_tecleado, sizeof(CADHIS));
+  if (!hay) {
+    std::memcpy(m.resultado, *m.propia, sizeof(VECT_HISCORE));
+  } else {
+    de_bytes(bloque, m.resultado);
+    for (int k = 0; k < cuantos_pendientes; ++k) {
+      const int i = puesto_de(m.resultado, pendientes[k].puntos);
+      if (i < 10) inserta(m.resultado, i, pendientes[k]);
     }
   }
-  bien = bien && ::fchmod(fd, modo) == 0;
-  bien = bien && ::fsync(fd) == 0;
-  bien = ::close(fd) == 0 && bien;
-  return bien;
+  a_bytes(m.resultado, bloque);
+}
+
+// Saves the table merged with what is on disk: false when it failed, the
+// old file whole, the names kept for the next save.
+bool guarda_hiscore(const VECT_HISCORE& vector, VECT_HISCORE& guardada) {
+  unsigned char b[BYTES_TABLA];
+  MEZCLA m{&vector, {}};
+  if (!pc::actualiza_archivo(fichero_tabla().c_str(), "salon", b, sizeof b, mezcla, &m)) return false;
+  cuantos_pendientes = 0;
+  std::memcpy(guardada, m.resultado, sizeof(VECT_HISCORE));
+  return true;
 }
 
 }  // namespace
 
 void carga_hiscore(VECT_HISCORE& vector) {
-  std::FILE* f = std::fopen(fichero_tabla().c_str(), "rb");
+  pc::ARCHIVO* f = pc::abre_archivo(fichero_tabla().c_str());
   if (!f) falla_carga();
   unsigned char b[BYTES_TABLA];
-  bool completo = std::fread(b, 1, BYTES_TABLA, f) == BYTES_TABLA;
-  std::fclose(f);
+  bool completo = pc::lee_archivo(f, b, BYTES_TABLA) == BYTES_TABLA;
+  pc::cierra_archivo(f);
   // A short table is as good as none: half a table would mix old entries
   // with whatever memory held.
   if (!completo) falla_carga();
   de_bytes(b, vector);
+  cuantos_pendientes = 0;
 }
-
-namespace {
-
-// The same save, for a name just entered: false when it failed, the old
-// file whole, and the program goes on.
-bool guarda_hiscore(const VECT_HISCORE& vector) {
-  unsigned char b[BYTES_TABLA];
-  a_bytes(vector, b);
-  std::string destino;
-  if (!sigue_enlaces(fichero_tabla(), destino)) return false;
-  // The table's place as fopen("wb") would find it: a table that could
-  // not be opened for writing is not replaced, and a new one keeps the
-  // old one's mode.
-  struct stat viejo {};
-  bool hay_viejo = ::stat(destino.c_str(), &viejo) == 0;
-  if (!hay_viejo && errno != ENOENT) return false;
-  if (hay_viejo && !se_puede_escribir(destino, viejo)) return false;
-  const std::string carpeta = carpeta_de(destino);
-  std::string temporal;
-  int fd = crea_temporal(carpeta, temporal);
-  if (fd < 0) return false;
-  const mode_t modo = hay_viejo ? (viejo.st_mode & 07777) : (0666 & ~mascara_de_creacion());
-  if (hay_viejo && (viejo.st_uid != ::geteuid() || viejo.st_gid != ::getegid())) {
-    int dueno = ::fchown(fd, viejo.st_uid, viejo.st_gid);  // kept where we may
-    (void)dueno;
-  }
-  if (!escribe_todo(fd, b, BYTES_TABLA, modo) || ::rename(temporal.c_str(), destino.c_str()) != 0) {
-    ::unlink(temporal.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with the folder's own entry.
-  int dir = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
-}  // namespace
 
 void salva_hiscore(const VECT_HISCORE& vector) {
-  if (!guarda_hiscore(vector)) falla_salvado();
+  VECT_HISCORE guardada;
+  if (!guarda_hiscore(vector, guardada)) falla_salvado();
 }
 
 LOGICO actualiza_hiscore(VECT_HISCORE& vector, long puntos) {
   const auto nuevos = static_cast<std::int32_t>(puntos);
-  int i = 0;
-  while (i < 10 && vector[i].puntos > nuevos) ++i;
+  const int i = puesto_de(vector, nuevos);
   if (i == 10) return FALSO;
   for (int j = 9; j > i; --j) vector[j] = vector[j - 1];
   vector[i].puntos = nuevos;
+  std::memset(vector[i].nombre, 0, sizeof(CADHIS));
+  pendiente_tecleado = anota_pendiente(vector[i]);
+  nombre_tecleado = vector[i].nombre;
   lee_nombre(vector[i].nombre);
+  std::memcpy(pendientes[pendiente_tecleado].nombre, vector[i].nombre, sizeof(CADHIS));
+  pendiente_tecleado = -1;
   // Kept on disk at once, so a record outlives a crash or a power cut;
-  // a failure here is told by the save at the exit screen.
-  guarda_hiscore(vector);
+  // a failure here is told by the save at the exit screen. The table shown
+  // next is the one saved, with the names other copies entered meanwhile.
+  guarda_hiscore(vector, vector);
   return CIERTO;
 }
 

@@ -57,7 +57,12 @@ OPCION menu(int botones) {
       o = mouse_pulsado(r.cx + 1, r.dx + 1);
     } else if (pc::kbhit()) {
       o = static_cast<char>(pc::getch());
-      if (o == 0) o = static_cast<char>(pc::getch());
+      // An extended key's second code is a scan code, not a letter (the
+      // Left arrow's is 'K'): the arrows and function keys choose nothing.
+      if (o == 0) {
+        pc::getch();
+        o = '6';
+      }
     }
   }
   raton(2);

@@ -3,6 +3,7 @@
 // unreadable file never stops the start, and the shipped example changes
 // nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -13,21 +14,19 @@
 
 #include "apoyo/carpeta_propia.h"
 #include "platform/ajustes.h"
+#include "platform/ajustes_interno.h"
+#include "platform/ajustes_tabla.h"
 #include "platform/plataforma.h"
 
 namespace {
 
-// Every setting in one line, to compare two sets of settings whole.
+// Every setting in one line, as the file would write it, to compare two
+// sets of settings whole.
 std::string describe(const pc::AJUSTES& a) {
-  std::ostringstream s;
-  s << a.escala << ' ' << a.ancho << 'x' << a.alto << ' ' << a.pantalla_completa << ' ' << static_cast<int>(a.escalado)
-    << ' ' << a.recordar_ventana << " teclas";
-  for (const auto& t : a.teclas)
-    for (int p : t) s << ' ' << p;
-  s << " silencio " << a.tecla_silencio << ' ' << a.mando << ' ' << a.zona_muerta << ' ' << a.volumen << ' '
-    << a.silencio << ' ' << a.recordar_silencio << ' ' << a.parar_sin_foco << ' ' << static_cast<int>(a.pc) << ' '
-    << a.carpeta_salon << ' ' << a.carpeta_capturas;
-  return s.str();
+  std::string s;
+  for (const pc::AJUSTE& f : pc::tabla_de_ajustes())
+    s += std::string("[") + f.seccion + "] " + f.clave + " = " + pc::valor_como_texto(f, a) + "\n";
+  return s;
 }
 
 class AJUSTES_LEIDOS : public ::testing::Test {
@@ -87,6 +86,29 @@ TEST_F(AJUSTES_LEIDOS, EachBadLineIsNamedWithItsNumberAndKeepsTheDefault) {
        {":2: the line is too long"},
        [](pc::AJUSTES& a) { a.silencio = true; }},
       {"Garbage", std::string("\x01\x02\xff\xfe basura\n\0\0[pc]\n", 19), {":1: '"}},
+      // Read as written: a NUL byte costs its own line only, a lone CR ends
+      // a line, and a number is judged as written, before it could wrap.
+      {"NulByte",
+       std::string("[sonido]\nvolu\0men = 5\nsilencio = si\nvolumen = x\n", 49),
+       {":2: the line holds a NUL byte; ignored", ":4: [sonido] volumen = 'x'"},
+       [](pc::AJUSTES& a) { a.silencio = true; }},
+      {"CarriageReturnsOnly",
+       "[sonido]\rvolumen = 40\rcolor = 1\r\r[pc]\rsin_foco = sigue",
+       {":3: no setting 'color' in [sonido]"},
+       [](pc::AJUSTES& a) {
+         a.volumen = 40;
+         a.parar_sin_foco = false;
+       }},
+      {"WidthThatWouldWrap", "[pantalla]\nventana = 4294967616x480\n", {":2: [pantalla] ventana = '4294967616x480'"}},
+      {"HeightThatWouldWrap", "[pantalla]\nventana = 640x4294967776\n", {":2: [pantalla] ventana"}},
+      {"VolumeThatWouldWrap", "[sonido]\nvolumen = 4294967346\n", {":2: [sonido] volumen"}},
+      {"ScaleThatWouldWrap", "[pantalla]\nventana = 4294967298\n", {":2: [pantalla] ventana"}},
+      // The main menu's keys are its own.
+      {"MenuExit", "[teclas]\nizquierda = 4\n", {":2: [teclas] izquierda = '4':", "4 chooses SALIR"}},
+      {"MenuNewGame", "[teclas]\narriba = W, 1\n", {"1 chooses PARTIDA NUEVA"}},
+      {"MenuCode", "[teclas]\nabajo = 2\n", {"2 chooses JUGAR FASE"}},
+      {"MenuMakers", "[teclas]\npausa = k\n", {"K shows the makers' screen"}},
+      {"MenuMute", "[teclas]\nsilencio = 3\n", {":2: [teclas] silencio", "3 chooses HALL OF FAME"}},
       {"SeveralInOneFile",
        "\n[sonido]\nvolumen = x\nvolumen = 40\r\nfoo = 1\n[pc]\nmodelo=Pentium/90\n",
        {":3: [sonido] volumen = 'x'", ":5: no setting 'foo' in [sonido]"},
@@ -108,11 +130,20 @@ TEST_F(AJUSTES_LEIDOS, EachBadLineIsNamedWithItsNumberAndKeepsTheDefault) {
 
 TEST_F(AJUSTES_LEIDOS, AFileThatCannotBeReadIsNamedAndTheDefaultsServe) {
   std::filesystem::create_directory("carpeta.ini");
+  ASSERT_EQ(mkfifo("tuberia.ini", 0600), 0);
+  std::ofstream("enorme.ini") << "[sonido]\nvolumen = 5\n" << std::string(100000, ';') << "\n";
   struct CASO {
     std::string fichero, mensaje;
   } const casos[] = {
       {"/no/existe/zumbel.ini", "/no/existe/zumbel.ini: cannot read the settings (No such file"},
       {(carpeta.ruta / "carpeta.ini").string(), "carpeta.ini: cannot read the settings (Is a directory"},
+      // Each of these would hold the start for ever if opened or read as a
+      // file: a FIFO in its opening, the devices in an endless read.
+      {(carpeta.ruta / "tuberia.ini").string(), "tuberia.ini: cannot read the settings (not a regular file)"},
+      {"/dev/zero", "/dev/zero: cannot read the settings (not a regular file)"},
+      {"/dev/full", "/dev/full: cannot read the settings (not a regular file)"},
+      {"/dev/urandom", "/dev/urandom: cannot read the settings (not a regular file)"},
+      {(carpeta.ruta / "enorme.ini").string(), "enorme.ini: cannot read the settings (larger than a settings file"},
   };
   for (const CASO& c : casos) {
     std::string dicho = arranca_con(c.fichero);
@@ -151,6 +182,41 @@ TEST_F(AJUSTES_LEIDOS, EverySettingIsTaken) {
   EXPECT_EQ(a.carpeta_salon, "/tmp/salon");
   EXPECT_EQ(a.carpeta_capturas, "fotos");
   EXPECT_EQ(a.carpeta, carpeta.ruta.string());
+}
+
+// What a recording carries: every value written as text and set back over
+// the defaults gives the same settings; a setting or value the file could
+// not hold is refused, and the settings stay as they were.
+TEST_F(AJUSTES_LEIDOS, SettingsWrittenAsTextAreSetBackAsTheyWere) {
+  arranca_con_texto(
+      "[pantalla]\nventana = 1024x768\ncompleta = si\nescalado = entero\n[teclas]\narriba = W, Keypad8\n"
+      "pausa = RCtrl\nsilencio =\n[mando]\nzona_muerta = 40\n[pc]\nmodelo = pentium/90\nsin_foco = sigue\n"
+      "[ficheros]\nsalon = /tmp/otra\n");
+  const std::string leidos = describe(pc::ajustes());
+  const std::vector<pc::interno::AJUSTE_ESCRITO> escritos = pc::interno::ajustes_escritos(false);
+  ASSERT_EQ(escritos.size(), pc::tabla_de_ajustes().size());
+  EXPECT_TRUE(pc::interno::ajustes_escritos(true).empty()) << "no setting changes what a recording replays yet";
+  arranca_con("");
+  ASSERT_NE(describe(pc::ajustes()), leidos);
+  std::string por_que;
+  for (const pc::interno::AJUSTE_ESCRITO& e : escritos)
+    EXPECT_TRUE(pc::interno::pon_ajuste(e, por_que))
+        << e.seccion << ' ' << e.clave << " = " << e.valor << ": " << por_que;
+  EXPECT_EQ(describe(pc::ajustes()), leidos);
+
+  struct CASO {
+    pc::interno::AJUSTE_ESCRITO ajuste;
+    const char* por_que;
+  } const malos[] = {
+      {{"sonido", "volumen", "101"}, "[sonido] volumen = '101': wants a whole number from 0 to 100"},
+      {{"pc", "modelo", "8086"}, "wants '386DX/25', '486DX/33', '486DX2/66' or 'Pentium/90'"},
+      {{"sonido", "eco", "si"}, "no setting 'eco' in [sonido]"},
+  };
+  for (const CASO& c : malos) {
+    EXPECT_FALSE(pc::interno::pon_ajuste(c.ajuste, por_que));
+    EXPECT_NE(por_que.find(c.por_que), std::string::npos) << por_que;
+    EXPECT_EQ(describe(pc::ajustes()), leidos);
+  }
 }
 
 TEST_F(AJUSTES_LEIDOS, TheShippedExampleIsReadSilentlyAndChangesNothing) {

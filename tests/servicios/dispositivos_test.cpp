@@ -48,6 +48,64 @@ TEST_F(DISPOSITIVOS, FunctionThreeReportsButtonsAndPositionClampedToTheScreen) {
   EXPECT_EQ(r.dx, 0);
 }
 
+// What arrives between two reads of the buttons, and what the next reads
+// report: each change of the buttons is reported once, in order.
+TEST_F(DISPOSITIVOS, EveryChangeOfTheButtonsIsReportedAtLeastOnce) {
+  struct LLEGADA {
+    int x, y, botones;
+  };
+  struct CASO {
+    const char* caso;
+    int antes;  // buttons held and read before
+    std::vector<LLEGADA> llegan;
+    std::vector<LLEGADA> leidos;
+  };
+  const CASO casos[] = {
+      {"press and release", 0, {{10, 10, 1}, {10, 10, 0}}, {{10, 10, 1}, {10, 10, 0}, {10, 10, 0}}},
+      {"release and press", 1, {{10, 10, 0}, {10, 10, 1}}, {{10, 10, 0}, {10, 10, 1}, {10, 10, 1}}},
+      {"the press keeps its place", 0, {{10, 10, 1}, {10, 10, 0}, {90, 80, 0}}, {{10, 10, 1}, {90, 80, 0}}},
+      {"moves alone go through", 0, {{10, 10, 0}, {20, 30, 0}}, {{20, 30, 0}, {20, 30, 0}}},
+      {"a press held", 0, {{10, 10, 1}, {40, 40, 1}}, {{40, 40, 1}, {40, 40, 1}}},
+      {"right button tapped while the left is held", 1, {{10, 10, 3}, {10, 10, 1}}, {{10, 10, 3}, {10, 10, 1}}},
+      {"two clicks before a read: the last state waits",
+       0,
+       {{10, 10, 1}, {10, 10, 0}, {10, 10, 1}, {10, 10, 0}},
+       {{10, 10, 1}, {10, 10, 0}, {10, 10, 0}}},
+  };
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.caso);
+    pc::prueba::raton(0, 0, k.antes);
+    EXPECT_EQ(raton(3).bx, k.antes);
+    for (const LLEGADA& l : k.llegan) pc::prueba::raton(l.x, l.y, l.botones);
+    for (const LLEGADA& l : k.leidos) {
+      pc::REGS_RATON r = raton(3);
+      EXPECT_EQ(r.bx, l.botones);
+      EXPECT_EQ(r.cx, l.x);
+      EXPECT_EQ(r.dx, l.y);
+    }
+  }
+}
+
+TEST_F(DISPOSITIVOS, AnUnreadPressSurvivesTheProgramPuttingThePointer) {
+  raton(3);
+  pc::prueba::raton(10, 10, 1);
+  pc::prueba::raton(10, 10, 0);
+  raton(4, 320, 255);
+  pc::REGS_RATON r = raton(3);
+  EXPECT_EQ(r.bx, 1);
+  EXPECT_EQ(r.cx, 320);
+  EXPECT_EQ(raton(3).bx, 0);
+  raton(0);
+  pc::prueba::raton(10, 10, 1);
+  pc::prueba::raton(10, 10, 0);
+  raton(0);
+  r = raton(3);
+  EXPECT_EQ(r.bx, 1);
+  EXPECT_EQ(r.cx, 320);
+  EXPECT_EQ(r.dx, 240);
+  EXPECT_EQ(raton(3).bx, 0);
+}
+
 TEST_F(DISPOSITIVOS, WithNoMouseThereAreNoButtons) {
   pc::prueba::raton_presente(false);
   raton(4, 100, 100);

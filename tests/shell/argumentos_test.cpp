@@ -1,5 +1,6 @@
 // The command line: which switches are accepted and what each asks for.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -111,9 +112,11 @@ TEST(ARRANQUE, ABrokenSettingsFileChangesNothingButWhatItSaysOnStandardError) {
       << "[pantalla]\nventana = grande\n\x01\xff\xfe\n[pc]\nmodelo = Z80\n[teclas]\narriba = Nada\nfoo = 1\n";
   // Each run is left in the menu by a termination signal: out through the
   // exit screen, as a player closing the window.
-  auto corre = [&](const std::string& ajustes) {
+  // `registro`: how the log is asked for, before the program's name.
+  auto corre = [&](const std::string& ajustes, const std::string& registro) {
     const std::string orden =
-        "cd '" + carpeta.string() + "'; ZUMBEL_SIN_PANTALLA=1 ZUMBEL_AJUSTES='" + ajustes + "' '" + ZUMBEL_PROGRAMA +
+        "cd '" + carpeta.string() + "'; XDG_STATE_HOME='" + carpeta.string() + "/estado' " + registro +
+        " ZUMBEL_SIN_PANTALLA=1 ZUMBEL_AJUSTES='" + ajustes + "' '" + ZUMBEL_PROGRAMA +
         "' /NOINTRO </dev/null >salida.txt 2>errores.txt & "
         // once the calibration's forty dots are out and the menu is up
         "n=0; until grep -q '[.]\\{40\\}' salida.txt || [ $n -ge 600 ]; do sleep 0.1; n=$((n+1)); done; "
@@ -124,8 +127,15 @@ TEST(ARRANQUE, ABrokenSettingsFileChangesNothingButWhatItSaysOnStandardError) {
                       std::string((std::istreambuf_iterator<char>(salida)), {}),
                       std::string((std::istreambuf_iterator<char>(errores)), {})};
   };
-  auto [estado_sin, salida_sin, errores_sin] = corre("");
-  auto [estado_roto, salida_roto, errores_roto] = corre((carpeta / "roto.ini").string());
+  // The first as the test command runs it, with no log; the second as
+  // from the desktop, where the log is what the player can read.
+  auto [estado_sin, salida_sin, errores_sin] = corre("", "ZUMBEL_REGISTRO=");
+  EXPECT_FALSE(fs::exists(carpeta / "estado"));
+  auto [estado_roto, salida_roto, errores_roto] = corre((carpeta / "roto.ini").string(), "env -u ZUMBEL_REGISTRO");
+  std::ifstream log(carpeta / "estado/zumbel/zumbel.log", std::ios::binary);
+  const std::string registrado((std::istreambuf_iterator<char>(log)), {});
+  ASSERT_GT(registrado.size(), errores_roto.size());
+  EXPECT_EQ(registrado.substr(registrado.size() - errores_roto.size()), errores_roto) << registrado;
   EXPECT_EQ(estado_roto, estado_sin);
   EXPECT_EQ(estado_sin, 0) << "both left through the exit screen";
   EXPECT_EQ(salida_roto, salida_sin);
@@ -134,6 +144,18 @@ TEST(ARRANQUE, ABrokenSettingsFileChangesNothingButWhatItSaysOnStandardError) {
                             "roto.ini:7: [teclas] arriba", "roto.ini:8: no setting 'foo'"})
     EXPECT_NE(errores_roto.find(linea), std::string::npos) << linea << " in:\n" << errores_roto;
   EXPECT_EQ(errores_sin.find("ZUM-BEL: "), std::string::npos) << errores_sin;
+
+  // Named files that are no settings file at all, which would block the
+  // start in their opening or reading: refused, and the game plays on.
+  const std::string fifo = (carpeta / "tuberia.ini").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& raro : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(raro);
+    auto [estado, salida, errores] = corre(raro, "ZUMBEL_REGISTRO=");
+    EXPECT_EQ(estado, 0);
+    EXPECT_EQ(salida, salida_sin);
+    EXPECT_NE(errores.find(raro + ": cannot read the settings (not a regular file)"), std::string::npos) << errores;
+  }
   fs::remove_all(carpeta);
 }
 

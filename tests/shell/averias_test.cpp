@@ -133,7 +133,20 @@ std::string mensaje_de(const std::string& consola) {
   return "";
 }
 
-enum class AVERIA { FALTA, VACIO, CORTO, LARGO, DIEZ_MEGAS, CARPETA, CEROS_SIN_FIN, ILEGIBLE, AL_AZAR };
+enum class AVERIA {
+  FALTA,
+  VACIO,
+  CORTO,
+  LARGO,
+  DIEZ_MEGAS,
+  CARPETA,
+  CEROS_SIN_FIN,
+  ILEGIBLE,
+  AL_AZAR,
+  TUBERIA,
+  AZAR_SIN_FIN,
+  LLENO
+};
 const char* nombre_de(AVERIA a) {
   switch (a) {
     case AVERIA::FALTA: return "missing";
@@ -145,6 +158,9 @@ const char* nombre_de(AVERIA a) {
     case AVERIA::CEROS_SIN_FIN: return "a link to /dev/zero";
     case AVERIA::ILEGIBLE: return "unreadable (0000)";
     case AVERIA::AL_AZAR: return "random bytes";
+    case AVERIA::TUBERIA: return "a FIFO";
+    case AVERIA::AZAR_SIN_FIN: return "a link to /dev/urandom";
+    case AVERIA::LLENO: return "a link to /dev/full";
   }
   return "";
 }
@@ -180,6 +196,15 @@ void estropea(const std::string& nombre, AVERIA a, std::mt19937& azar) {
       fs::create_symlink("/dev/zero", nombre);
       break;
     case AVERIA::ILEGIBLE: fs::permissions(nombre, fs::perms::none); break;
+    case AVERIA::TUBERIA:
+      fs::remove(nombre);
+      ::mkfifo(nombre.c_str(), 0644);
+      break;
+    case AVERIA::AZAR_SIN_FIN:
+    case AVERIA::LLENO:
+      fs::remove(nombre);
+      fs::create_symlink(a == AVERIA::LLENO ? "/dev/full" : "/dev/urandom", nombre);
+      break;
     case AVERIA::AL_AZAR: {
       std::vector<unsigned char> b(bueno.size());
       for (auto& c : b) c = static_cast<unsigned char>(azar());
@@ -226,13 +251,14 @@ bool tabla_valida() { return fs::is_regular_file("zumbel3.dat") && fs::file_size
 
 TEST_F(AVERIAS, EveryDataFileDamagedEveryWayEndsCleanlyAndTheTableIsNeverDamaged) {
   std::mt19937 azar(1996);
-  const AVERIA averias[] = {AVERIA::FALTA,         AVERIA::VACIO,      AVERIA::CORTO,
-                            AVERIA::LARGO,         AVERIA::DIEZ_MEGAS, AVERIA::CARPETA,
-                            AVERIA::CEROS_SIN_FIN, AVERIA::ILEGIBLE,   AVERIA::AL_AZAR};
+  const AVERIA averias[] = {AVERIA::FALTA,      AVERIA::VACIO,   AVERIA::CORTO,         AVERIA::LARGO,
+                            AVERIA::DIEZ_MEGAS, AVERIA::CARPETA, AVERIA::CEROS_SIN_FIN, AVERIA::ILEGIBLE,
+                            AVERIA::AL_AZAR,    AVERIA::TUBERIA, AVERIA::AZAR_SIN_FIN,  AVERIA::LLENO};
   std::cout << "| file | damage | session | status | message |\n|---|---|---|---|---|\n";
   for (int n = 0; n <= 9; ++n) {
     const std::string nombre = "zumbel" + std::to_string(n) + ".dat";
     const SESION s = sesion_de(n);
+    FINAL_DE_SESION sin_fichero{-1, ""};
     for (AVERIA a : averias) {
       SCOPED_TRACE(nombre + ", " + nombre_de(a));
       pon_los_datos(s);
@@ -244,6 +270,13 @@ TEST_F(AVERIAS, EveryDataFileDamagedEveryWayEndsCleanlyAndTheTableIsNeverDamaged
       std::cout << "| `" << nombre << "` | " << nombre_de(a) << " | " << SESIONES[static_cast<int>(s)] << " | "
                 << r.estado << " | " << (mensaje.empty() ? "-" : mensaje) << " |\n";
       ASSERT_TRUE(r.estado == 0 || r.estado == 1) << "status " << r.estado << "\n" << r.consola;
+      // What is no regular file is never read: it ends as a missing file.
+      if (a == AVERIA::FALTA) sin_fichero = {r.estado, mensaje};
+      if (a == AVERIA::CARPETA || a == AVERIA::CEROS_SIN_FIN || a == AVERIA::TUBERIA || a == AVERIA::AZAR_SIN_FIN ||
+          a == AVERIA::LLENO) {
+        EXPECT_EQ(r.estado, sin_fichero.estado) << "as when it is missing";
+        EXPECT_EQ(mensaje, sin_fichero.consola) << "as when it is missing";
+      }
       if (r.estado == 1) {
         EXPECT_FALSE(mensaje.empty()) << "status 1 with none of the program's messages:\n" << r.consola;
       }

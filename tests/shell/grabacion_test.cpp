@@ -429,21 +429,28 @@ TEST_F(GRABACION, ThePlayerProgramRecordsAGameThatPlaysBackToTheSameTable) {
 
 TEST_F(GRABACION, TheMouseIsRecordedAsTheMenuReadItAndPlayedBack) {
   // Recorded: the pointer moved over SALIR a little after the menu is up,
-  // then its left button; nothing else, so only the mouse can end the run.
-  setenv("ZUMBEL_GRABAR", "raton.zrec", 1);
-  VISTO grabada = reproduce("", {"/NOINTRO", "/NODELAY"}, [] {
-    pc::prueba::raton_en(3000, 320, 320, 0);
-    pc::prueba::raton_en(3100, 320, 320, 1);
-  });
-  unsetenv("ZUMBEL_GRABAR");
-  ASSERT_EQ(grabada.estado, 0) << grabada.error;
-  const std::string grabacion = lee_fichero("raton.zrec");
-  EXPECT_NE(grabacion.find("\nr "), std::string::npos) << grabacion;
-  EXPECT_EQ(grabacion.find("\nt "), std::string::npos) << "no key was pressed";
-  VISTO repetida = reproduce("raton.zrec", {"/NOINTRO", "/NODELAY"});
-  EXPECT_EQ(repetida.estado, 0) << repetida.error;
-  EXPECT_EQ(repetida.error, "");
-  EXPECT_EQ(repetida.salida, grabada.salida);
+  // then its left button, held or clicked in no time at all; nothing else,
+  // so only the mouse can end the run.
+  static bool suelta_a_la_vez;
+  for (bool rapido : {false, true}) {
+    SCOPED_TRACE(rapido ? "a click of 0 ms" : "the button held");
+    suelta_a_la_vez = rapido;
+    setenv("ZUMBEL_GRABAR", "raton.zrec", 1);
+    VISTO grabada = reproduce("", {"/NOINTRO", "/NODELAY"}, [] {
+      pc::prueba::raton_en(3000, 320, 320, 0);
+      pc::prueba::raton_en(3100, 320, 320, 1);
+      if (suelta_a_la_vez) pc::prueba::raton_en(3100, 320, 320, 0);
+    });
+    unsetenv("ZUMBEL_GRABAR");
+    ASSERT_EQ(grabada.estado, 0) << grabada.error;
+    const std::string grabacion = lee_fichero("raton.zrec");
+    EXPECT_NE(grabacion.find(" 320 320 1\n"), std::string::npos) << grabacion;
+    EXPECT_EQ(grabacion.find("\nt "), std::string::npos) << "no key was pressed";
+    VISTO repetida = reproduce("raton.zrec", {"/NOINTRO", "/NODELAY"});
+    EXPECT_EQ(repetida.estado, 0) << repetida.error;
+    EXPECT_EQ(repetida.error, "");
+    EXPECT_EQ(repetida.salida, grabada.salida);
+  }
 }
 
 }  // namespace

@@ -49,6 +49,14 @@ int aviso = -1;  // the child's end of the pipe
   std::_Exit(0);
 }
 
+// Whatever a save leaves beside the table while it runs: its new file
+// (zumbel3.dat.nuevo-XXXXXX) and its lock.
+bool hay_restos() {
+  for (const auto& e : fs::directory_iterator("."))
+    if (e.path().filename().string().rfind("zumbel3.dat.", 0) == 0) return true;
+  return false;
+}
+
 struct MUERTE {
   bool vivo;                       // still running when the kill came
   bool temporal;                   // a temporary file left beside the table
@@ -84,7 +92,7 @@ MUERTE mata_tras(std::chrono::microseconds tras) {
     ::kill(hijo, SIGKILL);
     ::waitpid(hijo, &estado, 0);
   }
-  MUERTE m{vivo, fs::exists("zumbel3.tmp"), std::chrono::duration_cast<std::chrono::microseconds>(fin - nombre)};
+  MUERTE m{vivo, hay_restos(), std::chrono::duration_cast<std::chrono::microseconds>(fin - nombre)};
   if (!m.vivo) { EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado; }
   return m;
 }
@@ -148,10 +156,10 @@ TEST_F(GUARDADO, AKillAtAnyMomentAfterTheNameLeavesTheOldTableOrTheNewOne) {
     // leaves no temporary file.
     ASSERT_EQ(arranca_y_sale(), 0);
     EXPECT_EQ(lee_bytes("zumbel3.dat"), queda);
-    EXPECT_FALSE(fs::exists("zumbel3.tmp"));
+    EXPECT_FALSE(hay_restos());
   }
   std::cout << "200 kills within " << vida_us << " us of the name: " << viejos << " old tables, " << nuevos << " new; "
-            << vivos << " while the program ran, " << temporales << " with a temporary file left\n";
+            << vivos << " while the program ran, " << temporales << " with a new file or a lock left\n";
   EXPECT_GT(nuevos, 0);
 }
 

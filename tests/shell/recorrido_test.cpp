@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "apoyo/apoyo_juego.h"
+#include "apoyo/imagen_comparada.h"
 #include "platform/consola.h"
 #include "platform/video.h"
 #include "shell/entrada.h"
@@ -227,6 +228,72 @@ TEST_F(RECORRIDO, TheWholeProgramShowsAndSoundsWhatItDidBefore) {
                 << "\n  before: " << (i < antes.size() ? antes[i] : "(the run ended)")
                 << "\n  now:    " << (i < ahora.size() ? ahora[i] : "(the run ended)")
                 << "\n(last line alike: " << (i > 0 ? antes[i - 1] : "none") << ")";
+}
+
+// The same run, the window's picture kept up to date by what changed
+// since the last look held to the whole picture composed afresh at every
+// wait and every key awaited: in a wide window with bars (the picture
+// stretched by 1.25, 2.5 or 10/9) and in one smaller than the picture.
+apoyo_imagen::VENTANA_COMPARADA* comparadas[2];
+
+void compara(const char* donde) {
+  for (auto* v : comparadas) v->mira(donde);
+}
+void compara_en_espera(std::int64_t ns) {
+  cada_espera(ns);
+  compara("a wait");
+}
+void compara_en_tecla() {
+  compara("a key awaited");
+  cada_tecla_esperada();
+}
+void apunta_comparadas() {
+  std::FILE* f = std::fopen("comparadas.txt", "wb");
+  for (auto* v : comparadas)
+    std::fprintf(f, "%ld %ld %ld %ld %s\n", v->cuadros, v->parciales, v->rectangulos, v->diferentes,
+                 v->primera_diferencia.c_str());
+  std::fclose(f);
+}
+
+TEST_F(RECORRIDO, EveryFrameDrawnFromWhatChangedIsTheWholeFrame) {
+  prepara_datos();
+  std::fflush(stdout);
+  pid_t hijo = fork();
+  if (hijo == 0) {
+    int nulo = ::open("/dev/null", O_WRONLY);
+    if (nulo >= 0) ::dup2(nulo, STDOUT_FILENO);
+    comparadas[0] = new apoyo_imagen::VENTANA_COMPARADA{1000, 600, {100, 0, 800, 600}};
+    comparadas[1] = new apoyo_imagen::VENTANA_COMPARADA{600, 450, {0, 0, 600, 450}};
+    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
+    pc::_setcursortype(pc::_NOCURSOR);
+    zumbel::salida_por_la_despedida();
+    pc::srand(1996);
+    recorrido = std::fopen("/dev/null", "wb");
+    std::atexit(apunta_comparadas);
+    pc::prueba::tecla('1');
+    pc::prueba::al_esperar(compara_en_espera);
+    pc::prueba::al_esperar_tecla(compara_en_tecla);
+    zumbel::retraso_base = zumbel::calcula_delay();
+    zumbel::DELAY_LOGICO = zumbel::CIERTO;
+    zumbel::secuencia_principal(zumbel::CIERTO);
+  }
+  int estado = 0;
+  waitpid(hijo, &estado, 0);
+  ASSERT_TRUE(WIFEXITED(estado));
+  EXPECT_EQ(WEXITSTATUS(estado), 0);
+  std::ifstream f("comparadas.txt");
+  for (const char* ventana : {"1000 x 600", "600 x 450"}) {
+    SCOPED_TRACE(ventana);
+    long cuadros = 0, parciales = 0, rectangulos = 0, diferentes = -1;
+    f >> cuadros >> parciales >> rectangulos >> diferentes;
+    std::string primera;
+    std::getline(f, primera);
+    EXPECT_EQ(diferentes, 0) << primera;
+    // The run was seen, and most of what changed was drawn in part.
+    EXPECT_GT(cuadros, 4000);
+    EXPECT_GT(parciales, cuadros / 2);
+    std::printf("%s: %ld looks, %ld drawn in part (%ld rectangles)\n", ventana, cuadros, parciales, rectangulos);
+  }
 }
 
 }  // namespace

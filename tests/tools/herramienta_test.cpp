@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,6 +72,38 @@ TEST(HERRAMIENTA, CommittedDataIsExactlyWhatTheSourcesMake) {
     EXPECT_TRUE(hecho == guardado) << "data/" << nombre
                                    << " is not what its sources make: run zumbel_datos datos data data";
   }
+}
+
+// The documents that list the settings, as the table writes them over a
+// copy of the committed ones.
+TEST(HERRAMIENTA, CommittedSettingsDocumentsAreWhatTheTableWrites) {
+  ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
+  CARPETA_TEMPORAL raiz("ajustes");
+  const char* const documentos[] = {"README.md", "packaging/zumbel.6", "docs/zumbel.ini.ejemplo",
+                                    "src/platform/web/ajustes.json"};
+  for (const char* d : documentos) {
+    fs::create_directories((raiz.ruta / d).parent_path());
+    fs::copy_file(fuente(d), raiz.ruta / d);
+  }
+  auto ejecuta = [&] {
+    const std::string linea = std::string("\"") + ZUMBEL_HERRAMIENTA + "\" ajustes \"" + raiz.ruta.string() +
+                              "\" 2> \"" + (raiz.ruta / "error.txt").string() + "\"";
+    const int s = std::system(linea.c_str());
+    return s != -1 && WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  };
+  ASSERT_EQ(ejecuta(), 0) << lee_texto(raiz.ruta / "error.txt");
+  for (const char* d : documentos)
+    EXPECT_EQ(lee_texto(raiz.ruta / d), lee_texto(fuente(d)))
+        << d << " is not what the settings' table writes: run zumbel_datos ajustes .";
+  const std::string readme = lee_texto(fuente("README.md"));
+  EXPECT_NE(readme.find("| `[sonido]` | `volumen` | `100` |"), std::string::npos) << "the table is in the README";
+
+  // A README that lost its marks is refused by name, and nothing is written.
+  { std::ofstream(raiz.ruta / "README.md") << "# ZUM-BEL\n"; }
+  fs::remove(raiz.ruta / "docs/zumbel.ini.ejemplo");
+  EXPECT_NE(ejecuta(), 0);
+  EXPECT_NE(lee_texto(raiz.ruta / "error.txt").find("README.md"), std::string::npos);
+  EXPECT_FALSE(fs::exists(raiz.ruta / "docs/zumbel.ini.ejemplo"));
 }
 
 TEST(HERRAMIENTA, WrongCommandLineShowsUsage) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "platform/teclado.h"
@@ -57,6 +58,7 @@ TEST_F(SALON_DE_LA_FAMA, ANewScoreGoesAboveEveryEqualOneAndPushesTheRestDown) {
     if (k.ceros) std::memset(v, 0, sizeof v);
     else tabla_de_prueba(v);
     std::memcpy(antes, v, sizeof v);
+    fs::remove("zumbel3.dat");  // no other copy's table to rank into
     pc::cleardevice();
     pc::prueba::teclea("PEPE1");
     LOGICO entra = actualiza_hiscore(v, k.puntos);
@@ -229,43 +231,88 @@ std::set<std::string> en_la_carpeta(const fs::path& carpeta = ".") {
 #define ACABA_EN_SEGUNDOS(sentencia, estado, mensaje) \
   EXPECT_EXIT((a_stderr(), ::alarm(10), sentencia, std::exit(0)), ::testing::ExitedWithCode(estado), mensaje)
 
-TEST_F(SALON_DE_LA_FAMA, WhateverStandsUnderTheTemporaryNameIsNeitherFollowedNorWaitedOn) {
-  struct CASO {
-    const char* caso;
-    void (*pon)();                 // what stands as zumbel3.tmp
-    std::set<std::string> quedan;  // the folder after the save
-  };
-  const CASO casos[] = {
-      {"a plain file a save cut short left",
-       [] {
-         escribe_fichero("zumbel3.tmp", {1, 2, 3});
-       },
-       {"zumbel3.dat"}},
-      {"a link to another file",
-       [] { fs::create_symlink("victima.txt", "zumbel3.tmp"); },
-       {"zumbel3.dat", "zumbel3.tmp", "victima.txt"}},
-      {"a link to nowhere", [] { fs::create_symlink("nada/nuevo", "zumbel3.tmp"); }, {"zumbel3.dat", "zumbel3.tmp"}},
-      {"a pipe", [] { ASSERT_EQ(::mkfifo("zumbel3.tmp", 0644), 0); }, {"zumbel3.dat", "zumbel3.tmp"}},
-      {"a folder", [] { fs::create_directory("zumbel3.tmp"); }, {"zumbel3.dat", "zumbel3.tmp"}},
-  };
+// The old table (AAAAA ... JJJJJ) and the one a save writes after PEPE1
+// entered with 5000 points, first.
+struct DOS_TABLAS {
+  std::vector<unsigned char> vieja, nueva;
+};
+DOS_TABLAS dos_tablas() {
+  VECT_HISCORE v, con_pepe;
+  tabla_de_prueba(v);
+  pon(con_pepe[0], "PEPE1", 5000);
+  for (int i = 1; i < 10; ++i) con_pepe[i] = v[i - 1];
+  return {bytes_de(v), bytes_de(con_pepe)};
+}
+
+// A program that read the table, then entered PEPE1 and left.
+void entra_pepe_y_sale() {
   VECT_HISCORE v;
   tabla_de_prueba(v);
-  const auto nuevo = bytes_de(v);
+  pc::prueba::teclea("PEPE1");
+  actualiza_hiscore(v, 5000);
+  salva_hiscore(v);
+}
+
+TEST_F(SALON_DE_LA_FAMA, WhateverStandsUnderTheNamesASaveUsesIsNeitherFollowedNorWaitedOn) {
+  // A save writes its new file under a name of its own, zumbel3.dat.nuevo-
+  // and six characters, and holds zumbel3.dat.cerrojo while it saves.
+  struct CASO {
+    const char* caso;
+    void (*pon)();                 // what stands beside the table
+    int estado;                    // of the program
+    std::set<std::string> quedan;  // the folder afterwards
+  };
+  const CASO casos[] = {
+      {"a new file a save cut short left",
+       [] {
+         escribe_fichero("zumbel3.dat.nuevo-a1B2c3", {1, 2, 3});
+       },
+       0,
+       {"zumbel3.dat"}},
+      {"a lock a killed save left", [] { escribe_fichero("zumbel3.dat.cerrojo", {}); }, 0, {"zumbel3.dat"}},
+      {"a link under a new file's name",
+       [] { fs::create_symlink("victima.txt", "zumbel3.dat.nuevo-a1B2c3"); },
+       0,
+       {"zumbel3.dat", "zumbel3.dat.nuevo-a1B2c3", "victima.txt"}},
+      {"a pipe under a new file's name",
+       [] { ASSERT_EQ(::mkfifo("zumbel3.dat.nuevo-a1B2c3", 0644), 0); },
+       0,
+       {"zumbel3.dat", "zumbel3.dat.nuevo-a1B2c3"}},
+      {"the player's own file of a like name",
+       [] { escribe_fichero("zumbel3.dat.copia", {1}); },
+       0,
+       {"zumbel3.dat", "zumbel3.dat.copia"}},
+      // The lock's name taken by something else: no save, nothing touched.
+      {"a link as the lock",
+       [] { fs::create_symlink("victima.txt", "zumbel3.dat.cerrojo"); },
+       1,
+       {"zumbel3.dat", "zumbel3.dat.cerrojo", "victima.txt"}},
+      {"a pipe as the lock",
+       [] { ASSERT_EQ(::mkfifo("zumbel3.dat.cerrojo", 0644), 0); },
+       1,
+       {"zumbel3.dat", "zumbel3.dat.cerrojo"}},
+      {"a folder as the lock",
+       [] { fs::create_directory("zumbel3.dat.cerrojo"); },
+       1,
+       {"zumbel3.dat", "zumbel3.dat.cerrojo"}},
+  };
+  const DOS_TABLAS t = dos_tablas();
   for (const CASO& k : casos) {
     SCOPED_TRACE(k.caso);
     for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
-    escribe_fichero("zumbel3.dat", cien_bytes());
+    escribe_fichero("zumbel3.dat", t.vieja);
     const std::vector<unsigned char> victima = {'n', 'o', ' ', 't', 'o', 'c', 'a', 'r'};
-    if (std::string(k.caso).find("another") != std::string::npos) escribe_fichero("victima.txt", victima);
+    if (k.quedan.count("victima.txt")) escribe_fichero("victima.txt", victima);
     k.pon();
-    const auto tipo = fs::symlink_status("zumbel3.tmp").type();
-    ACABA_EN_SEGUNDOS(salva_hiscore(v), 0, "");
+    std::map<std::string, fs::file_type> tipos;
+    for (const auto& e : fs::directory_iterator(".")) tipos[e.path().filename()] = fs::symlink_status(e).type();
+    if (k.estado == 0) ACABA_EN_SEGUNDOS(entra_pepe_y_sale(), 0, "");
+    else ACABA_EN_SEGUNDOS(entra_pepe_y_sale(), 1, "\nError salvando fichero ZUMBEL3.DAT$");
     EXPECT_EQ(en_la_carpeta(), k.quedan);
     EXPECT_EQ(fs::symlink_status("zumbel3.dat").type(), fs::file_type::regular);
-    EXPECT_EQ(lee_fichero("zumbel3.dat"), nuevo);
-    if (k.quedan.count("zumbel3.tmp")) {
-      EXPECT_EQ(fs::symlink_status("zumbel3.tmp").type(), tipo) << "left as it was";
-    }
+    EXPECT_EQ(lee_fichero("zumbel3.dat"), k.estado == 0 ? t.nueva : t.vieja);
+    for (const std::string& n : k.quedan)
+      if (n != "zumbel3.dat") { EXPECT_EQ(fs::symlink_status(n).type(), tipos[n]) << n << " left as it was"; }
     if (k.quedan.count("victima.txt")) { EXPECT_EQ(lee_fichero("victima.txt"), victima); }
   }
 }
@@ -295,20 +342,20 @@ TEST_F(SALON_DE_LA_FAMA, TheTablesOwnPlaceIsKeptAsTheOpenForWritingWouldFindIt) 
   const CASO casos[] = {
       {"a plain table keeps its mode",
        [] {
-         escribe_fichero("zumbel3.dat", cien_bytes());
+         escribe_fichero("zumbel3.dat", dos_tablas().vieja);
          fs::permissions("zumbel3.dat", fs::perms(0640));
        },
        "zumbel3.dat", 0, 0640},
       {"a read-only table is not replaced",
        [] {
-         escribe_fichero("zumbel3.dat", cien_bytes());
+         escribe_fichero("zumbel3.dat", dos_tablas().vieja);
          fs::permissions("zumbel3.dat", fs::perms(0444));
        },
        "zumbel3.dat", 1, 0444},
       {"a link is written through",
        [] {
          fs::create_directory("salon");
-         escribe_fichero("salon/tabla", cien_bytes());
+         escribe_fichero("salon/tabla", dos_tablas().vieja);
          fs::permissions("salon/tabla", fs::perms(0664));
          fs::create_symlink("salon/tabla", "zumbel3.dat");
        },
@@ -316,7 +363,7 @@ TEST_F(SALON_DE_LA_FAMA, TheTablesOwnPlaceIsKeptAsTheOpenForWritingWouldFindIt) 
       {"a link to a link to a file",
        [] {
          fs::create_directories("a/b");
-         escribe_fichero("a/b/tabla", cien_bytes());
+         escribe_fichero("a/b/tabla", dos_tablas().vieja);
          fs::permissions("a/b/tabla", fs::perms(0666));
          fs::create_symlink("b/tabla", "a/enlace");
          fs::create_symlink("a/enlace", "zumbel3.dat");
@@ -325,9 +372,7 @@ TEST_F(SALON_DE_LA_FAMA, TheTablesOwnPlaceIsKeptAsTheOpenForWritingWouldFindIt) 
       {"a link to a device is not a table", [] { fs::create_symlink("/dev/null", "zumbel3.dat"); }, nullptr, 1, 0},
       {"a folder is not a table", [] { fs::create_directories("zumbel3.dat/lleno"); }, nullptr, 1, 0},
   };
-  VECT_HISCORE v;
-  tabla_de_prueba(v);
-  const auto nuevo = bytes_de(v);
+  const DOS_TABLAS t = dos_tablas();
   for (const CASO& k : casos) {
     SCOPED_TRACE(k.caso);
     for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
@@ -335,15 +380,17 @@ TEST_F(SALON_DE_LA_FAMA, TheTablesOwnPlaceIsKeptAsTheOpenForWritingWouldFindIt) 
     para_el_usuario();
     const auto antes = en_la_carpeta();
     const auto tipo = fs::symlink_status("zumbel3.dat").type();
-    if (k.estado == 0) ACABA_EN_SEGUNDOS((sin_privilegios(), salva_hiscore(v)), 0, "");
-    else ACABA_EN_SEGUNDOS((sin_privilegios(), salva_hiscore(v)), 1, "^\nError salvando fichero ZUMBEL3.DAT$");
+    if (k.estado == 0) ACABA_EN_SEGUNDOS((sin_privilegios(), entra_pepe_y_sale()), 0, "");
+    else ACABA_EN_SEGUNDOS((sin_privilegios(), entra_pepe_y_sale()), 1, "^\nError salvando fichero ZUMBEL3.DAT$");
     EXPECT_EQ(en_la_carpeta(), antes) << "nothing left behind, the link still a link";
     EXPECT_EQ(fs::symlink_status("zumbel3.dat").type(), tipo);
     if (k.tabla == nullptr) continue;
-    EXPECT_EQ(lee_fichero(k.tabla), k.estado == 0 ? nuevo : cien_bytes());
+    EXPECT_EQ(lee_fichero(k.tabla), k.estado == 0 ? t.nueva : t.vieja);
     EXPECT_EQ(static_cast<unsigned>(fs::status(k.tabla).permissions()), k.modo);
     const fs::path su_carpeta = fs::path(k.tabla).parent_path();
-    if (!su_carpeta.empty()) { EXPECT_FALSE(en_la_carpeta(su_carpeta).count("zumbel3.tmp")); }
+    if (!su_carpeta.empty()) {
+      EXPECT_EQ(en_la_carpeta(su_carpeta), std::set<std::string>{fs::path(k.tabla).filename()});
+    }
   }
 }
 

@@ -89,15 +89,10 @@ struct TECLA {
   int pulsado;
 };
 
-TEST_F(MENU, DigitsMakerLetterAndLeftArrowChoose) {
+TEST_F(MENU, DigitsAndTheMakerLetterChoose) {
   const TECLA casos[] = {
-      {"1", '1', 0, JUGAR, 0},
-      {"2", '2', 0, CLAVE, 1},
-      {"3", '3', 0, FAME, 2},
-      {"4", '4', 0, SALIR, 3},
-      {"K", 'K', 0, KELDO, 4},
-      {"k", 'k', 0, KELDO, 4},
-      {"left arrow", 0, pc::TECLA_IZQUIERDA, KELDO, 4},
+      {"1", '1', 0, JUGAR, 0}, {"2", '2', 0, CLAVE, 1}, {"3", '3', 0, FAME, 2},
+      {"4", '4', 0, SALIR, 3}, {"K", 'K', 0, KELDO, 4}, {"k", 'k', 0, KELDO, 4},
   };
   for (const TECLA& t : casos) {
     SCOPED_TRACE(t.caso);
@@ -113,11 +108,15 @@ TEST_F(MENU, OtherKeysAreIgnoredAndThePollGoesOn) {
   pc::prueba::teclea("5\r\033ax 0");
   for (int scan : {pc::TECLA_ARRIBA, pc::TECLA_DERECHA, pc::TECLA_ABAJO, pc::TECLA_F1, pc::TECLA_F10})
     pc::prueba::tecla_extendida(scan);
-  pc::prueba::tecla_en(pc::prueba::reloj_us() / 1000 + 3000, '2');
+  // Extended keys whose second code reads as a choice: the Left arrow
+  // (scan code 75, a 'K') and scan codes that read as the digits or 'k'.
+  std::int64_t ms = pc::prueba::reloj_us() / 1000;
+  for (int scan : {int{pc::TECLA_IZQUIERDA}, 0x31, 0x32, 0x33, 0x34, 0x6B}) pc::prueba::tecla_en(ms += 300, 0, scan);
+  pc::prueba::tecla_en(ms + 3000, '2');
   ELECCION e = elige();
   EXPECT_EQ(e.op, CLAVE);
   EXPECT_EQ(e.pulsado, 1);
-  EXPECT_GE(e.desde_us, 3000000);
+  EXPECT_GE(e.desde_us, (ms + 3000) * 1000);
   EXPECT_FALSE(pc::kbhit());
 }
 
@@ -164,6 +163,33 @@ TEST_F(MENU, MouseChoosesByItsHeldLeftButtonAndHoldsTheKeyboardMeanwhile) {
       pc::vacia_teclado();
     }
     pc::prueba::adelanta_reloj_us(2100000);  // past the release
+  }
+}
+
+TEST_F(MENU, AClickShorterThanAPollIsSeen) {
+  struct CASO {
+    const char* caso;
+    int desde_x, desde_y;  // where the pointer rests before the click
+    int x, y;
+    OPCION op;
+  };
+  const CASO casos[] = {
+      {"0 ms click with a move", 320, 255, 300, 200, JUGAR},
+      {"tap with no move", 300, 320, 300, 320, SALIR},
+      {"tap on the maker button", 575, 430, 575, 430, KELDO},
+  };
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.caso);
+    std::int64_t ms = pc::prueba::reloj_us() / 1000 + 100;
+    pc::prueba::raton_en(ms, k.desde_x, k.desde_y, 0);
+    pc::prueba::raton_en(ms + 500, k.x, k.y, 1);
+    pc::prueba::raton_en(ms + 500, k.x, k.y, 0);
+    pc::prueba::tecla_en(ms + 2000, '3');
+    ELECCION e = elige();
+    EXPECT_EQ(e.op, k.op);
+    EXPECT_LT(e.desde_us, (ms + 2000) * 1000);
+    pc::prueba::adelanta_reloj_us(2100000);
+    pc::vacia_teclado();
   }
 }
 

@@ -31,7 +31,8 @@ class AJUSTADA : public ::testing::Test {
     carpeta_ = fichero_temporal("ajustes");
     fs::remove_all(carpeta_);
     fs::create_directories(carpeta_);
-    for (const char* v : {"ZUMBEL_AJUSTES", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) {
+    for (const char* v :
+         {"ZUMBEL_AJUSTES", "ZUMBEL_REGISTRO", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) {
       const char* antes = std::getenv(v);
       guardadas_.push_back({v, antes != nullptr, antes ? antes : ""});
     }
@@ -238,6 +239,39 @@ TEST_F(AJUSTADA, AMuteIsRememberedOnlyWhenTheSettingsSaySo) {
   }
 }
 
+// Faulty settings at a start: the title says how many faults and where
+// they are told, for a while, then is the game's name again.
+TEST_F(AJUSTADA, FaultySettingsAreToldInTheTitleForAWhileAtTheStart) {
+  if (!hay_pantalla()) GTEST_SKIP() << "no X display: run under xvfb-run";
+  struct CASO {
+    const char* ajustes;
+    const char* registro;
+    std::string titulo;
+  } const casos[] = {
+      {"[pc]\nsin_foco = sigue\n[pantalla]\nrecordar = no\n", "", "ZUM-BEL"},
+      {"[pc]\nsin_foco = sigue\nmodelo = Z80\n[pantalla]\nrecordar = no\n", "",
+       "ZUM-BEL \xE2\x80\x94 1 fault in the settings: see standard error"},
+      {"[pc]\nsin_foco = sigue\nmodelo = Z80\nnada = 1\n[pantalla]\nrecordar = no\n", "log",
+       "ZUM-BEL \xE2\x80\x94 2 faults in the settings: see " + carpeta_ + "/zumbel.log"},
+  };
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.ajustes);
+    setenv("ZUMBEL_REGISTRO", *c.registro ? (carpeta_ + "/zumbel.log").c_str() : "", 1);
+    ::testing::internal::CaptureStderr();
+    arranca(c.ajustes);
+    pinta_640(2);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(ventana(), nullptr);
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(ventana())), c.titulo);
+  }
+  const auto desde = RELOJ::now();
+  while (std::string(SDL_GetWindowTitle(ventana())) != "ZUM-BEL" && RELOJ::now() - desde < std::chrono::seconds(30))
+    pc::delay(100);
+  const double segundos = std::chrono::duration<double>(RELOJ::now() - desde).count();
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(ventana())), "ZUM-BEL");
+  EXPECT_GT(segundos, 5.0) << "the notice stays long enough to be read";
+}
+
 TEST_F(AJUSTADA, TheWindowHasTheSizeTheSettingsGive) {
   if (!hay_pantalla()) GTEST_SKIP() << "no X display: run under xvfb-run";
   struct CASO {
@@ -248,6 +282,11 @@ TEST_F(AJUSTADA, TheWindowHasTheSizeTheSettingsGive) {
       {"[pantalla]\nventana = 1\n", 640, 480, false},
       {"[pantalla]\nventana = 800x700\n", 800, 700, false},
       {"[pantalla]\ncompleta = si\n", 0, 0, true},
+      // More than the desktop holds: the largest scale that fits, or the
+      // desktop's usable area (the test's X server is 1280 x 1024).
+      {"[pantalla]\nventana = 16\n", 1280, 960, false},
+      {"[pantalla]\nventana = 16384x16384\n", 1280, 1024, false},
+      {"[pantalla]\nventana = 1300x700\n", 1280, 700, false},
   };
   for (const CASO& c : casos) {
     SCOPED_TRACE(c.ajustes);
@@ -329,6 +368,27 @@ TEST_F(AJUSTADA, TheWindowOpensWhereAndAsLargeAsItWasLeft) {
   arranca("[pantalla]\nrecordar = no\n");
   pinta_640(3);
   EXPECT_EQ(donde_ventana().w, 1280);
+}
+
+TEST_F(AJUSTADA, ARememberedPlaceOrSizeNoDisplayHoldsIsIgnored) {
+  if (!hay_pantalla()) GTEST_SKIP() << "no X display: run under xvfb-run";
+  const char* const estados[] = {
+      "x = 0\ny = 0\nancho = 10240\nalto = 7680\n",       // larger than the display
+      "x = 50000\ny = 40000\nancho = 700\nalto = 500\n",  // far off it
+      "x = -690\ny = 10\nancho = 700\nalto = 500\n",      // 10 pixels on it
+  };
+  for (const char* e : estados) {
+    SCOPED_TRACE(e);
+    std::ofstream(carpeta_ + "/estado.ini") << "[ventana]\n" << e;
+    arranca("");
+    pinta_640(3);
+    SDL_Rect v = donde_ventana();
+    EXPECT_EQ(v.w, 1280) << "the default size";
+    EXPECT_EQ(v.h, 960);
+    EXPECT_GE(v.x, 0) << "on the display";
+    EXPECT_GE(v.y, 0);
+    pc::parar();
+  }
 }
 
 TEST_F(AJUSTADA, F12SavesInTheScreenshotsFolder) {

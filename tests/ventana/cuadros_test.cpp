@@ -210,12 +210,12 @@ void mira_cuadro(const std::uint32_t* pixeles, int ancho, int alto, int paso, vo
 }
 
 TEST_F(CUADROS, TheMazeChasePictureNeverShowsInTheDefaultPalette) {
-  std::FILE* f = std::fopen("zumbel6.dat", "rb");
+  pc::ARCHIVO* f = pc::abre_archivo("zumbel6.dat");
   ASSERT_NE(f, nullptr);
   zumbel::PCX_LEIDO leido{};
   zumbel::ORIGEN_PCX origen = zumbel::origen_fichero(f);
   zumbel::lee_cabecera_pcx(origen, leido);
-  std::fclose(f);
+  pc::cierra_archivo(f);
   ASSERT_EQ(leido.aceptado, zumbel::CIERTO);
   VISTA_CUADRO vista;
   for (int i = 0; i < 256; ++i) vista.propio[i] = rgb8(leido.paleta[i].r, leido.paleta[i].g, leido.paleta[i].b);

@@ -209,13 +209,22 @@ TEST_F(CON_VENTANA, TheMouseIsInScreenPixelsWhateverTheWindowsSize) {
   boton(SDL_BUTTON_RIGHT, true, 500, 300);
   pc::delay(5);
   EXPECT_EQ(raton().bx, 3);
+  // Two changes between reads: each is reported, in turn.
   boton(SDL_BUTTON_MIDDLE, true, 500, 300);
   boton(SDL_BUTTON_LEFT, false, 500, 300);
   pc::delay(5);
+  EXPECT_EQ(raton().bx, 7);
   EXPECT_EQ(raton().bx, 6);
   boton(SDL_BUTTON_RIGHT, false, 500, 300);
   boton(SDL_BUTTON_MIDDLE, false, 500, 300);
   pc::delay(5);
+  EXPECT_EQ(raton().bx, 4);
+  EXPECT_EQ(raton().bx, 0);
+  // A click of no length, with no move.
+  boton(SDL_BUTTON_LEFT, true, 500, 300);
+  boton(SDL_BUTTON_LEFT, false, 500, 300);
+  pc::delay(5);
+  EXPECT_EQ(raton().bx, 1);
   EXPECT_EQ(raton().bx, 0);
 }
 

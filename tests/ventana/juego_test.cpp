@@ -135,6 +135,32 @@ TEST_F(PARTIDA_EN_VENTANA, MenuGameNameTableAndOutThroughTheExitScreen) {
   EXPECT_EQ(tabla.substr(0, 90), tabla_con_un_cero().substr(0, 90));
 }
 
+// Clicks as a touchpad gives them: the button pressed and let go at once,
+// with no move (a tap where the pointer rests) or just after one.
+TEST_F(PARTIDA_EN_VENTANA, QuickClicksInTheMenuChoose) {
+  lanza();
+  std::string id = ventana();
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); }));
+  // A point of the 640 x 480 screen in the window's pixels.
+  auto en_ventana = [&](int x, int y) {
+    const SDL_Rect v = donde_esta(ventana());
+    return std::to_string(x * v.w / 640) + " " + std::to_string(y * v.h / 480);
+  };
+  orden("xdotool mousemove --window " + ventana() + " " + en_ventana(320, 200));  // on "1. PARTIDA NUEVA"
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  orden("xdotool click 1");
+  ASSERT_TRUE(espera_pantalla(20, [&] { return es_partida(); })) << "a tap with no move starts a game";
+
+  tecla("Escape");
+  ASSERT_TRUE(espera_pantalla(20, [&] { return es_menu(); }));
+  for (const char* letra : {"t", "o", "q", "u", "e"}) tecla(letra);
+  std::this_thread::sleep_for(std::chrono::milliseconds(8000));  // the table's six seconds, then the menu
+  orden("xdotool mousemove --window " + ventana() + " " + en_ventana(320, 320) + " click 1");  // "4. SALIR"
+  EXPECT_EQ(espera_fin(30), 0) << "a click straight after a move leaves";
+  EXPECT_NE(lee(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
+}
+
 TEST_F(PARTIDA_EN_VENTANA, TheCloseButtonInTheMenuLeavesThroughTheExitScreenAndSavesTheTable) {
   struct stat antes {};
   ::stat((carpeta_ + "/zumbel3.dat").c_str(), &antes);

@@ -12,6 +12,7 @@
 #include "platform/consola.h"
 #include "platform/graficos.h"
 #include "platform/reloj.h"
+#include "platform/sin_pantalla.h"
 #include "platform/video.h"
 #include "programa.h"
 #include "ventana.h"
@@ -107,7 +108,9 @@ void comprueba_franjas(const char* como, bool segun_x = false) {
 
 TEST_F(CON_VENTANA, NoWindowOpensUntilSomethingIsShown) {
   pc::delay(100);
-  for (int i = 0; i < 20000; ++i) pc::kbhit();  // a busy poll: 100 ms of period time
+  // Waiting for a key as the menus wait: a busy poll, which the window
+  // soon sleeps through as idle, until 100 ms of the machine's time pass.
+  for (const std::int64_t desde = pc::prueba::reloj_us(); pc::prueba::reloj_us() - desde < 100000;) pc::kbhit();
   EXPECT_EQ(ventana(), nullptr);
   CAPTURA antes = captura_pantalla();
   ASSERT_GT(antes.ancho, 0) << "no screenshot";
@@ -143,6 +146,54 @@ TEST_F(CON_VENTANA, Mode13hIsStretchedTo43AndLetterboxed) {
   SDL_SetWindowSize(ventana(), 600, 800);
   comprueba_franjas("tall window");
 }
+
+// A small block drawn over the stripes and taken off again shows and goes
+// as the whole screen would, before and after a resize: drawing straight
+// into the window's image, and through a renderer the player names.
+class DIBUJO : public CON_VENTANA, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    if (*GetParam()) setenv("SDL_RENDER_DRIVER", GetParam(), 1);
+    CON_VENTANA::SetUp();
+  }
+  void TearDown() override {
+    CON_VENTANA::TearDown();
+    unsetenv("SDL_RENDER_DRIVER");
+  }
+};
+
+void bloque(unsigned char color) {
+  for (int y = 60; y < 80; ++y)
+    for (int x = 104; x < 116; ++x) pc::pokeb(0xA000, static_cast<unsigned>(y * 320 + x), color);
+}
+
+TEST_P(DIBUJO, WhatChangedShowsAsTheWholeScreenWould) {
+  dibuja_franjas();
+  for (const char* tamano : {"default window", "resized"}) {
+    SCOPED_TRACE(tamano);
+    if (std::string(tamano) == "resized") SDL_SetWindowSize(ventana(), 1000, 600);
+    comprueba_franjas("stripes");
+    for (bool puesto : {true, false}) {
+      bloque(puesto ? 7 : 3);
+      pc::delay(150);
+      const SDL_Rect a = caja_4_3(donde_ventana());
+      const CAPTURA c = captura_pantalla();
+      ASSERT_GT(c.ancho, 0);
+      int x, y;
+      punto(a, 320, 200, 110, 70, x, y);
+      EXPECT_EQ(c.en(x, y), puesto ? rgb8(63, 63, 63) : rgb8(0, 0, 63)) << (puesto ? "the block" : "the block gone");
+      punto(a, 320, 200, 102, 70, x, y);
+      EXPECT_EQ(c.en(x, y), rgb8(0, 0, 63)) << "beside the block";
+      punto(a, 320, 200, 110, 82, x, y);
+      EXPECT_EQ(c.en(x, y), rgb8(0, 0, 63)) << "below the block";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MANERAS, DIBUJO, ::testing::Values("", "software"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(*i.param ? "ThroughARenderer" : "IntoTheWindowsImage");
+                         });
 
 TEST_F(CON_VENTANA, Mode640x480FillsTheDefaultWindowWithSquarePixels) {
   int controlador = pc::VGA, modo = pc::VGAHI;

@@ -327,17 +327,24 @@ def recorrido(carpeta, ventana):
     informe = {}
     nav = None
     try:
+        # The settings' table the page's settings panel will read, served beside the page.
+        tabla = json.load(urllib.request.urlopen('http://127.0.0.1:%d/ajustes.json' % servidor.puerto, timeout=10))
+        if not any((a['seccion'], a['clave'], a['defecto']) == ('sonido', 'volumen', '100') for a in tabla['ajustes']):
+            raise FALLO('ajustes.json beside the page does not hold the settings: %r' % tabla)
         nav = NAVEGADOR(perfil)
         t0 = time.time()
         nav.abre(url)
         # The calibration: text mode, its line and the dots counting up.
         texto = lambda v: (v['ancho'], v['alto']) == (720, 400) and n(v, EGA[7]) > 0
         v = espera(nav, 'the calibration screen', texto, 30)
-        espera(nav, 'the calibration dots', lambda w: texto(w) and n(w, EGA[7]) >= n(v, EGA[7]) + 4 * 8, 30)
-        v = espera(nav, 'the menu', es_menu, 120)
-        informe['menu_s'] = round(time.time() - t0, 2)
+        v = espera(nav, 'the calibration dots', lambda w: texto(w) and n(w, EGA[7]) >= n(v, EGA[7]) + 4 * 8, 30)
         if 'Calculando velocidad del sistema' not in v['texto']:
             raise FALLO("the calibration's line is not in the page's text: %r" % v['texto'])
+        v = espera(nav, 'the menu', es_menu, 120)
+        informe['menu_s'] = round(time.time() - t0, 2)
+        # The text screen went with the switch to graphics, and so did its copy.
+        if v['texto'] != '':
+            raise FALLO("the page's text outlived the text screen: %r" % v['texto'])
         cpu0, r0 = nav.cpu_s(), time.time()
         time.sleep(5)
         informe['cpu_menu_%'] = round(100 * (nav.cpu_s() - cpu0) / (time.time() - r0), 1)
@@ -376,8 +383,12 @@ def recorrido(carpeta, ventana):
 
         nav.tecla('4')
         v = espera(nav, 'the exit screen and the table saved', lambda v: v['fin'] is not None, 30)
-        if 'GRACIAS POR UTILIZAR NUESTRO PROGRAMA' not in v['texto'] or v['fin'] != 0:
+        if not v['texto'].lstrip().startswith('GRACIAS POR UTILIZAR NUESTRO PROGRAMA') or v['fin'] != 0:
             raise FALLO('the exit screen: status %r, text %r' % (v['fin'], v['texto'][-300:]))
+        # All of it in sight, its first line too.
+        if nav.js("(() => { const s = document.getElementById('salida'); "
+                  "return s.scrollHeight <= s.clientHeight + 1 && s.getBoundingClientRect().top >= 0; })()") is not True:
+            raise FALLO("the exit screen's text is not all in sight")
         if nav.errores:
             raise FALLO('errors in the page: %s' % nav.errores)
         nav.cierra()
@@ -392,8 +403,8 @@ def recorrido(carpeta, ventana):
         espera(nav, 'the pointer where the menu put it', lambda v: hay_puntero(nav, 320, 255), 10)
         nav.raton('mouseMoved', 320, 280)
         espera(nav, 'the pointer following the mouse', lambda v: hay_puntero(nav, 320, 280), 10)
+        # A click of no length, as a touchpad's tap gives it.
         nav.raton('mousePressed', 320, 280)
-        time.sleep(0.2)
         nav.raton('mouseReleased', 320, 280)
         limite = time.time() + 10
         fila = -1

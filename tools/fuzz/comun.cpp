@@ -34,6 +34,9 @@ extern "C" [[noreturn]] void __wrap_exit(int estado) {
 namespace {
 
 void prepara() {
+  // Millions of refused files write millions of messages: none of them
+  // into the log in the runner's home.
+  setenv("ZUMBEL_REGISTRO", "", 1);
   // tools/fuzz.sh names a folder it removes afterwards.
   const char* pedida = std::getenv("ZUMBEL_FUZZ_CARPETA");
   std::string base = pedida ? pedida : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";

@@ -4,11 +4,16 @@
 // must agree, every pixel must fall inside the accepted window, and a
 // refused picture draws nothing. (The game's pcx() adds only the fades
 // to these two calls, and would take nine tenths of every run.)
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "comun.h"
+#include "platform/ficheros.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
 #include "platform/video.h"
@@ -47,15 +52,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam
   zumbel::lee_pcx_en_memoria(datos, tamanyo, de_memoria, en_memoria);
 
   pc::modo_video(pc::MODO_VGA256);
-  // fmemopen refuses an empty buffer; an empty file is refused all the same.
-  static const unsigned char nada[1] = {0};
-  std::FILE* f = fmemopen(const_cast<std::uint8_t*>(tamanyo > 0 ? datos : nada), tamanyo > 0 ? tamanyo : 1, "rb");
-  if (f == nullptr) falla("fmemopen");
+  // A file of the input's bytes that lives in memory, opened as the game
+  // opens its pictures.
+  int fd = ::memfd_create("pcx_fuzz", MFD_CLOEXEC);
+  if (fd < 0) falla("memfd_create");
+  for (std::size_t hecho = 0; hecho < tamanyo;) {
+    ssize_t n = ::write(fd, datos + hecho, tamanyo - hecho);
+    if (n <= 0) falla("write");
+    hecho += static_cast<std::size_t>(n);
+  }
+  const std::string nombre = "/proc/self/fd/" + std::to_string(fd);
+  pc::ARCHIVO* f = pc::abre_archivo(nombre.c_str());
+  if (f == nullptr) falla("opening the file");
   zumbel::ORIGEN_PCX o = zumbel::origen_fichero(f);
   zumbel::lee_cabecera_pcx(o, de_fichero);
   if (tamanyo == 0 && de_fichero.aceptado) falla("an empty file accepted");
   zumbel::decodifica_pcx(o, de_fichero, pon_vigilado, &de_fichero);
-  std::fclose(f);
+  pc::cierra_archivo(f);
+  ::close(fd);
 
   if (tamanyo > 0 && !iguales(de_memoria, de_fichero)) falla("file and memory readings differ");
   if (!de_memoria.aceptado && de_memoria.pixeles != 0) falla("a refused picture drew pixels");

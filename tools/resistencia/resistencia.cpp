@@ -231,6 +231,8 @@ bool lee_opciones(int argc, char** argv, OPCIONES& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Thousands of sessions: their messages stay out of the runner's log.
+  setenv("ZUMBEL_REGISTRO", "", 1);
   OPCIONES o;
   if (!lee_opciones(argc, argv, o)) {
     std::fprintf(stderr, "use: %s DATOS [--partidas N] [--minutos M] [--semilla S]\n", argv[0]);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc {
 enum class TECLA_JUEGO;  // the services' ajustes.h spells it out
@@ -15,6 +16,18 @@ namespace pc::interno {
 // zumbel.ini in the user's config folder): every bad line is named on
 // standard error and keeps its default.
 void lee_ajustes();
+
+// A setting as the file writes it, for a recording to carry and put back.
+struct AJUSTE_ESCRITO {
+  std::string seccion, clave, valor;
+};
+// The current value of every setting (or of those that can change what the
+// program does with the same inputs, which a recording must hold).
+std::vector<AJUSTE_ESCRITO> ajustes_escritos(bool solo_los_del_camino);
+// Sets one over the settings read, as a playback puts the recorded values
+// over the player's; false, with why, when the setting or its value is not
+// one the file could hold.
+bool pon_ajuste(const AJUSTE_ESCRITO& ajuste, std::string& por_que);
 
 // What a key that stands for a game key delivers, as the game's own key
 // would have: false when the position stands for none.

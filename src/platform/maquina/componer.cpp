@@ -45,6 +45,7 @@ struct REGISTROS {
 // progress show that frame's colours, the lines below it the last frame's.
 struct PALETA_POR_LINEA {
   int linea_actual;
+  bool primera = true;
   REGISTROS actual, anterior;
 
   explicit PALETA_POR_LINEA(std::int64_t t) {
@@ -64,12 +65,13 @@ struct PALETA_POR_LINEA {
     else anterior.empieza(c_anterior, c_anterior ? c_anterior->inicio : m.dac);
   }
 
-  // Called for lines 0, 1, 2 ... in order: the 256 entries in force, and
-  // whether they differ from those of the line before.
+  // Called for lines in rising order (from any first one): the 256 entries
+  // in force, and whether they differ from those of the line asked before.
   const std::uint32_t* en(int linea, bool& cambio) {
     bool a = actual.hasta(linea), b = anterior.hasta(linea);
     const bool de_actual = linea < linea_actual;
-    cambio = linea == 0 || linea == linea_actual || (de_actual ? a : b);
+    cambio = primera || linea == linea_actual || (de_actual ? a : b);
+    primera = false;
     return de_actual ? actual.listo : anterior.listo;
   }
 };
@@ -79,45 +81,49 @@ void tabla16(const std::uint32_t* listo, std::uint32_t* tabla) {
   for (int i = 0; i < 16; ++i) tabla[i] = listo[DAC_DE_ATRIBUTO[i]];
 }
 
-void compone_vga16(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta) {
+// Each composer fills the columns [x0, x1) of the rows [y0, y1) of the
+// picture whose first pixel is `pixeles`.
+void compone_vga16(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta, int x0, int y0, int x1, int y1) {
   const MAQUINA& m = maquina();
   std::uint32_t tabla[16];
-  for (int y = 0; y < ALTO16; ++y) {
+  for (int y = y0; y < y1; ++y) {
     bool cambio;
     const std::uint32_t* listo = paleta.en(y, cambio);
     if (cambio) tabla16(listo, tabla);
     std::uint32_t* destino = pixeles + static_cast<std::ptrdiff_t>(y) * paso;
     const std::uint8_t* origen = m.vga16[y];
-    for (int x = 0; x < ANCHO16; ++x) destino[x] = tabla[origen[x] & 15];
+    for (int x = x0; x < x1; ++x) destino[x] = tabla[origen[x] & 15];
   }
 }
 
-void compone_vga256(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta) {
+void compone_vga256(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta, int x0, int y0, int x1, int y1) {
   const MAQUINA& m = maquina();
   bool cambio;
-  for (int y = 0; y < ALTO256; ++y) {
+  for (int y = y0; y < y1; ++y) {
     paleta.en(2 * y, cambio);
     const std::uint32_t* listo = paleta.en(2 * y + 1, cambio);  // each row is scanned twice; show the second
     std::uint32_t* destino = pixeles + static_cast<std::ptrdiff_t>(y) * paso;
     const std::uint8_t* origen = &m.memoria13[y * ANCHO256];
-    for (int x = 0; x < ANCHO256; ++x) destino[x] = listo[origen[x]];
+    for (int x = x0; x < x1; ++x) destino[x] = listo[origen[x]];
   }
 }
 
 // 9 x 16 character cells of the 8 x 16 font; the line-drawing characters
 // C0h-DFh repeat their eighth column in the ninth.
-void compone_texto(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta, std::int64_t t, int ancho_celda) {
+// Whole cells: the columns of cells [c0, c1).
+void compone_texto(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta, std::int64_t t, int ancho_celda, int c0,
+                   int y0, int c1, int y1) {
   const MAQUINA& m = maquina();
   const std::int64_t cuadro_ns = m.linea_ns * m.lineas_total;
   const bool parpadeo_visible = (t / (cuadro_ns * 8)) % 2 == 0;
   std::uint32_t tabla[16];
-  for (int y = 0; y < ALTO_TEXTO; ++y) {
+  for (int y = y0; y < y1; ++y) {
     bool cambio;
     const std::uint32_t* listo = paleta.en(y, cambio);
     if (cambio) tabla16(listo, tabla);
     const int fila = y / 16, linea_celda = y % 16;
     std::uint32_t* destino = pixeles + static_cast<std::ptrdiff_t>(y) * paso;
-    for (int columna = 0; columna < COLUMNAS; ++columna) {
+    for (int columna = c0; columna < c1; ++columna) {
       const auto& celda = m.texto[fila][columna];
       std::uint8_t bits = FUENTE8X16[celda.caracter][linea_celda];
       bool cursor = parpadeo_visible && m.tipo_cursor != 0 && fila == m.cursor_fila && columna == m.cursor_columna &&
@@ -143,12 +149,22 @@ void tamano_imagen(int& ancho, int& alto, bool celdas_de_8) {
 }
 
 void componer_en(std::uint32_t* pixeles, int paso, bool celdas_de_8) {
+  int ancho, alto;
+  tamano_imagen(ancho, alto, celdas_de_8);
+  componer_parte(pixeles, paso, 0, 0, ancho, alto, celdas_de_8);
+}
+
+void componer_parte(std::uint32_t* pixeles, int paso, int x, int y, int ancho, int alto, bool celdas_de_8) {
   std::int64_t t = ahora_ns();
   PALETA_POR_LINEA paleta(t);
   switch (maquina().modo) {
-    case MODO_BIOS_VGA16: compone_vga16(pixeles, paso, paleta); break;
-    case MODO_BIOS_VGA256: compone_vga256(pixeles, paso, paleta); break;
-    default: compone_texto(pixeles, paso, paleta, t, celdas_de_8 ? 8 : 9); break;
+    case MODO_BIOS_VGA16: compone_vga16(pixeles, paso, paleta, x, y, x + ancho, y + alto); break;
+    case MODO_BIOS_VGA256: compone_vga256(pixeles, paso, paleta, x, y, x + ancho, y + alto); break;
+    default: {
+      const int celda = celdas_de_8 ? 8 : 9;
+      compone_texto(pixeles, paso, paleta, t, celda, x / celda, y, (x + ancho + celda - 1) / celda, y + alto);
+      break;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // Turning the machine's memory into the picture a monitor shows. Called by
-// the window for every frame it presents and by the services' picture of
-// the screen (the screenshot, the test API's picture).
+// the picture the window keeps up to date (imagen_al_dia.h), whole or a
+// part at a time, and by the services' picture of the screen (the
+// screenshot, the test API's picture).
 #pragma once
 
 #include <cstdint>
@@ -17,5 +18,8 @@ void tamano_imagen(int& ancho, int& alto, bool celdas_de_8 = false);
 // pixels from the start of one row to the next: a locked texture. Only
 // reads the machine.
 void componer_en(std::uint32_t* pixeles, int paso, bool celdas_de_8 = false);
+// Only the rectangle (x, y) ancho x alto of that picture, `pixeles` still
+// its first pixel; in text, the whole cells the rectangle touches.
+void componer_parte(std::uint32_t* pixeles, int paso, int x, int y, int ancho, int alto, bool celdas_de_8 = false);
 
 }  // namespace pc::interno

@@ -93,6 +93,8 @@ void reinicia_maquina(MAQUINA& m) {
   m.raton_x = 320;
   m.raton_y = 240;
   m.raton_botones = 0;
+  m.raton_leido = true;
+  m.raton_luego_botones = -1;
   m.raton_contador = -1;
   m.tono_hz = 0;
   m.ns_vuelta_calibracion = costes().vuelta_calibracion;
@@ -274,11 +276,52 @@ void mete_tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan) {
   if (m.teclas_cuantas < TECLAS_BUFFER) m.teclas[m.teclas_cuantas++] = {ascii, scan};
 }
 
+namespace {
+int en_pantalla(int v, int limite) { return v < 0 ? 0 : (v >= limite ? limite - 1 : v); }
+}  // namespace
+
 void pon_raton(int x, int y, int botones) {
   MAQUINA& m = la_maquina;
-  m.raton_x = x < 0 ? 0 : (x >= ANCHO16 ? ANCHO16 - 1 : x);
-  m.raton_y = y < 0 ? 0 : (y >= ALTO16 ? ALTO16 - 1 : y);
+  m.raton_x = en_pantalla(x, ANCHO16);
+  m.raton_y = en_pantalla(y, ALTO16);
   m.raton_botones = botones;
+  m.raton_leido = true;
+  m.raton_luego_botones = -1;
+}
+
+void mueve_raton(int x, int y, int botones) {
+  MAQUINA& m = la_maquina;
+  if (m.raton_luego_botones >= 0 || (botones != m.raton_botones && !m.raton_leido)) {
+    m.raton_luego_x = en_pantalla(x, ANCHO16);
+    m.raton_luego_y = en_pantalla(y, ALTO16);
+    m.raton_luego_botones = botones;
+    return;
+  }
+  if (botones != m.raton_botones) m.raton_leido = false;
+  m.raton_x = en_pantalla(x, ANCHO16);
+  m.raton_y = en_pantalla(y, ALTO16);
+  m.raton_botones = botones;
+}
+
+void lee_raton(int& x, int& y, int& botones) {
+  MAQUINA& m = la_maquina;
+  x = m.raton_x;
+  y = m.raton_y;
+  botones = m.raton_botones;
+  m.raton_leido = true;
+  if (m.raton_luego_botones >= 0) {
+    m.raton_x = m.raton_luego_x;
+    m.raton_y = m.raton_luego_y;
+    m.raton_leido = m.raton_luego_botones == m.raton_botones;
+    m.raton_botones = m.raton_luego_botones;
+    m.raton_luego_botones = -1;
+  }
+}
+
+void coloca_raton(int x, int y) {
+  MAQUINA& m = la_maquina;
+  m.raton_x = m.raton_luego_x = en_pantalla(x, ANCHO16);
+  m.raton_y = m.raton_luego_y = en_pantalla(y, ALTO16);
 }
 
 void enciende_maquina() { reinicia_maquina(la_maquina); }

@@ -73,7 +73,11 @@ struct MAQUINA {
   int diferidas_cuantas;
 
   bool raton_presente;
-  int raton_x, raton_y, raton_botones;
+  int raton_x, raton_y, raton_botones;  // as the driver reports them
+  // A change of the buttons is shown until the program has read it once:
+  // what arrives meanwhile waits here (buttons -1: nothing waits).
+  bool raton_leido;
+  int raton_luego_x, raton_luego_y, raton_luego_botones;
   int raton_contador;  // shows while 0; the driver starts hidden at -1
 
   unsigned tono_hz;
@@ -134,6 +138,15 @@ void llega_raton(int x, int y, int botones);
 // interrupts are off); the mouse's place and buttons as the driver keeps them.
 void mete_tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan);
 void pon_raton(int x, int y, int botones);
+// The mouse as it moves: a press or a release the program has not read yet
+// stays shown, and what comes after it waits for that read, so a click
+// shorter than the program's polling is still seen.
+void mueve_raton(int x, int y, int botones);
+// The driver's report (function 3): the place and buttons shown, after
+// which whatever waited is shown next.
+void lee_raton(int& x, int& y, int& botones);
+// The program puts the pointer: the place shown and the one waiting.
+void coloca_raton(int x, int y);
 // The player closed the window: runs the close action, by default ends
 // the program. May stop the machine before it returns (the services'
 // start-up keeps the action).

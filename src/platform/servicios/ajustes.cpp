@@ -3,58 +3,38 @@
 // number, and its setting keeps the default.
 #include "ajustes.h"
 
+#include <fcntl.h>
 #include <ini.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "ajustes_interno.h"
+#include "ajustes_tabla.h"
 #include "sistema.h"
+
+#ifdef _WIN32
+// Windows opens no FIFO or terminal under a file's name, and hands no
+// descriptor to a child; its files are read as the bytes they hold.
+#define O_NONBLOCK 0
+#define O_NOCTTY 0
+#define O_CLOEXEC O_BINARY
+#endif
 
 namespace pc {
 
 namespace {
 
 AJUSTES los_ajustes;
-
-struct NOMBRE_TECLA {
-  const char* nombre;
-  int posicion;
-};
-
-// Every key a settings file may name, by its place on the PC keyboard.
-// clang-format off
-const NOMBRE_TECLA NOMBRES[] = {
-    {"Esc", 0x01}, {"1", 0x02}, {"2", 0x03}, {"3", 0x04}, {"4", 0x05}, {"5", 0x06}, {"6", 0x07},
-    {"7", 0x08}, {"8", 0x09}, {"9", 0x0A}, {"0", 0x0B}, {"Minus", 0x0C}, {"Equals", 0x0D},
-    {"Backspace", 0x0E}, {"Tab", 0x0F}, {"Q", 0x10}, {"W", 0x11}, {"E", 0x12}, {"R", 0x13},
-    {"T", 0x14}, {"Y", 0x15}, {"U", 0x16}, {"I", 0x17}, {"O", 0x18}, {"P", 0x19},
-    {"LeftBracket", 0x1A}, {"RightBracket", 0x1B}, {"Enter", 0x1C}, {"LCtrl", 0x1D}, {"A", 0x1E},
-    {"S", 0x1F}, {"D", 0x20}, {"F", 0x21}, {"G", 0x22}, {"H", 0x23}, {"J", 0x24}, {"K", 0x25},
-    {"L", 0x26}, {"Semicolon", 0x27}, {"Apostrophe", 0x28}, {"Grave", 0x29}, {"LShift", 0x2A},
-    {"Backslash", 0x2B}, {"Z", 0x2C}, {"X", 0x2D}, {"C", 0x2E}, {"V", 0x2F}, {"B", 0x30},
-    {"N", 0x31}, {"M", 0x32}, {"Comma", 0x33}, {"Period", 0x34}, {"Slash", 0x35}, {"RShift", 0x36},
-    {"Keypad*", 0x37}, {"LAlt", 0x38}, {"Space", 0x39}, {"CapsLock", 0x3A}, {"F1", 0x3B},
-    {"F2", 0x3C}, {"F3", 0x3D}, {"F4", 0x3E}, {"F5", 0x3F}, {"F6", 0x40}, {"F7", 0x41},
-    {"F8", 0x42}, {"F9", 0x43}, {"F10", 0x44}, {"Keypad7", 0x47}, {"Keypad8", 0x48},
-    {"Keypad9", 0x49}, {"Keypad-", 0x4A}, {"Keypad4", 0x4B}, {"Keypad5", 0x4C}, {"Keypad6", 0x4D},
-    {"Keypad+", 0x4E}, {"Keypad1", 0x4F}, {"Keypad2", 0x50}, {"Keypad3", 0x51}, {"Keypad0", 0x52},
-    {"Keypad.", 0x53}, {"F11", 0x57}, {"F12", 0x58}, {"KeypadEnter", 0x11C}, {"RCtrl", 0x11D},
-    {"Keypad/", 0x135}, {"RAlt", 0x138}, {"Home", 0x147}, {"Up", 0x148}, {"PageUp", 0x149},
-    {"Left", 0x14B}, {"Right", 0x14D}, {"End", 0x14F}, {"Down", 0x150}, {"PageDown", 0x151},
-    {"Insert", 0x152}, {"Delete", 0x153},
-};
-// clang-format on
-
-// The names of the game keys in the [teclas] section, in TECLA_JUEGO's order.
-const char* const ACCIONES[TECLAS_JUEGO] = {"arriba",  "abajo",    "izquierda", "derecha",
-                                            "acelera", "decelera", "abandona",  "pausa"};
 
 std::string sin_blancos(const char* s) {
   std::string r = s;
@@ -72,26 +52,34 @@ bool lee_logico(const char* v, bool& r) {
   return false;
 }
 
-bool lee_entero(const char* v, int minimo, int maximo, int& r) {
+// A whole number in decimal digits, taken only when the value as written
+// lies within [minimo, maximo]: nothing wraps.
+bool lee_entero(const char* v, long long minimo, long long maximo, int& r) {
   char* fin;
   errno = 0;
-  long n = std::strtol(v, &fin, 10);
+  long long n = std::strtoll(v, &fin, 10);
   if (fin == v || *fin != '\0' || errno != 0 || n < minimo || n > maximo) return false;
   r = static_cast<int>(n);
   return true;
 }
 
-// The reading in progress: the file's name for messages, and the number
-// of the line inih is on (it reads one line through `lee_linea` at a time).
-struct LECTURA {
-  std::FILE* f;
-  const char* fichero;
-  int linea = 0;
-  AJUSTES* a;
-};
-
-void desconocido(const LECTURA& l, const char* seccion, const char* clave) {
-  std::fprintf(stderr, "ZUM-BEL: %s:%d: no setting '%s' in [%s]; ignored\n", l.fichero, l.linea, clave, seccion);
+// The main menu's own keys, which a setting may not take from it: bound to
+// a game key or made the mute, the choice could not be made any more.
+bool es_del_menu(int posicion, std::string& mala) {
+  static const struct {
+    int posicion;
+    const char* eleccion;
+  } MENU[] = {{0x02, "1 chooses PARTIDA NUEVA"},
+              {0x03, "2 chooses JUGAR FASE"},
+              {0x04, "3 chooses HALL OF FAME"},
+              {0x05, "4 chooses SALIR"},
+              {0x25, "K shows the makers' screen"}};
+  for (const auto& m : MENU)
+    if (m.posicion == posicion) {
+      mala = std::string("a key the main menu does not use (") + m.eleccion + " there)";
+      return true;
+    }
+  return false;
 }
 
 // A list of up to four key names separated by commas; empty is none.
@@ -109,109 +97,130 @@ bool lee_teclas(const char* v, int (&teclas)[TECLAS_POR_ACCION], std::string& ma
       mala = p == 0 ? "key names (no key is called '" + nombre + "')" : "at most four keys";
       return false;
     }
+    if (es_del_menu(p, mala)) return false;
     nuevas[n++] = p;
   }
   std::memcpy(teclas, nuevas, sizeof nuevas);
   return true;
 }
 
-// One setting; false (after saying why) when it cannot be taken.
+// The window's size as written: auto, a scale, or WIDTHxHEIGHT.
+bool lee_ventana(const AJUSTE& fila, const char* v, AJUSTES& a) {
+  int n, w, h;
+  if (strcasecmp(v, "auto") == 0) {
+    a.escala = a.ancho = a.alto = 0;
+    return true;
+  }
+  if (lee_entero(v, fila.minimo, fila.maximo, n)) {
+    a.escala = n;
+    a.ancho = a.alto = 0;
+    return true;
+  }
+  const char* x = std::strpbrk(v, "xX");
+  if (!x) return false;
+  std::string ancho(v, x);
+  if (!lee_entero(ancho.c_str(), 320, 16384, w) || !lee_entero(x + 1, 200, 16384, h)) return false;
+  a.escala = 0;
+  a.ancho = w;
+  a.alto = h;
+  return true;
+}
+
+// Sets one row from its text; false, with what it wants, when the text
+// is not one of its values.
+bool toma_fila(const AJUSTE& fila, AJUSTES& a, const char* valor, std::string& quiere) {
+  bool bien = false;
+  std::string por_que;
+  std::visit(
+      [&](auto campo) {
+        if constexpr (std::is_same_v<decltype(campo), std::monostate>) {
+          bien = lee_ventana(fila, valor, a);
+        } else {
+          using TIPO = std::remove_reference_t<decltype(campo(a))>;
+          TIPO& destino = campo(a);
+          if constexpr (std::is_same_v<TIPO, int[TECLAS_POR_ACCION]>) {
+            bien = lee_teclas(valor, destino, por_que);
+          } else if constexpr (std::is_same_v<TIPO, std::string>) {
+            bien = *valor != '\0';
+            if (bien) destino = valor;
+          } else if (fila.clase == CLASE_AJUSTE::ELECCION) {
+            for (const OPCION& o : fila.opciones)
+              if (strcasecmp(valor, o.palabra) == 0) {
+                destino = static_cast<TIPO>(o.valor);
+                bien = true;
+              }
+          } else if constexpr (std::is_same_v<TIPO, bool>) {
+            bien = lee_logico(valor, destino);
+          } else if constexpr (std::is_same_v<TIPO, int>) {
+            if (fila.clase == CLASE_AJUSTE::TECLA) {
+              int p = posicion_tecla(valor);
+              bien = (p != 0 || *valor == '\0') && !es_del_menu(p, por_que);
+              if (bien) destino = p;
+            } else {
+              bien = lee_entero(valor, fila.minimo, fila.maximo, destino);
+            }
+          }
+        }
+      },
+      fila.campo);
+  if (!bien) quiere = por_que.empty() ? valores_admitidos(fila, "'", "'") : por_que;
+  return bien;
+}
+
+const AJUSTE* fila_de(const char* seccion, const char* clave) {
+  for (const AJUSTE& f : tabla_de_ajustes())
+    if (strcasecmp(seccion, f.seccion) == 0 && strcasecmp(clave, f.clave) == 0) return &f;
+  return nullptr;
+}
+
+// The reading in progress: the file's bytes, where the next line starts,
+// the file's name for messages and the number of the line inih is on (it
+// reads one line through `lee_linea` at a time).
+struct LECTURA {
+  const std::string* texto;
+  std::size_t siguiente = 0;
+  const char* fichero;
+  int linea = 0;
+  AJUSTES* a;
+};
+
+// One setting; after saying why, a line that cannot be taken is passed over.
 int toma(void* usuario, const char* seccion, const char* clave, const char* valor) {
   LECTURA& l = *static_cast<LECTURA*>(usuario);
-  AJUSTES& a = *l.a;
-  auto es = [&](const char* s, const char* k) { return strcasecmp(seccion, s) == 0 && strcasecmp(clave, k) == 0; };
-  auto mal = [&](const char* quiere) {
+  const AJUSTE* fila = fila_de(seccion, clave);
+  std::string quiere;
+  if (!fila)
+    std::fprintf(stderr, "ZUM-BEL: %s:%d: no setting '%s' in [%s]; ignored\n", l.fichero, l.linea, clave, seccion);
+  else if (!toma_fila(*fila, *l.a, valor, quiere))
     std::fprintf(stderr, "ZUM-BEL: %s:%d: [%s] %s = '%s': wants %s; the default is kept\n", l.fichero, l.linea, seccion,
-                 clave, valor, quiere);
-    return 1;
-  };
-  int n;
-  if (es("pantalla", "ventana")) {
-    int w = 0, h = 0;
-    char x;
-    if (strcasecmp(valor, "auto") == 0) a.escala = a.ancho = a.alto = 0;
-    else if (lee_entero(valor, 1, 16, n)) {
-      a.escala = n;
-      a.ancho = a.alto = 0;
-    } else if (std::sscanf(valor, "%dx%d%c", &w, &h, &x) == 2 && w >= 320 && h >= 200 && w <= 16384 && h <= 16384) {
-      a.escala = 0;
-      a.ancho = w;
-      a.alto = h;
-    } else return mal("'auto', a scale from 1 to 16, or a size such as 1280x960");
-  } else if (es("pantalla", "completa")) {
-    if (!lee_logico(valor, a.pantalla_completa)) return mal("'si' or 'no'");
-  } else if (es("pantalla", "escalado")) {
-    if (strcasecmp(valor, "caja") == 0) a.escalado = ESCALADO::CAJA_43;
-    else if (strcasecmp(valor, "entero") == 0) a.escalado = ESCALADO::ENTERO;
-    else return mal("'caja' or 'entero'");
-  } else if (es("pantalla", "recordar")) {
-    if (!lee_logico(valor, a.recordar_ventana)) return mal("'si' or 'no'");
-  } else if (es("teclas", "silencio")) {
-    int p = posicion_tecla(valor);
-    if (p == 0 && *valor != '\0') return mal("a key name");
-    a.tecla_silencio = p;
-  } else if (strcasecmp(seccion, "teclas") == 0) {
-    for (int i = 0; i < TECLAS_JUEGO; ++i)
-      if (strcasecmp(clave, ACCIONES[i]) == 0) {
-        std::string por_que;
-        if (!lee_teclas(valor, a.teclas[i], por_que)) return mal(por_que.c_str());
-        return 1;
-      }
-    desconocido(l, seccion, clave);
-  } else if (es("mando", "activo")) {
-    if (!lee_logico(valor, a.mando)) return mal("'si' or 'no'");
-  } else if (es("mando", "zona_muerta")) {
-    if (!lee_entero(valor, 0, 90, a.zona_muerta)) return mal("a percentage from 0 to 90");
-  } else if (es("sonido", "volumen")) {
-    if (!lee_entero(valor, 0, 100, a.volumen)) return mal("a percentage from 0 to 100");
-  } else if (es("sonido", "silencio")) {
-    if (!lee_logico(valor, a.silencio)) return mal("'si' or 'no'");
-  } else if (es("sonido", "recordar_silencio")) {
-    if (!lee_logico(valor, a.recordar_silencio)) return mal("'si' or 'no'");
-  } else if (es("pc", "sin_foco")) {
-    if (strcasecmp(valor, "para") == 0) a.parar_sin_foco = true;
-    else if (strcasecmp(valor, "sigue") == 0) a.parar_sin_foco = false;
-    else return mal("'para' or 'sigue'");
-  } else if (es("pc", "modelo")) {
-    struct {
-      const char* nombre;
-      PC_EPOCA pc;
-    } const modelos[] = {{"386DX/25", PC_EPOCA::I386DX_25},
-                         {"486DX/33", PC_EPOCA::I486DX_33},
-                         {"486DX2/66", PC_EPOCA::I486DX2_66},
-                         {"Pentium/90", PC_EPOCA::PENTIUM_90}};
-    for (const auto& m : modelos)
-      if (strcasecmp(valor, m.nombre) == 0) {
-        a.pc = m.pc;
-        return 1;
-      }
-    return mal("'386DX/25', '486DX/33', '486DX2/66' or 'Pentium/90'");
-  } else if (es("ficheros", "salon") || es("ficheros", "capturas")) {
-    if (*valor == '\0') return mal("a folder");
-    (strcasecmp(clave, "salon") == 0 ? a.carpeta_salon : a.carpeta_capturas) = valor;
-  } else {
-    desconocido(l, seccion, clave);
-  }
+                 clave, valor, quiere.c_str());
   return 1;
 }
 
-// inih's line reader, counting lines; a line inih would refuse (neither a
-// section, a setting, a comment nor blank) is named here.
+// inih's line reader, counting lines. A line ends at LF, CR LF or a lone
+// CR. A line inih would refuse (neither a section, a setting, a comment
+// nor blank), one too long for it, and one holding a NUL byte are named
+// here, and inih sees the last two blank.
 char* lee_linea(char* texto, int cuantos, void* usuario) {
   LECTURA& l = *static_cast<LECTURA*>(usuario);
-  if (!std::fgets(texto, cuantos, l.f)) return nullptr;
+  const std::string& t = *l.texto;
+  if (l.siguiente >= t.size()) return nullptr;
+  std::size_t fin = t.find_first_of("\r\n", l.siguiente);
+  if (fin == std::string::npos) fin = t.size();
+  std::string s = t.substr(l.siguiente, fin - l.siguiente);
+  l.siguiente = fin + (fin + 1 < t.size() && t[fin] == '\r' && t[fin + 1] == '\n' ? 2 : 1);
   ++l.linea;
-  std::size_t largo = std::strlen(texto);
-  if (largo > 0 && texto[largo - 1] != '\n' && !std::feof(l.f)) {
-    // Longer than inih takes: the whole line goes, and inih sees it blank.
-    int c;
-    while ((c = std::fgetc(l.f)) != EOF && c != '\n') {}
-    std::fprintf(stderr, "ZUM-BEL: %s:%d: the line is too long; ignored\n", l.fichero, l.linea);
-    std::strcpy(texto, "\n");
+  std::strcpy(texto, "\n");
+  if (s.find('\0') != std::string::npos) {
+    std::fprintf(stderr, "ZUM-BEL: %s:%d: the line holds a NUL byte; ignored\n", l.fichero, l.linea);
     return texto;
   }
-  std::string s = sin_blancos(texto);
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  if (s.size() + 2 > static_cast<std::size_t>(cuantos)) {
+    std::fprintf(stderr, "ZUM-BEL: %s:%d: the line is too long; ignored\n", l.fichero, l.linea);
+    return texto;
+  }
+  std::memcpy(texto, s.c_str(), s.size());
+  std::strcpy(texto + s.size(), "\n");
   s = sin_blancos(s.c_str());
   if (l.linea == 1 && s.rfind("\xEF\xBB\xBF", 0) == 0) s.erase(0, 3);
   bool bien = s.empty() || s[0] == ';' || s[0] == '#' || (s[0] == '[' && s.find(']') != std::string::npos) ||
@@ -222,19 +231,127 @@ char* lee_linea(char* texto, int cuantos, void* usuario) {
   return texto;
 }
 
+// A settings file is a few hundred bytes; anything far larger is not one.
+constexpr off_t MAYOR_FICHERO = 64 * 1024;
+
+// The whole of a small regular file. Opened without blocking, so that a
+// FIFO, a terminal or a device named by mistake never holds the start
+// up, and refused unless it is a regular file (or a link to one); the read
+// never goes past the size the file had when opened. False, with why;
+// `no_esta` when there is no such file at all.
+bool lee_entero_el_fichero(const std::string& fichero, std::string& texto, std::string& por_que, bool& no_esta) {
+  int fd = open(fichero.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  no_esta = fd < 0 && errno == ENOENT;
+  if (fd < 0) {
+    por_que = std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  bool bien = fstat(fd, &st) == 0;
+  if (!bien) por_que = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode)) por_que = std::strerror(EISDIR), bien = false;
+  else if (!S_ISREG(st.st_mode)) por_que = "not a regular file", bien = false;
+  else if (st.st_size > MAYOR_FICHERO) por_que = "larger than a settings file can be", bien = false;
+  texto.clear();
+  while (bien && texto.size() < static_cast<std::size_t>(st.st_size)) {
+    char trozo[4096];
+    std::size_t falta = static_cast<std::size_t>(st.st_size) - texto.size();
+    ssize_t n = read(fd, trozo, falta < sizeof trozo ? falta : sizeof trozo);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) por_que = std::strerror(errno), bien = false;
+    if (n <= 0) break;
+    texto.append(trozo, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return bien;
+}
+
 }  // namespace
 
-AJUSTES::AJUSTES() : tecla_silencio(0x57) {}
+AJUSTES::AJUSTES() {
+  std::string quiere;
+  for (const AJUSTE& f : tabla_de_ajustes()) toma_fila(f, *this, defecto_aqui(f), quiere);
+}
 
 const AJUSTES& ajustes() { return los_ajustes; }
 
-int posicion_tecla(const char* nombre) {
-  for (const auto& n : NOMBRES)
-    if (strcasecmp(nombre, n.nombre) == 0) return n.posicion;
-  return 0;
+std::string valores_admitidos(const AJUSTE& a, const char* abre, const char* cierra) {
+  auto cita = [&](const std::string& p) { return abre + p + cierra; };
+  switch (a.clase) {
+    case CLASE_AJUSTE::LOGICO: return cita("si") + " or " + cita("no");
+    case CLASE_AJUSTE::ENTERO:
+      return "a whole number from " + std::to_string(a.minimo) + " to " + std::to_string(a.maximo);
+    case CLASE_AJUSTE::ELECCION: {
+      std::string r;
+      for (std::size_t i = 0; i < a.opciones.size(); ++i)
+        r += (i == 0 ? "" : i + 1 == a.opciones.size() ? " or " : ", ") + cita(a.opciones[i].palabra);
+      return r;
+    }
+    case CLASE_AJUSTE::TECLA: return "a key name, or nothing for none";
+    case CLASE_AJUSTE::TECLAS: return "up to four key names separated by commas, or nothing";
+    case CLASE_AJUSTE::CARPETA: return "a folder";
+    case CLASE_AJUSTE::VENTANA:
+      return cita("auto") + ", a scale from " + std::to_string(a.minimo) + " to " + std::to_string(a.maximo) +
+             ", or a size such as " + cita("1280x960");
+  }
+  return "";
+}
+
+std::string valor_como_texto(const AJUSTE& fila, const AJUSTES& leidos) {
+  AJUSTES a = leidos;
+  std::string r;
+  std::visit(
+      [&](auto campo) {
+        if constexpr (std::is_same_v<decltype(campo), std::monostate>) {
+          r = a.ancho > 0    ? std::to_string(a.ancho) + "x" + std::to_string(a.alto)
+              : a.escala > 0 ? std::to_string(a.escala)
+                             : "auto";
+        } else {
+          using TIPO = std::remove_reference_t<decltype(campo(a))>;
+          const TIPO& v = campo(a);
+          if constexpr (std::is_same_v<TIPO, int[TECLAS_POR_ACCION]>) {
+            for (int p : v)
+              if (p != 0) r += (r.empty() ? "" : ", ") + std::string(nombre_de_tecla(p));
+          } else if constexpr (std::is_same_v<TIPO, std::string>) {
+            r = v;
+          } else if (fila.clase == CLASE_AJUSTE::ELECCION) {
+            for (const OPCION& o : fila.opciones)
+              if (static_cast<int>(v) == o.valor) r = o.palabra;
+          } else if constexpr (std::is_same_v<TIPO, bool>) {
+            r = v ? "si" : "no";
+          } else if constexpr (std::is_same_v<TIPO, int>) {
+            r = fila.clase == CLASE_AJUSTE::TECLA ? nombre_de_tecla(v) : std::to_string(v);
+          }
+        }
+      },
+      fila.campo);
+  return r;
 }
 
 namespace interno {
+
+std::vector<AJUSTE_ESCRITO> ajustes_escritos(bool solo_los_del_camino) {
+  std::vector<AJUSTE_ESCRITO> r;
+  for (const AJUSTE& f : tabla_de_ajustes())
+    if (f.cambia_el_camino || !solo_los_del_camino) r.push_back({f.seccion, f.clave, valor_como_texto(f, los_ajustes)});
+  return r;
+}
+
+bool pon_ajuste(const AJUSTE_ESCRITO& ajuste, std::string& por_que) {
+  const AJUSTE* fila = fila_de(ajuste.seccion.c_str(), ajuste.clave.c_str());
+  if (!fila) {
+    por_que = "no setting '" + ajuste.clave + "' in [" + ajuste.seccion + "]";
+    return false;
+  }
+  AJUSTES a = los_ajustes;
+  std::string quiere;
+  if (!toma_fila(*fila, a, ajuste.valor.c_str(), quiere)) {
+    por_que = "[" + ajuste.seccion + "] " + ajuste.clave + " = '" + ajuste.valor + "': wants " + quiere;
+    return false;
+  }
+  los_ajustes = a;
+  return true;
+}
 
 void lee_ajustes() {
   los_ajustes = AJUSTES();
@@ -253,28 +370,19 @@ void lee_ajustes() {
     fichero = los_ajustes.carpeta + "/zumbel.ini";
     pedido = false;
   }
-  std::FILE* f = std::fopen(fichero.c_str(), "r");
-  struct stat st;
-  if (f && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
-    std::fclose(f);
-    f = nullptr;
-    errno = EISDIR;
-  }
-  if (!f) {
+  std::string texto, por_que;
+  bool no_esta;
+  if (!lee_entero_el_fichero(fichero, texto, por_que, no_esta)) {
     // The file in the config folder is not required; one named is.
-    if (pedido || errno != ENOENT)
+    if (pedido || !no_esta)
       std::fprintf(stderr, "ZUM-BEL: %s: cannot read the settings (%s); the defaults are used\n", fichero.c_str(),
-                   std::strerror(errno));
+                   por_que.c_str());
     // A file named by mistake makes no folder for the window's state.
     if (pedido) los_ajustes.carpeta.clear();
     return;
   }
-  LECTURA l{f, fichero.c_str(), 0, &los_ajustes};
+  LECTURA l{&texto, 0, fichero.c_str(), 0, &los_ajustes};
   ini_parse_stream(lee_linea, &l, toma, &l);
-  if (std::ferror(f))
-    std::fprintf(stderr, "ZUM-BEL: %s: read error after line %d; the rest keeps its defaults\n", fichero.c_str(),
-                 l.linea);
-  std::fclose(f);
 }
 
 void codigos_de(TECLA_JUEGO t, std::uint8_t& ascii, std::uint8_t& scan) {
@@ -314,6 +422,8 @@ ESTADO lee_estado() {
     if (strcasecmp(seccion, "sonido") == 0 && strcasecmp(clave, "silencio") == 0 && lee_logico(valor, b))
       l.e->silencio = b;
     if (strcasecmp(seccion, "ventana") != 0 || !lee_entero(valor, -100000, 100000, n)) return 1;
+    // No display is wider or taller than the largest window a setting asks for.
+    if ((strcasecmp(clave, "ancho") == 0 || strcasecmp(clave, "alto") == 0) && (n < 100 || n > 16384)) return 1;
     for (auto [nombre, campo] : {std::pair{"x", &l.e->x}, {"y", &l.e->y}, {"ancho", &l.e->ancho}, {"alto", &l.e->alto}})
       if (strcasecmp(clave, nombre) == 0) {
         *campo = n;
@@ -321,8 +431,13 @@ ESTADO lee_estado() {
       }
     return 1;
   };
-  if (ini_parse(fichero.c_str(), toma_estado, &leido) < 0) return e;
-  e.hay_ventana = leido.campos == 4 && e.ancho >= 100 && e.alto >= 100;
+  // Read as the settings are: never blocking, only a small regular file.
+  std::string texto, por_que;
+  bool no_esta;
+  if (!lee_entero_el_fichero(fichero, texto, por_que, no_esta) || texto.find('\0') != std::string::npos ||
+      ini_parse_string(texto.c_str(), toma_estado, &leido) < 0)
+    return e;
+  e.hay_ventana = leido.campos == 4;
   return e;
 }
 

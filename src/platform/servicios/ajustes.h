@@ -23,32 +23,34 @@ enum class TECLA_JUEGO { ARRIBA, ABAJO, IZQUIERDA, DERECHA, ACELERA, DECELERA, A
 constexpr int TECLAS_JUEGO = 8;
 constexpr int TECLAS_POR_ACCION = 4;
 
+// The values every setting takes; their defaults, the words the file uses
+// and what each does are in the settings' table (ajustes_tabla.cpp), which
+// the constructor applies over these zeros.
 struct AJUSTES {
   // The window: a scale (0 is the largest whole multiple of 640 x 480 the
   // desktop holds) or, when ancho > 0, a size in pixels.
-  int escala = 0;
-  int ancho = 0, alto = 0;
-  bool pantalla_completa = false;
-  ESCALADO escalado = ESCALADO::CAJA_43;
-  bool recordar_ventana = true;  // size and place kept between runs
+  int escala{}, ancho{}, alto{};
+  bool pantalla_completa{};
+  ESCALADO escalado{};
+  bool recordar_ventana{};  // size and place kept between runs
 
   // Key positions (see posicion_tecla) that act as each game key, besides
   // the key itself; 0 is none.
-  int teclas[TECLAS_JUEGO][TECLAS_POR_ACCION] = {};
-  int tecla_silencio;  // F11 by default
+  int teclas[TECLAS_JUEGO][TECLAS_POR_ACCION]{};
+  int tecla_silencio{};
 
-  bool mando = true;
-  int zona_muerta = 25;  // percent of the stick's travel that is ignored
+  bool mando{};
+  int zona_muerta{};  // percent of the stick's travel that is ignored
 
-  int volumen = 100;  // percent of the speaker's level
-  bool silencio = false;
-  bool recordar_silencio = false;
+  int volumen{};  // percent of the speaker's level
+  bool silencio{};
+  bool recordar_silencio{};
 
-  bool parar_sin_foco = true;  // the PC stops while the window is left
-  PC_EPOCA pc = PC_EPOCA::I486DX_33;
+  bool parar_sin_foco{};  // the PC stops while the window is left
+  PC_EPOCA pc{};
 
-  std::string carpeta_salon = ".";     // where zumbel3.dat is kept
-  std::string carpeta_capturas = ".";  // where F12 saves its pictures
+  std::string carpeta_salon;     // where zumbel3.dat is kept
+  std::string carpeta_capturas;  // where F12 saves its pictures
 
   // The folder of the settings file in use, where the window's state is
   // kept; empty when no settings are read at all.
@@ -64,5 +66,8 @@ const AJUSTES& ajustes();
 // "RCtrl", "F11" …, any case): its set-1 scan code, plus 0x100 for the
 // keys that send E0 first. 0 when no key has that name.
 int posicion_tecla(const char* nombre);
+// The name of the key at that place, as the settings file writes it; ""
+// for none.
+const char* nombre_de_tecla(int posicion);
 
 }  // namespace pc

@@ -13,6 +13,7 @@
 #include "mando.h"
 #include "maquina.h"
 #include "plataforma.h"
+#include "registro.h"
 #include "repeticion_interna.h"
 #include "senales.h"
 #include "sistema.h"
@@ -42,9 +43,13 @@ void arrancar(SALIDA salida) {
   // made anew brings its own clock, script, tone log and window.
   const bool otra_vez = hay_backend();
   quita_backend();
-  // The settings first: they choose the PC whose costs the machine takes.
+  // The log before anything can go wrong; then the settings: they choose
+  // the PC whose costs the machine takes.
   prepara_sistema();
+  abre_registro();
+  const long antes = lineas_de_error();
   lee_ajustes();
+  cuenta_lineas_de_ajustes(lineas_de_error() - antes);
   primera_tabla(ajustes().carpeta_salon);
   costes_en_uso = costes_de(ajustes().pc);
   enciende_maquina();

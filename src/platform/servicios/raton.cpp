@@ -10,7 +10,7 @@ using namespace interno;
 
 namespace interno {
 void llega_raton(int x, int y, int botones) {
-  if (repeticion_admite_raton()) pon_raton(x, y, botones);
+  if (repeticion_admite_raton()) mueve_raton(x, y, botones);
 }
 }  // namespace interno
 
@@ -28,7 +28,7 @@ void int33(REGS_RATON& r) {
       r.bx = 3;
       if (m.raton_contador == 0) backend().raton_visible(false);
       m.raton_contador = -1;
-      pon_raton(320, 240, m.raton_botones);
+      coloca_raton(320, 240);
       raton_puesto();
       backend().raton_mueve(m.raton_x, m.raton_y);
       break;
@@ -38,14 +38,15 @@ void int33(REGS_RATON& r) {
     case 2:
       if (m.raton_contador-- == 0) backend().raton_visible(false);
       break;
-    case 3:
+    case 3: {
       raton_leido();
-      r.bx = m.raton_presente ? m.raton_botones : 0;
-      r.cx = m.raton_x;
-      r.dx = m.raton_y;
+      int botones;
+      lee_raton(r.cx, r.dx, botones);
+      r.bx = m.raton_presente ? botones : 0;
       break;
+    }
     case 4:
-      pon_raton(r.cx, r.dx, m.raton_botones);
+      coloca_raton(r.cx, r.dx);
       raton_puesto();
       backend().raton_mueve(m.raton_x, m.raton_y);
       break;

@@ -37,6 +37,7 @@
 #include "mando.h"
 #include "maquina.h"
 #include "plataforma.h"
+#include "registro.h"
 #include "senales.h"
 #include "sistema.h"
 #include "ventana_interna.h"
@@ -60,9 +61,10 @@ constexpr std::int64_t DESPIERTA_NS = 20000000;    // events taken at least this
 constexpr std::int64_t ENTRE_EVENTOS_NS = 500000;  // ... and at most this often
 constexpr std::int64_t ULTIMO_TRAMO_NS = 1000000;
 constexpr std::int64_t GIRO_MINIMO_NS = 1000, GIRO_MAXIMO_NS = 200000;
-constexpr std::int64_t HOLGURA_PANTALLA_NS = 1000000;  // a frame this early still waits for the display's next
-constexpr std::int64_t SONDEO_CUADROS = 2;             // the beam is followed this many frames after a poll
-constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;   // a lag beyond this is forgiven, not made up
+constexpr std::int64_t HOLGURA_PANTALLA_NS = 1000000;   // a frame this early still waits for the display's next
+constexpr std::int64_t SONDEO_CUADROS = 2;              // the beam is followed this many frames after a poll
+constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;    // a lag beyond this is forgiven, not made up
+constexpr std::int64_t AVISO_AJUSTES_NS = 10000000000;  // the title tells of faulty settings this long
 
 void duerme_hasta_ns(std::int64_t absoluto) {
   timespec t{static_cast<time_t>(absoluto / 1000000000), static_cast<long>(absoluto % 1000000000)};
@@ -81,6 +83,8 @@ class VENTANA final : public BACKEND {
     altavoz_.nivel(silencio_ ? 0 : a.volumen);
     // Pads already plugged in arrive as added, like those plugged in later.
     if (a.mando) mandos_abiertos_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (lineas_de_ajustes() > 0) aviso_ajustes_hasta_ = reloj_ns() + AVISO_AJUSTES_NS;
+    pon_titulo();
   }
   ~VENTANA() override {
     cierra();
@@ -180,6 +184,7 @@ class VENTANA final : public BACKEND {
   bool formato_audio(int& hercios, int& canales, int& formato) const {
     return altavoz_.formato(hercios, canales, formato);
   }
+  std::int64_t saltos_altavoz_ns() const { return altavoz_.saltos_ns(); }
 
  private:
   // The window shows nothing new and takes no events: the program is
@@ -409,8 +414,25 @@ class VENTANA final : public BACKEND {
   }
 
   // Takes every waiting event. False when the machine was stopped meanwhile.
+  // "ZUM-BEL", and for the first seconds after a start with faulty
+  // settings, where to read about them: a player started from the desktop
+  // has no terminal to see the messages on.
+  void pon_titulo() {
+    std::string titulo = "ZUM-BEL";
+    if (aviso_ajustes_hasta_ != 0 && reloj_ns() < aviso_ajustes_hasta_) {
+      const long n = lineas_de_ajustes();
+      const std::string& log = fichero_registro();
+      titulo += " \xE2\x80\x94 " + std::to_string(n) + (n == 1 ? " fault" : " faults") + " in the settings: see " +
+                (log.empty() ? std::string("standard error") : log);
+    } else {
+      aviso_ajustes_hasta_ = 0;
+    }
+    monitor_.titulo(titulo);
+  }
+
   bool atiende_eventos() {
     std::int64_t real = reloj_ns();
+    if (aviso_ajustes_hasta_ != 0) pon_titulo();
     if (!muda() && real - ultimos_eventos_ >= ENTRE_EVENTOS_NS) {
       ultimos_eventos_ = real;
       SDL_PumpEvents();
@@ -627,6 +649,7 @@ class VENTANA final : public BACKEND {
   bool mandos_abiertos_ = false;
   SDL_GameController* mandos_[4] = {};
   int botones_ = 0;
+  std::int64_t aviso_ajustes_hasta_ = 0;  // real time; 0: no notice in the title
   MONITOR monitor_;
   TECLADO teclado_;
   ALTAVOZ altavoz_;
@@ -698,6 +721,8 @@ bool pantalla_completa() { return ventana::activa && ventana::activa->pantalla_c
 bool formato_audio(int& hercios, int& canales, int& formato) {
   return ventana::activa && ventana::activa->formato_audio(hercios, canales, formato);
 }
+
+std::int64_t saltos_altavoz_ns() { return ventana::activa ? ventana::activa->saltos_altavoz_ns() : 0; }
 
 }  // namespace prueba_ventana
 }  // namespace pc::interno

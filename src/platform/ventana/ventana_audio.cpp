@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "registro.h"
 #include "ventana_interna.h"
 
 namespace pc::interno::ventana {
@@ -56,12 +57,14 @@ class SIN_MENSAJES {
  public:
   SIN_MENSAJES() {
     std::fflush(stderr);
+    registro_callado(true);
     guardado_ = dup(STDERR_FILENO);
     int nulo = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (guardado_ >= 0 && nulo >= 0) dup2(nulo, STDERR_FILENO);
     if (nulo >= 0) close(nulo);
   }
   ~SIN_MENSAJES() {
+    registro_callado(false);
     if (guardado_ < 0) return;
     dup2(guardado_, STDERR_FILENO);
     close(guardado_);
@@ -163,6 +166,7 @@ void ALTAVOZ::rellena(std::int16_t* muestras, int cuantas) {
   bool callado = hercios_ == 0 && ganancia_ == 0 && primero_pendiente_ == pendientes_;
   if (!anclado_ || desvio > DESVIO_GRANDE_NS || desvio < -DESVIO_GRANDE_NS ||
       (callado && (desvio > DESVIO_PEQUENO_NS || desvio < -DESVIO_PEQUENO_NS))) {
+    if (anclado_) saltos_ns_.fetch_add(desvio < 0 ? -desvio : desvio, std::memory_order_relaxed);
     anclado_ = true;
     ancla_ns_ = ahora - RETRASO_NS;
     muestras_desde_ancla_ = 0;

@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "imagen_al_dia.h"
 
 namespace pc::interno::ventana {
 
@@ -69,7 +72,7 @@ class MONITOR {
   // and the last presentation showed a settled screen.
   bool quieto() const;
   // The window lost what it showed (uncovered, resized): show it again.
-  void repinta() { hay_ultimo_ = false; }
+  void repinta();
 
   void alterna_pantalla_completa();
   bool pantalla_completa() const;
@@ -79,6 +82,8 @@ class MONITOR {
   void mueve_puntero(int x, int y);
 
   SDL_Window* ventana() const { return ventana_; }
+  // The window's title, kept for a window opened later.
+  void titulo(const std::string& texto);
   // The window's place and size as it stands, when it is open and not
   // fullscreen; false otherwise.
   bool geometria(int& x, int& y, int& ancho, int& alto) const;
@@ -86,11 +91,12 @@ class MONITOR {
  private:
   // Where the picture goes in a surface of that size, as the settings scale it.
   static SDL_Rect caja(int ancho, int alto);
-  bool estable() const;
-  void recuerda_estado();
   bool crea_pintor();
+  void muestra_en_superficie(const SDL_Rect& caja);
+  void muestra_con_pintor(const SDL_Rect& caja);
 
   SDL_Window* ventana_ = nullptr;
+  std::string titulo_ = "ZUM-BEL";
   SDL_Renderer* pintor_ = nullptr;
   SDL_Texture* textura_ = nullptr;
   int textura_ancho_ = 0, textura_alto_ = 0;
@@ -101,13 +107,19 @@ class MONITOR {
   SDL_Rect ventana_suelta_{};
   std::int64_t periodo_pantalla_ns_ = 16666667;
 
-  // What the last presentation showed, to skip presenting it again.
-  bool hay_ultimo_ = false;
-  int ultimo_modo_ = -1;
-  bool ultimo_parpadeo_ = false;
-  int ultimo_cursor_[3] = {};
-  std::vector<std::uint8_t> ultima_memoria_;
-  std::uint8_t ultimo_dac_[768] = {};
+  // What the last presentation showed, brought up to date by what changed.
+  IMAGEN_AL_DIA imagen_;
+  AMPLIADOR ampliador_;
+  // Drawing on the CPU into the window's surface (no renderer), which
+  // the last present drew into, and the output's size then.
+  bool por_superficie_ = false;
+  SDL_Surface* superficie_ = nullptr;
+  int salida_ancho_ = 0, salida_alto_ = 0;
+  // Everything is drawn again at the next present: the window is new,
+  // resized or was uncovered.
+  bool repintar_ = true;
+  std::vector<std::uint32_t> lienzo_;  // for a surface of another pixel layout
+  std::vector<SDL_Rect> zonas_;        // the window's parts sent to the display
   std::uint8_t dac_inicial_[768] = {};
 };
 
@@ -155,6 +167,10 @@ class ALTAVOZ {
   bool formato(int& hercios, int& canales, int& formato) const;
   // The level in percent of the full one; 0 is mute. Reached within 1 ms.
   void nivel(int porcentaje) { nivel_.store(porcentaje, std::memory_order_relaxed); }
+  // How far the sample clock was set back on time since the device opened
+  // (the device ran at its own pace), added up: a tone heard meanwhile may
+  // be that much longer or shorter than the program held it.
+  std::int64_t saltos_ns() const { return saltos_ns_.load(std::memory_order_relaxed); }
 
  private:
   static void SDLCALL llamada(void* yo, Uint8* flujo, int bytes);
@@ -178,6 +194,7 @@ class ALTAVOZ {
   std::atomic<unsigned> hercios_actual_{0};
   std::atomic<bool> desbordada_{false};
   std::atomic<int> nivel_{100};
+  std::atomic<std::int64_t> saltos_ns_{0};  // written by the audio thread
 
   // The audio thread's own.
   bool anclado_ = false;

@@ -16,6 +16,10 @@ bool pantalla_completa();
 // The format the speaker's audio device was opened with (SDL_AudioFormat
 // in `formato`); false while none is open.
 bool formato_audio(int& hercios, int& canales, int& formato);
+// How far the speaker's sample clock has been set back on time, added up,
+// since its device opened: what a busy host may have added to or taken
+// from a tone's length on the card.
+std::int64_t saltos_altavoz_ns();
 
 // Called for every frame the window presents, with the picture composed
 // for it (0x00RRGGBB, rows `paso` pixels apart) and the monotonic time in

@@ -3,10 +3,12 @@
 // window has another shape.
 //
 // Where OpenGL is only a software rasteriser (a virtual X server, a machine
-// with no GPU driver) SDL's own software renderer draws instead, straight
-// into the window's shared-memory image: a GL rasteriser stretching and
-// swapping the whole window costs several milliseconds and several cores
-// per frame.
+// with no GPU driver) the window draws by itself instead, straight into
+// its shared-memory image: a GL rasteriser stretching and swapping the
+// whole window costs several milliseconds and several cores per frame.
+// There a frame stretches and sends to the display only the rectangles
+// that changed since the last one, so that its cost follows the change,
+// not the window's size.
 #include <SDL_syswm.h>
 #ifndef _WIN32
 #include <dlfcn.h>
@@ -17,10 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "ajustes.h"
 #include "ajustes_interno.h"
 #include "componer.h"
+#include "imagen_al_dia.h"
 #include "maquina.h"
 #include "ventana_interna.h"
 #include "ventana_prueba.h"
@@ -37,13 +41,6 @@ std::atomic<std::int64_t> retraso_prueba_ns{0};
 
 bool todo_igual(const std::uint8_t* p, std::size_t n, std::uint8_t valor) {
   return n == 0 || (p[0] == valor && std::memcmp(p, p + 1, n - 1) == 0);
-}
-
-// The text cursor's blink phase, as the picture composes it.
-bool fase_parpadeo(std::int64_t t) {
-  const MAQUINA& m = maquina();
-  std::int64_t cuadro_ns = m.linea_ns * m.lineas_total;
-  return cuadro_ns > 0 && (t / (cuadro_ns * 8)) % 2 == 0;
 }
 
 }  // namespace
@@ -67,11 +64,13 @@ namespace {
 
 // Part of a window there would be on some display: one remembered on a
 // monitor since unplugged opens centred instead.
+// A remembered window counts only on a display that holds all of its size
+// and enough of it to be taken with the mouse.
 bool en_algun_escritorio(int x, int y, int ancho, int alto) {
   SDL_Rect ventana{x, y, ancho, alto}, escritorio, comun;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i)
-    if (SDL_GetDisplayBounds(i, &escritorio) == 0 && SDL_IntersectRect(&ventana, &escritorio, &comun) &&
-        comun.w >= 64 && comun.h >= 64)
+    if (SDL_GetDisplayBounds(i, &escritorio) == 0 && ancho <= escritorio.w && alto <= escritorio.h &&
+        SDL_IntersectRect(&ventana, &escritorio, &comun) && comun.w >= 64 && comun.h >= 64)
       return true;
   return false;
 }
@@ -107,6 +106,20 @@ bool MONITOR::abre() {
     ancho = ANCHO16 * veces;
     alto = ALTO16 * veces;
   }
+  // A size the desktop cannot hold is cut to it: a scale to the largest
+  // that fits, a size in pixels to the desktop's usable area.
+  SDL_Rect util;
+  if (SDL_GetDisplayUsableBounds(0, &util) == 0 && util.w >= ANCHO16 && util.h >= ALTO16 &&
+      (ancho > util.w || alto > util.h)) {
+    if (a.escala > 0) {
+      int veces = util.w / ANCHO16 < util.h / ALTO16 ? util.w / ANCHO16 : util.h / ALTO16;
+      ancho = ANCHO16 * veces;
+      alto = ALTO16 * veces;
+    } else {
+      ancho = ancho < util.w ? ancho : util.w;
+      alto = alto < util.h ? alto : util.h;
+    }
+  }
   if (a.recordar_ventana) {
     ESTADO e = lee_estado();
     if (e.hay_ventana && en_algun_escritorio(e.x, e.y, e.ancho, e.alto)) {
@@ -120,7 +133,7 @@ bool MONITOR::abre() {
   }
   Uint32 banderas = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (a.pantalla_completa) banderas |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  ventana_ = SDL_CreateWindow("ZUM-BEL", x, y, ancho, alto, banderas);
+  ventana_ = SDL_CreateWindow(titulo_.c_str(), x, y, ancho, alto, banderas);
   if (!ventana_ || !crea_pintor()) {
     cierra();
     fallido_ = true;
@@ -194,9 +207,13 @@ void elige_pintor() {
 
 bool MONITOR::crea_pintor() {
   elige_pintor();
-  if (gl_en_cpu == 1) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  } else {
+  // A renderer named in SDL's own variable is what the player wants.
+  const char* pedido = std::getenv("SDL_RENDER_DRIVER");
+  if (pedido && *pedido) {
+    pintor_ = SDL_CreateRenderer(ventana_, -1, 0);
+    return pintor_ != nullptr;
+  }
+  if (gl_en_cpu != 1) {
     // No vsync: waiting for the retrace would stall the program.
     pintor_ = SDL_CreateRenderer(ventana_, -1, SDL_RENDERER_ACCELERATED);
     // With no GL context to ask, the renderer made tells.
@@ -208,15 +225,18 @@ bool MONITOR::crea_pintor() {
       SDL_GetWindowPosition(ventana_, &x, &y);
       SDL_GetWindowSize(ventana_, &w, &h);
       SDL_DestroyWindow(ventana_);
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      ventana_ = SDL_CreateWindow("ZUM-BEL", x, y, w, h,
+      ventana_ = SDL_CreateWindow(titulo_.c_str(), x, y, w, h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                       (ajustes().pantalla_completa ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
       if (!ventana_) return false;
     }
+    if (pintor_) return true;
   }
-  if (!pintor_) pintor_ = SDL_CreateRenderer(ventana_, -1, SDL_RENDERER_SOFTWARE);
-  return pintor_ != nullptr;
+  // Drawing on the CPU: straight into the window's own image, never
+  // through a GL rasteriser's texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  por_superficie_ = SDL_GetWindowSurface(ventana_) != nullptr;
+  return por_superficie_;
 }
 
 void MONITOR::cierra() {
@@ -230,7 +250,10 @@ void MONITOR::cierra() {
   pintor_ = nullptr;
   ventana_ = nullptr;
   textura_ancho_ = textura_alto_ = 0;
-  hay_ultimo_ = false;
+  por_superficie_ = false;
+  superficie_ = nullptr;
+  salida_ancho_ = salida_alto_ = 0;
+  imagen_.olvida();
   completa_propia_ = false;
 }
 
@@ -247,80 +270,119 @@ bool MONITOR::hay_algo_dibujado() {
   return dibujado_;
 }
 
-// The picture depends on the memory and the registers alone: no colour
-// register changed in this frame or the last.
-bool MONITOR::estable() const {
-  const MAQUINA& m = maquina();
-  if (m.memoria_tras_color) return true;  // composed with the registers as they stand
-  const CUADRO_HAZ *actual, *anterior;
-  cuadros_haz(ahora_ns(), actual, anterior);
-  auto quieto = [&m](const CUADRO_HAZ* c) {
-    return !c || c->numero < 0 || (c->cambios == 0 && std::memcmp(c->inicio, m.dac, sizeof m.dac) == 0);
-  };
-  return quieto(actual) && quieto(anterior);
-}
-
-bool MONITOR::cambiado(bool memoria_intacta) {
-  if (!hay_ultimo_) return true;
-  std::int64_t t = ahora_ns();
-  if (!estable()) return true;
-  const MAQUINA& m = maquina();
-  if (memoria_intacta) return m.modo == MODO_TEXTO && m.tipo_cursor != 0 && fase_parpadeo(t) != ultimo_parpadeo_;
-  if (m.modo != ultimo_modo_ || std::memcmp(m.dac, ultimo_dac_, sizeof ultimo_dac_) != 0) return true;
-  switch (m.modo) {
-    case MODO_VGA16: return std::memcmp(&m.vga16[0][0], ultima_memoria_.data(), sizeof m.vga16) != 0;
-    case MODO_VGA256: return std::memcmp(m.memoria13, ultima_memoria_.data(), ANCHO256 * ALTO256) != 0;
-    default:
-      return std::memcmp(&m.texto[0][0], ultima_memoria_.data(), sizeof m.texto) != 0 ||
-             m.cursor_columna != ultimo_cursor_[0] || m.cursor_fila != ultimo_cursor_[1] ||
-             m.tipo_cursor != ultimo_cursor_[2] || (m.tipo_cursor != 0 && fase_parpadeo(t) != ultimo_parpadeo_);
-  }
-}
+bool MONITOR::cambiado(bool memoria_intacta) { return imagen_.cambiada(memoria_intacta); }
 
 bool MONITOR::quieto() const {
   const MAQUINA& m = maquina();
-  return hay_ultimo_ && !(m.modo == MODO_TEXTO && m.tipo_cursor != 0);
+  return imagen_.valida() && !(m.modo == MODO_TEXTO && m.tipo_cursor != 0);
 }
 
-void MONITOR::recuerda_estado() {
-  const MAQUINA& m = maquina();
-  hay_ultimo_ = estable();
-  if (!hay_ultimo_) return;
-  ultimo_modo_ = m.modo;
-  std::memcpy(ultimo_dac_, m.dac, sizeof ultimo_dac_);
-  const std::uint8_t* memoria;
-  std::size_t largo;
-  switch (m.modo) {
-    case MODO_VGA16:
-      memoria = &m.vga16[0][0];
-      largo = sizeof m.vga16;
-      break;
-    case MODO_VGA256:
-      memoria = m.memoria13;
-      largo = ANCHO256 * ALTO256;
-      break;
-    default:
-      memoria = &m.texto[0][0].caracter;
-      largo = sizeof m.texto;
-      break;
-  }
-  ultima_memoria_.assign(memoria, memoria + largo);
-  ultimo_cursor_[0] = m.cursor_columna;
-  ultimo_cursor_[1] = m.cursor_fila;
-  ultimo_cursor_[2] = m.tipo_cursor;
-  ultimo_parpadeo_ = fase_parpadeo(ahora_ns());
+void MONITOR::repinta() {
+  imagen_.olvida();
+  repintar_ = true;
+}
+
+void MONITOR::titulo(const std::string& texto) {
+  if (texto == titulo_) return;
+  titulo_ = texto;
+  if (ventana_) SDL_SetWindowTitle(ventana_, titulo_.c_str());
 }
 
 void MONITOR::presenta() {
-  if (!pintor_) return;
+  if (!ventana_ || (!pintor_ && !por_superficie_)) return;
+  SDL_Surface* superficie = nullptr;
   int salida_ancho = 0, salida_alto = 0;
-  SDL_GetRendererOutputSize(pintor_, &salida_ancho, &salida_alto);
-  SDL_Rect caja = MONITOR::caja(salida_ancho, salida_alto);
+  if (por_superficie_) {
+    // Asked again every frame: a resized window has a new one.
+    superficie = SDL_GetWindowSurface(ventana_);
+    if (!superficie) return;
+    salida_ancho = superficie->w;
+    salida_alto = superficie->h;
+  } else {
+    SDL_GetRendererOutputSize(pintor_, &salida_ancho, &salida_alto);
+  }
+  const SDL_Rect caja = MONITOR::caja(salida_ancho, salida_alto);
   // Text shown narrower than its 720 columns loses one in nine: it is
   // always the gap between characters, never a stroke of one.
   const bool celdas_de_8 = maquina().modo == MODO_TEXTO && caja.w < ANCHO_TEXTO;
-  int ancho, alto;
-  tamano_imagen(ancho, alto, celdas_de_8);
+  if (superficie != superficie_ || salida_ancho != salida_ancho_ || salida_alto != salida_alto_) {
+    superficie_ = superficie;
+    salida_ancho_ = salida_ancho;
+    salida_alto_ = salida_alto;
+    repinta();
+  }
+  imagen_.actualiza(celdas_de_8);
+  const int ancho = imagen_.ancho(), alto = imagen_.alto();
+  if (observador) observador(imagen_.pixeles(), ancho, alto, ancho, reloj_ns(), observador_datos);
+  const RECTANGULO en_caja{caja.x, caja.y, caja.w, caja.h};
+  if (!ampliador_.preparado_para(ancho, alto, en_caja)) {
+    ampliador_.prepara(ancho, alto, en_caja);
+    repintar_ = true;
+  }
+  if (por_superficie_) muestra_en_superficie(caja);
+  else muestra_con_pintor(caja);
+  repintar_ = false;
+  if (std::int64_t retraso = retraso_prueba_ns.exchange(0); retraso > 0) {
+    const std::int64_t hasta = reloj_ns() + retraso;
+    while (reloj_ns() < hasta) {}
+  }
+}
+
+// Software drawing: the picture's changed rectangles stretched straight
+// into the window's surface and only those sent to the display, so that a
+// frame costs what changed, not the window's size.
+void MONITOR::muestra_en_superficie(const SDL_Rect& caja) {
+  SDL_Surface* s = superficie_;
+  // A surface of another layout than 0x00RRGGBB is drawn through a canvas.
+  const bool directa = s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  std::uint32_t* pixeles = static_cast<std::uint32_t*>(s->pixels);
+  int paso = s->pitch / 4;
+  if (!directa) {
+    lienzo_.resize(static_cast<std::size_t>(s->w) * s->h);
+    pixeles = lienzo_.data();
+    paso = s->w;
+  }
+  zonas_.clear();
+  if (repintar_) {
+    // The bars round the picture: black, drawn only when the window is new.
+    const SDL_Rect barras[4] = {{0, 0, s->w, caja.y},
+                                {0, caja.y + caja.h, s->w, s->h - caja.y - caja.h},
+                                {0, caja.y, caja.x, caja.h},
+                                {caja.x + caja.w, caja.y, s->w - caja.x - caja.w, caja.h}};
+    for (const SDL_Rect& b : barras)
+      for (int y = b.y; y < b.y + b.h; ++y)
+        std::fill_n(pixeles + static_cast<std::ptrdiff_t>(y) * paso + b.x, std::max(b.w, 0), 0u);
+    zonas_.push_back({0, 0, s->w, s->h});
+  }
+  const RECTANGULO toda{0, 0, imagen_.ancho(), imagen_.alto()};
+  const RECTANGULO* cambios = &toda;
+  std::size_t cuantos = 1;
+  if (!imagen_.entera() && !repintar_) {
+    cambios = imagen_.cambios().data();
+    cuantos = imagen_.cambios().size();
+  }
+  for (const RECTANGULO& r : std::span(cambios, cuantos)) {
+    ampliador_.amplia(imagen_.pixeles(), imagen_.ancho(), pixeles, paso, r);
+    const RECTANGULO d = ampliador_.destino(r);
+    if (d.ancho > 0 && d.alto > 0 && !repintar_) zonas_.push_back({d.x, d.y, d.ancho, d.alto});
+  }
+  if (!directa)
+    for (const SDL_Rect& z : zonas_)
+      SDL_ConvertPixels(z.w, z.h, SDL_PIXELFORMAT_RGB888,
+                        lienzo_.data() + static_cast<std::ptrdiff_t>(z.y) * s->w + z.x, s->w * 4, s->format->format,
+                        static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(z.y) * s->pitch +
+                            z.x * s->format->BytesPerPixel,
+                        s->pitch);
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (!zonas_.empty()) SDL_UpdateWindowSurfaceRects(ventana_, zonas_.data(), static_cast<int>(zonas_.size()));
+}
+
+// A renderer on a graphics card: the changed rectangles go into the
+// texture, and the card stretches it whole, which costs it nothing.
+void MONITOR::muestra_con_pintor(const SDL_Rect& caja) {
+  const int ancho = imagen_.ancho(), alto = imagen_.alto();
+  bool entera = imagen_.entera() || repintar_;
   if (!textura_ || textura_ancho_ != ancho || textura_alto_ != alto) {
     if (textura_) SDL_DestroyTexture(textura_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -328,24 +390,22 @@ void MONITOR::presenta() {
     textura_ancho_ = ancho;
     textura_alto_ = alto;
     if (!textura_) return;
+    entera = true;
   }
-  void* pixeles;
-  int paso;
-  if (SDL_LockTexture(textura_, nullptr, &pixeles, &paso) != 0) return;
-  componer_en(static_cast<std::uint32_t*>(pixeles), paso / 4, celdas_de_8);
-  if (observador) observador(static_cast<std::uint32_t*>(pixeles), ancho, alto, paso / 4, reloj_ns(), observador_datos);
-  SDL_UnlockTexture(textura_);
-  recuerda_estado();
-  if (caja.w != salida_ancho || caja.h != salida_alto) {
+  if (entera) {
+    SDL_UpdateTexture(textura_, nullptr, imagen_.pixeles(), ancho * 4);
+  } else {
+    for (const RECTANGULO& r : imagen_.cambios()) {
+      const SDL_Rect zona{r.x, r.y, r.ancho, r.alto};
+      SDL_UpdateTexture(textura_, &zona, imagen_.pixeles() + static_cast<std::ptrdiff_t>(r.y) * ancho + r.x, ancho * 4);
+    }
+  }
+  if (caja.w != salida_ancho_ || caja.h != salida_alto_) {
     SDL_SetRenderDrawColor(pintor_, 0, 0, 0, 255);
     SDL_RenderClear(pintor_);
   }
   SDL_RenderCopy(pintor_, textura_, nullptr, &caja);
   SDL_RenderPresent(pintor_);
-  if (std::int64_t retraso = retraso_prueba_ns.exchange(0); retraso > 0) {
-    const std::int64_t hasta = reloj_ns() + retraso;
-    while (reloj_ns() < hasta) {}
-  }
 }
 
 namespace {
@@ -396,7 +456,7 @@ bool hay_gestor_de_ventanas(SDL_Window* ventana) {
 
 void MONITOR::alterna_pantalla_completa() {
   if (!ventana_) return;
-  hay_ultimo_ = false;
+  repinta();
   if (!completa_propia_ && hay_gestor_de_ventanas(ventana_)) {
     bool completa = SDL_GetWindowFlags(ventana_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(ventana_, completa ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -30,6 +30,7 @@ EM_JS(void, zumbel_presenta, (const std::uint8_t* rgba, int ancho, int alto),
       { Module.zumbel.presenta(HEAPU8.subarray(rgba, rgba + ancho * alto * 4), ancho, alto); });
 EM_JS(void, zumbel_tono, (double hercios), { Module.zumbel.tono(hercios); });
 EM_JS(void, zumbel_pantalla_completa, (), { Module.zumbel.pantallaCompleta(); });
+EM_JS(void, zumbel_texto_borrado, (), { Module.zumbel.textoBorrado(); });
 
 namespace pc::interno {
 namespace web {
@@ -103,7 +104,12 @@ class WEB final : public BACKEND {
   void tono(unsigned hercios) override { zumbel_tono(hercios); }
   void raton_mueve(int, int) override {}
   void raton_visible(bool) override {}
-  void modo_cambiado() override { visto_ = false; }
+  // A mode switch clears the text screen or hides it: the page's copy of
+  // the program's text goes too.
+  void modo_cambiado() override {
+    visto_ = false;
+    zumbel_texto_borrado();
+  }
 
   void llega(const EVENTO& e) {
     if (eventos_.size() < 256) eventos_.push_back(e);
@@ -161,8 +167,13 @@ class WEB final : public BACKEND {
           if (e.c == repite_posicion_) repite_en_ = INT64_MAX / 2;
           break;
         case EVENTO::FOCO_PERDIDO: repite_en_ = INT64_MAX / 2; break;
-        case EVENTO::RATON: pon_raton(e.a, e.b, e.c); break;
-        case EVENTO::BOTONES: pon_raton(maquina().raton_x, maquina().raton_y, e.c); break;
+        case EVENTO::RATON: llega_raton(e.a, e.b, e.c); break;
+        case EVENTO::BOTONES: {  // where the pointer last went, shown or still waiting
+          const MAQUINA& m = maquina();
+          const bool espera = m.raton_luego_botones >= 0;
+          llega_raton(espera ? m.raton_luego_x : m.raton_x, espera ? m.raton_luego_y : m.raton_y, e.c);
+          break;
+        }
         case EVENTO::PANTALLA_COMPLETA: zumbel_pantalla_completa(); break;
       }
     }

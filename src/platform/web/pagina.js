@@ -64,25 +64,29 @@ Module.zumbel = (function () {
   lienzo.addEventListener('contextmenu', (e) => e.preventDefault());
 
   // The console as a small terminal: the program's colours (ANSI order),
-  // its screen clears, and a column move padded with spaces.
+  // its screen clears, and a column move padded with spaces. Like the text
+  // screen it shows the latest screenful only, and a switch of video mode
+  // (which clears the text screen, or hides it behind a picture) clears it.
   const COLORES = ['#000', '#a00', '#0a0', '#a50', '#00a', '#a0a', '#0aa', '#aaa',
                    '#555', '#f55', '#5f5', '#ff5', '#55f', '#f5f', '#5ff', '#fff'];
-  let color = null, brillo = false, columna = 0;
+  const FILAS = 25;
+  let color = null, brillo = false, columna = 0, fila = null;
   function escribe(texto) {
     if (texto === '') return;
     const trozo = document.createElement('span');
     if (color !== null) trozo.style.color = COLORES[color + (brillo ? 8 : 0)];
     trozo.textContent = texto;
-    salida.appendChild(trozo);
+    fila.appendChild(trozo);
     columna += texto.length;
   }
   function linea(texto) {
+    fila = document.createElement('span');
     const partes = texto.split(/(\x1b\[[0-9;?]*[A-Za-z])/);
     for (const p of partes) {
       const m = /^\x1b\[([0-9;?]*)([A-Za-z])$/.exec(p);
       if (!m) { escribe(p.replace(/\r/g, '')); continue; }
       const args = m[1], orden = m[2];
-      if (orden === 'J') { salida.textContent = ''; columna = 0; }
+      if (orden === 'J') { salida.textContent = ''; fila.textContent = ''; columna = 0; }
       else if (orden === 'G') { const n = parseInt(args, 10) - 1; if (n > columna) escribe(' '.repeat(n - columna)); }
       else if (orden === 'm') {
         for (const a of args.split(';').map((x) => parseInt(x || '0', 10))) {
@@ -93,10 +97,23 @@ Module.zumbel = (function () {
         }
       }
     }
-    salida.appendChild(document.createTextNode('\n'));
+    fila.appendChild(document.createTextNode('\n'));
+    salida.appendChild(fila);
+    while (salida.childNodes.length > FILAS) salida.removeChild(salida.firstChild);
     columna = 0;
-    salida.scrollTop = salida.scrollHeight;  // the latest lines in sight, as on a terminal
   }
+  function texto_borrado() {
+    // A line the program has not ended yet was on the screen just cleared.
+    for (const fd of [1, 2]) {
+      const flujo = FS.getStream(fd);
+      if (flujo && flujo.tty && flujo.tty.output && flujo.tty.output.length) flujo.tty.ops.flush(flujo.tty);
+    }
+    salida.textContent = '';
+    columna = 0;
+  }
+  // The page's own messages, apart from the program's text.
+  const aviso = document.getElementById('aviso');
+  function avisa(texto) { aviso.textContent = texto; }
 
   // The game's folder: its data files laid beside the hall of fame, which
   // is read from IndexedDB as the page opens and written back whenever the
@@ -113,7 +130,7 @@ Module.zumbel = (function () {
     FS.syncfs(false, (error) => {
       guardando = false;
       if (!error) { ultimo_guardado = fecha; estado.guardados++; }
-      else linea('The hall of fame could not be kept in this browser: ' + error);
+      else avisa('The hall of fame could not be kept in this browser: ' + error);
       const despues = al_terminar || estado.al_guardar;
       estado.al_guardar = null;
       if (pendiente) { pendiente = false; guarda(despues); }
@@ -142,7 +159,7 @@ Module.zumbel = (function () {
       if (error) {
         // No IndexedDB here: the folder stays in memory, where saving never fails.
         FS.unmount(CARPETA);
-        linea('This browser keeps no files: the hall of fame lasts as long as the page.');
+        avisa('This browser keeps no files: the hall of fame lasts as long as the page.');
       }
       removeRunDependency('salon');
     });
@@ -174,5 +191,5 @@ Module.zumbel = (function () {
   };
   Module.arguments = new URLSearchParams(location.search).getAll('opcion');
 
-  return { presenta, tono, pantallaCompleta, estado };
+  return { presenta, tono, pantallaCompleta, textoBorrado: texto_borrado, estado };
 })();

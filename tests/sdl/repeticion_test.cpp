@@ -13,7 +13,7 @@
 #include "platform/plataforma.h"
 #include "platform/teclado.h"
 #include "platform/ventana_interna.h"
-#include "ventana.h"
+#include "ventana/ventana.h"
 
 namespace {
 

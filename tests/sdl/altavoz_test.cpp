@@ -9,7 +9,7 @@
 #include "platform/consola.h"
 #include "platform/reloj.h"
 #include "platform/sin_pantalla.h"
-#include "ventana.h"
+#include "ventana/ventana.h"
 
 namespace {
 
@@ -56,18 +56,29 @@ TEST_F(ALTAVOZ, AToneHasItsFrequencyAndItsLengthOnTheCard) {
   entorno_.pon("SDL_DISKAUDIOFILE", fichero.c_str());
   pc::arrancar(pc::SALIDA::VENTANA);
   pc::delay(30);
+  // How long the program held the tone, by the window's clock and by the
+  // host's. The card plays it between the host's moments the window
+  // stamped its start and its stop: as long as the window's clock says,
+  // plus any stall of a busy host the window forgave meanwhile, so never
+  // longer than the host's own measure; and, by the card's own clock, give
+  // or take what its sample clock was set back on time meanwhile, when a
+  // busy host kept the device from its pace. The wait's own accuracy is
+  // the waiting benchmark's business.
   using RELOJ = std::chrono::steady_clock;
+  const std::int64_t saltos_antes = pc::interno::prueba_ventana::saltos_altavoz_ns();
+  const std::int64_t suena_us = pc::prueba::reloj_us();
+  const auto empieza = RELOJ::now();
   pc::sound(1000);
-  auto empieza = RELOJ::now();
   pc::delay(200);
-  auto acaba = RELOJ::now();
   pc::nosound();
-  // How long the program really held the tone: the wait's own accuracy is
-  // the waiting benchmark's business, the card has to reproduce this.
-  double sonando_ms = std::chrono::duration<double, std::milli>(acaba - empieza).count();
-  ASSERT_GE(sonando_ms, 200);
-  ASSERT_LT(sonando_ms, 260) << "the wait came back far too late";
+  const auto acaba = RELOJ::now();
+  const double maquina_ms = static_cast<double>(pc::prueba::reloj_us() - suena_us) / 1000.0;
+  const double real_ms = std::chrono::duration<double, std::milli>(acaba - empieza).count();
+  ASSERT_GE(maquina_ms, 200);
+  ASSERT_LT(maquina_ms, 201) << "the window's clock ran on past the wait";
   pc::delay(80);  // the fade out and the render delay reach the file
+  const double saltos_ms =
+      static_cast<double>(pc::interno::prueba_ventana::saltos_altavoz_ns() - saltos_antes) / 1000000.0;
 
   int hercios = 0, canales = 0, formato = 0;
   ASSERT_TRUE(pc::interno::prueba_ventana::formato_audio(hercios, canales, formato)) << "no audio device";
@@ -81,7 +92,7 @@ TEST_F(ALTAVOZ, AToneHasItsFrequencyAndItsLengthOnTheCard) {
   std::int16_t s;
   while (f.read(reinterpret_cast<char*>(&s), sizeof s)) m.push_back(s);
   std::remove(fichero.c_str());
-  ASSERT_GT(m.size(), 48000u * 250 / 1000) << "the file holds less than the run";
+  ASSERT_GT(m.size(), 48000u * 200 / 1000) << "the file holds less than the tone";
 
   // The tone's length: between the half-level points of its fade in and out.
   int pico = 0;
@@ -95,7 +106,8 @@ TEST_F(ALTAVOZ, AToneHasItsFrequencyAndItsLengthOnTheCard) {
     }
   ASSERT_GE(primera, 0) << "no tone in the file";
   double largo_ms = (ultima - primera + 1) * 1000.0 / 48000;
-  EXPECT_NEAR(largo_ms, sonando_ms, 1);
+  EXPECT_GE(largo_ms, maquina_ms - 1 - saltos_ms);
+  EXPECT_LE(largo_ms, std::max(real_ms, maquina_ms) + 1 + saltos_ms);
 
   // The frequency: zero crossings, interpolated, over the steady part.
   std::vector<double> cruces;
