@@ -37,9 +37,6 @@ add_subdirectory(src/ui)
 add_subdirectory(src/show)
 add_subdirectory(src/game)
 add_subdirectory(src/shell)
-# The hall of fame's save still calls POSIX: Windows's answers to it.
-set_source_files_properties(src/ui/hiscore.cpp DIRECTORY src/ui PROPERTIES COMPILE_FLAGS
-  "-include ${CMAKE_SOURCE_DIR}/src/platform/windows/posix_windows.h")
 
 file(STRINGS ${CMAKE_SOURCE_DIR}/src/comun/globales.cpp linea_version REGEX "version = [0-9.]+f")
 string(REGEX MATCH "[0-9]+\\.[0-9]+" ZUMBEL_VERSION "${linea_version}")

@@ -8,7 +8,8 @@
 #   - a data file missing: its message in the window, status 1;
 #   - a recording made on Linux (the in-memory machine) plays back to the
 #     same table and the same output;
-#   - the window closed mid-game: the table saved, status 0;
+#   - the window closed mid-game, and the session ended: the table saved,
+#     status 0;
 #   - nothing written beside the program.
 # Prints the time from the start to the menu.
 #   bash tests/windows/probar_wine.sh <zip> <the Linux program>
@@ -204,6 +205,19 @@ termina 30 cierre
 sale_bien cierre
 [ "$(stat -c %Y "$mios/zumbel3.dat")" -gt "$(date -d '2001-01-02' +%s)" ] || falla "closing the window did not save the table"
 [ "$(cat "$mios/zumbel3.dat" | md5sum)" = "$guardada" ] || falla "the game given up by closing changed the table"
+
+# Logging off: Windows asks every program's windows whether the session
+# may end, then tells them it ends (wineboot --end-session does both).
+paso "the session ended mid-game: the table saved"
+touch -d '2001-01-01 00:00' "$mios/zumbel3.dat"
+arranca sesion "$juego" /NOINTRO /NODELAY
+espera 60 "the main menu" es_menu
+tecla 1
+espera 20 "a game" es_partida
+"$wine" wineboot --end-session >"$trabajo/wineboot-fin.txt" 2>&1 || falla "wineboot: $(cat "$trabajo/wineboot-fin.txt")"
+termina 30 sesion
+sale_bien sesion
+[ "$(stat -c %Y "$mios/zumbel3.dat")" -gt "$(date -d '2001-01-02' +%s)" ] || falla "the session's end did not save the table"
 
 paso "nothing written beside the program"
 huella "$juego" >"$trabajo/junto.despues"

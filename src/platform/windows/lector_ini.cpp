@@ -1,4 +1,4 @@
-// The settings' INI reader on Windows, behind the two calls of inih's
+// The settings' INI reader on Windows, behind the calls of inih's
 // interface the settings use (ini.h). It reads as Debian's build of inih
 // reads, so a zumbel.ini means the same on both systems: a UTF-8 mark
 // first is skipped; ';' or '#' first on a line is a comment, and ';' after
@@ -99,6 +99,26 @@ int ini_parse_stream(ini_reader lee, void* fuente, ini_handler toma, void* usuar
     }
   }
   return error;
+}
+
+// The text of a whole file, line by line as a file is read.
+int ini_parse_string(const char* texto, ini_handler toma, void* usuario) {
+  struct TEXTO {
+    const char* resto;
+  } t{texto};
+  auto lee = [](char* linea, int cuantos, void* fuente) -> char* {
+    TEXTO& t = *static_cast<TEXTO*>(fuente);
+    if (*t.resto == '\0' || cuantos < 2) return nullptr;
+    int n = 0;
+    while (n < cuantos - 1 && t.resto[n] != '\0') {
+      linea[n] = t.resto[n];
+      if (t.resto[n++] == '\n') break;
+    }
+    linea[n] = '\0';
+    t.resto += n;
+    return linea;
+  };
+  return ini_parse_stream(lee, &t, toma, usuario);
 }
 
 int ini_parse(const char* fichero, ini_handler toma, void* usuario) {
