@@ -4,7 +4,8 @@
 # prefix made here (offline: no Mono, no Gecko) and played with the keys.
 #   - the menu shows (pixels), a game given up, out by 4: status 0, the
 #     table laid in %APPDATA%\ZUM-BEL\ as shipped, F12's screenshot there;
-#   - a game given up with a place for it, a name, the hall of fame, out;
+#   - a game given up with a place for it, a name, the hall of fame, out,
+#     with the player's zumbel.ini read;
 #   - a data file missing: its message in the window, status 1;
 #   - a recording made on Linux (the in-memory machine) plays back to the
 #     same table and the same output;
@@ -143,8 +144,15 @@ for ((i = 0; i < 10; ++i)); do
   printf '%b' "$(printf '\\0%03o' $((puntos & 255)) $((puntos >> 8 & 255)) $((puntos >> 16 & 255)) 0)"
 done >"$mios/zumbel3.dat"
 { head -c 90 "$mios/zumbel3.dat"; printf 'zumba\0\0\0\0\0'; } >"$trabajo/esperada"
+# The player's settings from the same folder, in Notepad's line ends: a
+# window of one 640 x 480 screen, and a line that is no setting named.
+printf '; mine\r\n[pantalla]\r\nventana = 1 ; one screen\r\nrecordar = no\r\nesto no\r\n' >"$mios/zumbel.ini"
 arranca segunda "$juego" /NOINTRO /NODELAY
 espera 60 "the main menu" es_menu
+tamano="$(xwininfo -id "$(ventana)" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
+[ "$tamano" = 640x480 ] || falla "zumbel.ini asked for a 640 x 480 window, not $tamano"
+grep -q "zumbel.ini:5: 'esto no' is not a setting" "$trabajo/segunda.errores" ||
+  falla "the bad settings line was not named: $(cat "$trabajo/segunda.errores")"
 tecla 1
 espera 20 "a game" es_partida
 tecla Escape
@@ -161,6 +169,7 @@ tecla 4
 termina 30 segunda
 sale_bien segunda
 cmp -s "$mios/zumbel3.dat" "$trabajo/esperada" || falla "the score was not kept"
+rm "$mios/zumbel.ini"
 
 paso "a data file missing: its message in the window, status 1"
 falta="$trabajo/sin_datos"
