@@ -11,6 +11,8 @@
 #     same table and the same output;
 #   - the window closed mid-game, and the session ended: the table saved,
 #     status 0;
+#   - started as from Explorer (no console, output nowhere): the exit
+#     screen shown in the window until a key;
 #   - nothing written beside the program.
 # Prints the time from the start to the menu.
 #   bash tests/windows/probar_wine.sh <zip> <the Linux program>
@@ -227,6 +229,23 @@ espera 20 "a game" es_partida
 termina 30 sesion
 sale_bien sesion
 [ "$(stat -c %Y "$mios/zumbel3.dat")" -gt "$(date -d '2001-01-02' +%s)" ] || falla "the session's end did not save the table"
+
+# Started as Explorer starts it, with no console and its output going
+# nowhere (`start` gives it neither): the exit screen stays in the window
+# until a key.
+paso "started with nowhere to print: the exit screen in the window"
+(cd "$trabajo" && exec "$wine" start /wait "Z:${juego//\//\\}\\zumbel.exe" /NOINTRO /NODELAY \
+  >"$trabajo/explorador.txt" 2>&1 </dev/null) &
+hijo=$!
+espera 60 "the main menu" es_menu
+tecla 4
+es_despedida() { mas_de "$(de_color 0 100 '#55FF55')" 0.005 && mas_de "$(de_color 0 479 black)" 0.8; }
+espera 20 "the exit screen in the window" es_despedida
+sleep 1
+kill -0 "$hijo" 2>/dev/null || falla "the program ended without showing its exit screen"
+tecla space
+termina 10 explorador
+[ "$estado" = 0 ] || falla "started with nowhere to print: status $estado"
 
 paso "nothing written beside the program"
 huella "$juego" >"$trabajo/junto.despues"

@@ -21,6 +21,7 @@ namespace pc {
 namespace {
 
 volatile LONG senal_recibida = 0;
+bool a_la_vista = true;
 
 BOOL WINAPI al_recibir(DWORD evento) {
   switch (evento) {
@@ -70,7 +71,10 @@ void usa_consola_de_quien_arranca() {
   const bool salida_propia = GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN;
   const bool errores_propios = GetFileType(GetStdHandle(STD_ERROR_HANDLE)) != FILE_TYPE_UNKNOWN;
   if (salida_propia && errores_propios) return;
-  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
+    a_la_vista = salida_propia;
+    return;
+  }
   SetConsoleOutputCP(CP_UTF8);
   if (!salida_propia && std::freopen("CONOUT$", "w", stdout)) std::setvbuf(stdout, nullptr, _IONBF, 0);
   if (!errores_propios && std::freopen("CONOUT$", "w", stderr)) std::setvbuf(stderr, nullptr, _IONBF, 0);
@@ -94,6 +98,8 @@ void vigila_senales() {
 }
 
 bool senal_de_cierre() { return InterlockedExchange(&senal_recibida, 0) != 0; }
+
+bool salida_a_la_vista() { return a_la_vista; }
 
 }  // namespace interno
 }  // namespace pc

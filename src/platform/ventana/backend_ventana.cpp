@@ -171,7 +171,25 @@ class VENTANA final : public BACKEND {
     if (!muda()) monitor_.puntero_visible(visible);
   }
   void modo_cambiado() override { monitor_.repinta(); }
-  void de_salida() override { saliendo_ = true; }
+  void de_salida() override { saliendo_ = despedida_ = true; }
+
+  // Where nobody sees what the program prints (a Windows program started
+  // from Explorer), the window shows the exit screen for a while, as it
+  // shows a load error: eight seconds, or until a key, a click or a close.
+  void muestra_despedida() {
+    if (!despedida_ || salida_a_la_vista() || pantalla_perdida() || !monitor_.abierto()) return;
+    despedida_ = saliendo_ = false;
+    monitor_.presenta();
+    const std::int64_t hasta = reloj_ns() + 8000000000LL;
+    SDL_Event e;
+    while (reloj_ns() < hasta && !senal_de_cierre()) {
+      if (!SDL_WaitEventTimeout(&e, 50)) continue;
+      if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_QUIT) break;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) break;
+      if (e.type == SDL_WINDOWEVENT) monitor_.presenta();
+    }
+    saliendo_ = true;
+  }
 
   bool presenta_ahora() {
     if (muda()) return false;
@@ -643,7 +661,7 @@ class VENTANA final : public BACKEND {
   bool abre_ya_ = false;
   bool visto_igual_ = false;  // the screen was found unchanged and the program has not run since
   bool video_ = true;
-  bool saliendo_ = false;
+  bool saliendo_ = false, despedida_ = false;
   bool cierre_pedido_ = false, cerrando_ = false;
   bool silencio_ = false, silencio_cambiado_ = false;
   bool mandos_abiertos_ = false;
@@ -659,6 +677,7 @@ class VENTANA final : public BACKEND {
 // closed, but never on a lost display.
 void al_salir(int estado, void*) {
   fin_del_proceso(estado);
+  if (activa) activa->muestra_despedida();
   if (activa) activa->cierra();
   if (!pantalla_perdida()) SDL_Quit();
 }
