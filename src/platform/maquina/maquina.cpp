@@ -97,6 +97,8 @@ void reinicia_maquina(MAQUINA& m) {
   m.raton_luego_botones = -1;
   m.raton_contador = -1;
   m.tono_hz = 0;
+  m.en_pausa = false;
+  m.contraste_alto = false;
   m.ns_vuelta_calibracion = costes().vuelta_calibracion;
 }
 

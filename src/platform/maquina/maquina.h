@@ -82,6 +82,11 @@ struct MAQUINA {
 
   unsigned tono_hz;
 
+  // Outside the PC: play stands paused (told only when the settings ask),
+  // and the 16-colour screens are presented with more contrast.
+  bool en_pausa;
+  bool contraste_alto;
+
   // Period time of one turn of the calibration loop; tests may model a
   // faster or slower PC.
   std::int64_t ns_vuelta_calibracion;

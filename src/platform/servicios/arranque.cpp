@@ -53,6 +53,7 @@ void arrancar(SALIDA salida) {
   primera_tabla(ajustes().carpeta_salon);
   costes_en_uso = costes_de(ajustes().pc);
   enciende_maquina();
+  maquina().contraste_alto = ajustes().contraste_alto;
   reinicia_ajustes_graficos();
   pc::srand(AZAR_SEMILLA_INICIAL);
   accion_cierre = nullptr;
@@ -91,5 +92,12 @@ void ventana_cerrada() {
 void cierre_por_senales() { vigila_senales(); }
 
 void de_salida() { backend().de_salida(); }
+
+void aviso_pausa(bool en_pausa) {
+  MAQUINA& m = maquina();
+  if (!ajustes().aviso_pausa || m.en_pausa == en_pausa) return;
+  m.en_pausa = en_pausa;
+  backend().pausa(en_pausa);
+}
 
 }  // namespace pc

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -153,6 +154,8 @@ class VENTANA final : public BACKEND {
       if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<std::int64_t>(ms, 1, 10)))) maneja(e);
     }
   }
+
+  void pausa(bool) override { pon_titulo(); }
 
   void tono(unsigned hercios) override {
     if (hercios != 0 && !altavoz_.preparado()) {
@@ -432,12 +435,15 @@ class VENTANA final : public BACKEND {
   }
 
   // Takes every waiting event. False when the machine was stopped meanwhile.
-  // "ZUM-BEL", and for the first seconds after a start with faulty
+  // "ZUM-BEL"; "ZUM-BEL — pausa" while play stands paused, when the
+  // settings ask; for the first seconds after a start with faulty
   // settings, where to read about them: a player started from the desktop
   // has no terminal to see the messages on.
   void pon_titulo() {
     std::string titulo = "ZUM-BEL";
-    if (aviso_ajustes_hasta_ != 0 && reloj_ns() < aviso_ajustes_hasta_) {
+    if (maquina().en_pausa) {
+      titulo += " \xE2\x80\x94 pausa";
+    } else if (aviso_ajustes_hasta_ != 0 && reloj_ns() < aviso_ajustes_hasta_) {
       const long n = lineas_de_ajustes();
       const std::string& log = fichero_registro();
       titulo += " \xE2\x80\x94 " + std::to_string(n) + (n == 1 ? " fault" : " faults") + " in the settings: see " +
@@ -628,7 +634,8 @@ class VENTANA final : public BACKEND {
   }
 
   // F12: the screen as a PNG in the screenshots' folder (the current one
-  // by default), the first free name.
+  // by default), under the first name nothing holds (a link to nowhere
+  // holds its name too). A screenshot that fails leaves nothing.
   static void captura() {
     const std::string& carpeta = ajustes().carpeta_capturas;
     if (carpeta != ".") crea_carpetas(carpeta);
@@ -636,10 +643,14 @@ class VENTANA final : public BACKEND {
       char nombre[32];
       std::snprintf(nombre, sizeof nombre, "zumbel-%04d.png", n);
       std::string fichero = carpeta == "." ? nombre : carpeta + "/" + nombre;
-      if (!existe(fichero)) {
-        if (!captura_png(fichero.c_str()))
+      std::error_code e;
+      if (std::filesystem::exists(std::filesystem::symlink_status(fichero, e))) continue;
+      switch (captura_png(fichero.c_str())) {
+        case NUEVO::LIBRE: return;
+        case NUEVO::OCUPADO: continue;  // taken meanwhile by another copy
+        case NUEVO::FALLO:
           std::fprintf(stderr, "ZUM-BEL: cannot save the screenshot %s: %s\n", fichero.c_str(), std::strerror(errno));
-        return;
+          return;
       }
     }
   }
