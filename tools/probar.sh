@@ -11,8 +11,10 @@
 #   5. preset clang (Release): built, and its tests
 #   6. preset gcc (Release): built, and its tests
 #   7. every loader's fuzz target, a few seconds each
-#   8. the Debian package: built, checked, installed, played and removed
-#   9. the page: built by emscripten and played in headless Chromium
+#   8. the Windows zip: preset windows built (its libraries from Debian's
+#      sources, once per build tree), then played under Wine
+#   9. the Debian package: built, checked, installed, played and removed
+#  10. the page: built by emscripten and played in headless Chromium
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # No test or benchmark reads the settings or window state of whoever runs
@@ -102,6 +104,13 @@ ctest --preset gcc -j"$nucleos"
 
 etapa "fuzz targets, a few seconds each"
 ZUMBEL_NUCLEOS="$nucleos" bash "$raiz/tools/fuzz.sh" 5
+
+# The Windows zip: cross-built (its libraries from Debian's sources, once
+# per build tree), then played under Wine.
+etapa "the Windows zip (preset windows), built"
+compila windows
+etapa "the Windows zip, played under Wine"
+bash "$raiz/tests/windows/probar_wine.sh" "$(ls "$raiz"/build/windows/zumbel-*-windows-x64.zip)" "$raiz/build/dev/zumbel"
 
 etapa "the Debian package, installed and played from its menu entry"
 bash "$raiz/tools/probar_paquete.sh"

@@ -10,7 +10,9 @@
 // that changed since the last one, so that its cost follows the change,
 // not the window's size.
 #include <SDL_syswm.h>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -413,6 +415,10 @@ namespace {
 // Does a window manager look after the window's X screen? One that keeps
 // the desktop's conventions marks the root window as it starts. Away from
 // X, SDL's own fullscreen serves. libX11 is SDL's, already loaded.
+#ifdef _WIN32
+// Windows's own desktop always looks after its windows.
+bool hay_gestor_de_ventanas(SDL_Window*) { return true; }
+#else
 bool hay_gestor_de_ventanas(SDL_Window* ventana) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -446,6 +452,7 @@ bool hay_gestor_de_ventanas(SDL_Window* ventana) {
   dlclose(x11);
   return hay;
 }
+#endif
 
 }  // namespace
 
