@@ -131,8 +131,7 @@ TEST(ARRANQUE, ABrokenSettingsFileChangesNothingButWhatItSaysOnStandardError) {
   auto [estado_sin, salida_sin, errores_sin] = corre("", "ZUMBEL_REGISTRO=");
   EXPECT_FALSE(fs::exists(carpeta / "estado"));
   auto [estado_roto, salida_roto, errores_roto] = corre((carpeta / "roto.ini").string(), "env -u ZUMBEL_REGISTRO");
-  std::ifstream log(carpeta / "estado/zumbel/zumbel.log", std::ios::binary);
-  const std::string registrado((std::istreambuf_iterator<char>(log)), {});
+  const std::string registrado = lee_fichero(carpeta / "estado/zumbel/zumbel.log");
   ASSERT_GT(registrado.size(), errores_roto.size());
   EXPECT_EQ(registrado.substr(registrado.size() - errores_roto.size()), errores_roto) << registrado;
   EXPECT_EQ(estado_roto, estado_sin);
