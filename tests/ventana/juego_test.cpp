@@ -158,7 +158,7 @@ TEST_F(PARTIDA_EN_VENTANA, QuickClicksInTheMenuChoose) {
   std::this_thread::sleep_for(std::chrono::milliseconds(8000));  // the table's six seconds, then the menu
   orden("xdotool mousemove --window " + ventana() + " " + en_ventana(320, 320) + " click 1");  // "4. SALIR"
   EXPECT_EQ(espera_fin(30), 0) << "a click straight after a move leaves";
-  EXPECT_NE(lee(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
+  EXPECT_NE(lee_fichero(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
 }
 
 TEST_F(PARTIDA_EN_VENTANA, TheCloseButtonInTheMenuLeavesThroughTheExitScreenAndSavesTheTable) {
@@ -183,7 +183,7 @@ TEST_F(PARTIDA_EN_VENTANA, TheCloseButtonInTheMenuLeavesThroughTheExitScreenAndS
 TEST_F(PARTIDA_EN_VENTANA, TheWindowDestroyedByAnotherProgramIsTakenAsAClose) {
   for (bool en_partida : {false, true}) {
     SCOPED_TRACE(en_partida ? "during a game" : "in the menu");
-    escribe(carpeta_ + "/zumbel3.dat", tabla_con_un_cero());
+    escribe_fichero(carpeta_ + "/zumbel3.dat", tabla_con_un_cero());
     struct stat antes {};
     ::stat((carpeta_ + "/zumbel3.dat").c_str(), &antes);
     lanza();
@@ -195,11 +195,11 @@ TEST_F(PARTIDA_EN_VENTANA, TheWindowDestroyedByAnotherProgramIsTakenAsAClose) {
     }
     orden("xdotool windowclose " + ventana());
     EXPECT_EQ(espera_fin(20), 0);
-    EXPECT_NE(lee(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
+    EXPECT_NE(lee_fichero(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
     struct stat despues {};
     ::stat((carpeta_ + "/zumbel3.dat").c_str(), &despues);
     EXPECT_NE(despues.st_ino, antes.st_ino) << "the table written again";
-    EXPECT_EQ(lee(carpeta_ + "/zumbel3.dat"), tabla_con_un_cero());
+    EXPECT_EQ(lee_fichero(carpeta_ + "/zumbel3.dat"), tabla_con_un_cero());
   }
 }
 
