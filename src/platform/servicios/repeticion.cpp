@@ -407,7 +407,10 @@ void repeticion_arranca(const char* programa, const char* interruptores, const c
       if (!hay) rechaza(reproducir, std::string("it does not say which ") + ficheros[i] + " it was made over");
       if (huella != grabada)
         rechaza(reproducir, std::string(ficheros[i]) +
-                                (huella == "-" ? " is missing here" : " is not the file the recording was made over"));
+                                (huella == "-" ? " is missing here"
+                                               : " is not the file the recording was made over (after a change "
+                                                 "to data/, `bash tools/rehace_datos.sh` records the game's "
+                                                 "own recordings again)"));
     }
     reproduccion = std::move(g);
     reproduciendo = true;
