@@ -438,7 +438,10 @@ void empieza_a_reproducir(const char* reproducir, const char* programa, const ch
     if (!hay) rechaza(reproducir, std::string("it does not say which ") + ficheros[i] + " it was made over");
     if (huella != grabada)
       rechaza(reproducir, std::string(ficheros[i]) +
-                              (huella == "-" ? " is missing here" : " is not the file the recording was made over"));
+                              (huella == "-" ? " is missing here"
+                                             : " is not the file the recording was made over (after a change "
+                                               "to data/, `bash tools/rehace_datos.sh` records the game's "
+                                               "own recordings again)"));
   }
   pon_ajustes(g, reproducir);
   reproduccion = std::move(g);
