@@ -8,9 +8,12 @@ set -euo pipefail
 # appstream, man-db: the package's checks.
 # emscripten, chromium, python3-websocket: the page, built and played in a browser.
 # python3: the benchmark report's table (tools/rendimiento.sh).
+# libcpp-httplib-dev, nlohmann-json3-dev, libsqlite3-dev, libpqxx-dev: the world hall of fame's
+# server; postgresql-15, postgresql-client-15: the throwaway cluster its tests run it on.
 paquetes=(g++ clang libclang-rt-14-dev clang-format cmake make pkg-config libsdl2-dev libpng-dev libinih-dev libgtest-dev libbenchmark-dev
           binutils xvfb xauth x11-utils xdotool imagemagick
-          dpkg-dev file lintian desktop-file-utils appstream man-db emscripten chromium python3-websocket python3)
+          dpkg-dev file lintian desktop-file-utils appstream man-db emscripten chromium python3-websocket python3
+          libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev postgresql-15 postgresql-client-15)
 faltan=()
 for p in "${paquetes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")

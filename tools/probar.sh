@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Checks the sources' style, then builds everything and runs every test,
-# warnings as errors: the GCC Debug build, the sanitizer build
-# (AddressSanitizer and UndefinedBehaviorSanitizer) with the window's tests,
-# the window's tests in the GCC build (each window test on a virtual X
-# server of its own, side by side), and the whole tree built with clang and
-# with GCC in Release and their tests, every loader's fuzz target run
-# briefly; then the Debian package, built, checked, installed, played and
-# removed; last the page in a browser. Each stage says how many seconds it
-# took, and the end the whole run's.
+# The whole check, warnings as errors everywhere. After installing what is
+# missing (tools/preparar.sh) it runs, in this order, and stops at the
+# first stage that fails; each stage says how many seconds it took, and
+# the end the whole run's:
+#   1. style: every tracked .cpp and .h as .clang-format writes it
+#   2. preset dev (GCC, Debug): built, and its tests
+#   3. preset asan (AddressSanitizer and UndefinedBehaviorSanitizer): built,
+#      its tests, then its window tests, each on a virtual X server of its own
+#   4. the window's tests of the dev build, the same way
+#   5. preset clang (Release): built, and its tests
+#   6. preset gcc (Release): built, and its tests
+#   7. every loader's fuzz target, a few seconds each
+#   8. the Debian package: built, checked, installed, played and removed
+#   9. the page: built by emscripten and played in headless Chromium
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # No test or benchmark reads the settings or window state of whoever runs
@@ -65,6 +70,14 @@ compila() {  # preset
 etapa "GCC, Debug (preset dev)"
 compila dev
 ctest --preset dev -j"$nucleos"
+
+# The world hall of fame's server as it is used: on loopback with SQLite
+# and with a throwaway PostgreSQL 15 cluster, its table in Chromium, the
+# server killed and the database stopped under load, the replays' limits;
+# then a short load run.
+etapa "the world hall of fame's server"
+/usr/bin/python3 "$raiz/tests/salon/salon.py" "$raiz/build/dev"
+/usr/bin/python3 "$raiz/bench/carga_salon.py" "$raiz/build/dev" --rapido
 
 etapa "sanitizer build (preset asan)"
 compila asan

@@ -40,13 +40,13 @@ struct PARTIDA {
   MAPA mapa;
   LABERINTO laberinto;
   FIGURAS fig;
-  int time;
+  int time;  // passes the disc has been powered so far (0 while it is not)
   int vidas;
   long puntos;
-  long videx;
+  long videx;  // the score that gives the next extra life
   int cocos;
-  char tecla;
-  char aux;
+  char tecla;  // the last key read; after an extended key's 0, its second code (75 is the left arrow)
+  char aux;    // the last key other than + and -, put back after a speed change
   LOGICO pulsado;
   LOGICO vivo;
   LOGICO velocidad_modificada;
@@ -273,7 +273,7 @@ void jugar(OPCION opcion) {
   p.velocidad_modificada = FALSO;
   p.puntos = 0;
   p.videx = PUNTOS_VIDA;
-  p.tecla = 75;
+  p.tecla = 75;  // the left arrow's scan code: a new game starts going left
   p.aux = 0;
   p.vidas = 2;
   p.time = 0;

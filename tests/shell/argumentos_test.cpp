@@ -12,6 +12,7 @@
 
 #include "apoyo/carpeta_propia.h"
 #include "apoyo/contraste.h"
+#include "apoyo/fichero.h"
 #include "proceso.h"
 #include "shell/entrada.h"
 
@@ -155,10 +156,8 @@ TEST(ARRANQUE, ABrokenSettingsFileChangesNothingButWhatItSaysOnStandardError) {
         "n=0; until grep -q '[.]\\{40\\}' salida.txt || [ $n -ge 600 ]; do sleep 0.1; n=$((n+1)); done; "
         "sleep 1; kill -TERM $!; wait $!";
     int estado = std::system(orden.c_str());
-    std::ifstream salida(carpeta / "salida.txt"), errores(carpeta / "errores.txt");
-    return std::tuple{WIFEXITED(estado) ? WEXITSTATUS(estado) : -1,
-                      std::string((std::istreambuf_iterator<char>(salida)), {}),
-                      std::string((std::istreambuf_iterator<char>(errores)), {})};
+    return std::tuple{WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, lee_fichero(carpeta / "salida.txt"),
+                      lee_fichero(carpeta / "errores.txt")};
   };
   // The first as the test command runs it, with no log; the second as
   // from the desktop, where the log is what the player can read.

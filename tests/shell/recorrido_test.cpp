@@ -134,8 +134,7 @@ struct GUION {
   int tablas = 0;   // hall-of-fame screens seen (6 s)
 } guion;
 
-void cada_espera(std::int64_t ns) {
-  apunta_espera(ns);
+void guion_en_espera(std::int64_t ns) {
   if (ns == 6000 * MS && ++guion.tablas == 1) {  // the hall of fame chosen from the menu: then a code
     pc::prueba::tecla('2');
     pc::prueba::teclea(zumbel::CLAVES[18]);
@@ -146,8 +145,7 @@ void cada_espera(std::int64_t ns) {
 
 // A picture takes its key and then empties the buffer: the menu's next
 // choice comes a little later, while the picture fades out.
-void cada_tecla_esperada() {
-  apunta_tecla();
+void guion_en_tecla() {
   const std::int64_t luego_ms = pc::prueba::reloj_us() / 1000 + 100;
   if (pc::prueba::modo() == pc::MODO_VGA256) {
     pc::prueba::tecla(' ');
@@ -157,6 +155,16 @@ void cada_tecla_esperada() {
   } else if (pc::prueba::modo() == pc::MODO_VGA16) {
     pc::prueba::teclea("CAMPE");  // the name, asked after the last level
   }
+}
+
+void cada_espera(std::int64_t ns) {
+  apunta_espera(ns);
+  guion_en_espera(ns);
+}
+
+void cada_tecla_esperada() {
+  apunta_tecla();
+  guion_en_tecla();
 }
 
 class RECORRIDO : public EN_CARPETA {};
@@ -240,12 +248,12 @@ void compara(const char* donde) {
   for (auto* v : comparadas) v->mira(donde);
 }
 void compara_en_espera(std::int64_t ns) {
-  cada_espera(ns);
+  guion_en_espera(ns);
   compara("a wait");
 }
 void compara_en_tecla() {
   compara("a key awaited");
-  cada_tecla_esperada();
+  guion_en_tecla();
 }
 void apunta_comparadas() {
   std::FILE* f = std::fopen("comparadas.txt", "wb");
@@ -268,7 +276,6 @@ TEST_F(RECORRIDO, EveryFrameDrawnFromWhatChangedIsTheWholeFrame) {
     pc::_setcursortype(pc::_NOCURSOR);
     zumbel::salida_por_la_despedida();
     pc::srand(1996);
-    recorrido = std::fopen("/dev/null", "wb");
     std::atexit(apunta_comparadas);
     pc::prueba::tecla('1');
     pc::prueba::al_esperar(compara_en_espera);

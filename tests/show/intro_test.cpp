@@ -208,7 +208,7 @@ TEST_F(INTRO, CardsAndPicturesComeInTheirOrder) {
     if (orden[k] < 0) {
       SCOPED_TRACE("picture zumbel" + std::to_string(-orden[k]));
       EXPECT_EQ(e.ns, 3000000000LL);
-      const BYTES f = lee(carpeta / ("zumbel" + std::to_string(-orden[k]) + ".dat"));
+      const BYTES f = lee_bytes(carpeta / ("zumbel" + std::to_string(-orden[k]) + ".dat"));
       static zumbel::PANTALLA_256 cuadro;
       zumbel::PCX_LEIDO leido;
       zumbel::lee_pcx_en_memoria(f.data(), f.size(), leido, cuadro);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "apoyo/fichero.h"
 #include "apoyo/png_leido.h"
 #include "platform/altavoz.h"
 #include "platform/graficos.h"
@@ -223,8 +224,7 @@ TEST_F(AJUSTADA, AMuteIsRememberedOnlyWhenTheSettingsSaySo) {
     suelta(SDL_SCANCODE_F11);
     pc::delay(30);
     pc::parar();
-    std::ifstream estado(carpeta_ + "/estado.ini");
-    std::string texto((std::istreambuf_iterator<char>(estado)), {});
+    const std::string texto = lee_fichero(carpeta_ + "/estado.ini");
     EXPECT_NE(texto.find(recordar ? "silencio = si" : "silencio = no"), std::string::npos) << texto;
 
     arranca(ajustes);

@@ -41,16 +41,16 @@ TEST(GRABACION_EN_VENTANA, AGamePlaysBackInTheWindowAsOnTheInMemoryMachine) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
   const std::string ventana = carpeta_con_datos("reproduce-ventana"), memoria = carpeta_con_datos("reproduce-memoria");
   ASSERT_FALSE(ventana.empty() || memoria.empty());
-  ASSERT_EQ(espera_fin(reproduce(memoria, DERROTA, true), 60), 0) << lee(memoria + "/error.txt");
+  ASSERT_EQ(espera_fin(reproduce(memoria, DERROTA, true), 60), 0) << lee_fichero(memoria + "/error.txt");
   const pid_t hijo = reproduce(ventana, DERROTA, false);
   EXPECT_FALSE(busca_ventana(20).empty()) << "no window";
-  EXPECT_EQ(espera_fin(hijo, 60), 0) << lee(ventana + "/error.txt");
-  EXPECT_EQ(lee(ventana + "/error.txt"), "");
+  EXPECT_EQ(espera_fin(hijo, 60), 0) << lee_fichero(ventana + "/error.txt");
+  EXPECT_EQ(lee_fichero(ventana + "/error.txt"), "");
   // The same name and score in the same place of the table, the same exit screen.
-  const std::string tabla = lee(ventana + "/zumbel3.dat");
-  EXPECT_EQ(tabla, lee(memoria + "/zumbel3.dat"));
+  const std::string tabla = lee_fichero(ventana + "/zumbel3.dat");
+  EXPECT_EQ(tabla, lee_fichero(memoria + "/zumbel3.dat"));
   EXPECT_NE(tabla.find("ROBOT"), std::string::npos);
-  EXPECT_EQ(lee(ventana + "/salida.txt"), lee(memoria + "/salida.txt"));
+  EXPECT_EQ(lee_fichero(ventana + "/salida.txt"), lee_fichero(memoria + "/salida.txt"));
   std::system(("rm -rf '" + ventana + "' '" + memoria + "'").c_str());
 }
 
@@ -73,9 +73,10 @@ TEST(GRABACION_EN_VENTANA, EscInTheWindowHandsTheGameToThePlayer) {
   const int estado = espera_fin(hijo, 30);
   if (estado < 0) kill(hijo, SIGKILL);
   EXPECT_EQ(estado, 0);
-  const std::string error = lee(carpeta + "/error.txt");
+  const std::string error = lee_fichero(carpeta + "/error.txt");
   EXPECT_NE(error.find("playback stopped by Esc at poll"), std::string::npos) << error;
-  EXPECT_EQ(lee(carpeta + "/zumbel3.dat").find("ROBOT"), std::string::npos) << "the recorded name was not typed";
+  EXPECT_EQ(lee_fichero(carpeta + "/zumbel3.dat").find("ROBOT"), std::string::npos)
+      << "the recorded name was not typed";
   std::system(("rm -rf '" + carpeta + "'").c_str());
 }
 

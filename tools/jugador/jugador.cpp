@@ -1,7 +1,7 @@
 // zumbel_jugador: a player that plays the game on the in-memory machine
 // with the game's own code, and records the run.
 //
-//   zumbel_jugador <recording> [final|derrota|clave|cierre] [informe.md]
+//   zumbel_jugador <recording> [final|derrota[=N]|clave|cierre] [informe.md]
 //
 // Run in a folder holding the ten data files. Each pass it looks at the
 // board and picks a key: the nearest dot (or a frightened ghost) by a
@@ -9,6 +9,8 @@
 //   final    a new game from level 00 through the twenty levels, a name in
 //            the hall of fame and the ending (the default);
 //   derrota  a game that loses every life after a few dots, and a name;
+//            derrota=N goes for the ghosts at N points instead of 6000, so
+//            each N plays a game of its own;
 //   clave    a game started by a level code, with the speed keys pressed,
 //            given up with Esc two levels on;
 //   cierre   a game whose window is closed in the middle.
@@ -30,6 +32,7 @@
 #include "platform/sin_pantalla.h"
 #include "platform/teclado.h"
 #include "platform/video.h"
+#include "rejilla.h"
 #include "shell/entrada.h"
 #include "shell/secuencia.h"
 #include "ui/claves.h"
@@ -50,6 +53,7 @@ struct FASE_VISTA {
 struct JUGADOR {
   MODO modo = MODO::FINAL;
   const char* nombre = "ROBOT";
+  long puntos_derrota = 6000;  // where the losing game turns on the ghosts
   int letras = 0;
   bool en_partida = false, partida_acabada = false, tecla_final = false, cierre_pedido = false;
   bool tecla_final_en_texto = false;  // the ending was reached
@@ -82,24 +86,29 @@ bool libre(const MAPA& m, int f, int c) { return en_la_cuadricula(f, c) && m[f][
 // `meta` accepts; -1 when none is reachable.
 template <typename META>
 int busca(const MAPA& m, int f0, int c0, META meta) {
-  int primero[FILAS_MAPA][COLUMNAS_MAPA];
-  bool visto[FILAS_MAPA][COLUMNAS_MAPA] = {};
-  std::vector<std::pair<int, int>> cola;
-  visto[f0][c0] = true;
-  primero[f0][c0] = -1;
-  cola.push_back({f0, c0});
-  for (std::size_t k = 0; k < cola.size(); ++k) {
-    auto [f, c] = cola[k];
-    if (k > 0 && meta(f, c)) return primero[f][c];
-    for (int d = 0; d < 4; ++d) {
-      int nf = f + DF[d], nc = c + DC[d];
-      if (!libre(m, nf, nc) || visto[nf][nc]) continue;
-      visto[nf][nc] = true;
-      primero[nf][nc] = k == 0 ? d : primero[f][c];
-      cola.push_back({nf, nc});
-    }
-  }
-  return -1;
+  rejilla::RECORRIDO rec;
+  const rejilla::CELDA desde{f0, c0};
+  int meta_f = -1, meta_c = -1;
+  rejilla::recorre(
+      rec, &desde, 1, [&](int f, int c) { return m[f][c] != MURO; },
+      [&](int f, int c) {
+        if (rec.distancia[f][c] == 0 || !meta(f, c)) return true;
+        meta_f = f, meta_c = c;
+        return false;
+      });
+  if (meta_f < 0) return -1;
+  int primero = -1;
+  rejilla::hacia_atras(rec, meta_f, meta_c, [&](int paso) { primero = paso; });
+  return primero;
+}
+
+// Steps from each cell to the nearest of `fuentes`, 999 where none is reachable.
+void distancias(const MAPA& m, const rejilla::CELDA* fuentes, int cuantas, int (&d)[FILAS_MAPA][COLUMNAS_MAPA]) {
+  rejilla::RECORRIDO rec;
+  rejilla::recorre(
+      rec, fuentes, cuantas, [&](int f, int c) { return m[f][c] != MURO; }, [](int, int) { return true; });
+  for (int f = 0; f < FILAS_MAPA; ++f)
+    for (int c = 0; c < COLUMNAS_MAPA; ++c) d[f][c] = rec.distancia[f][c] < 0 ? 999 : rec.distancia[f][c];
 }
 
 // ---- Looking a few passes ahead --------------------------------------------
@@ -232,43 +241,16 @@ int elige(const VISTA_PASADA& v) {
   w.mapa = v.mapa;
   w.super_restante = v.estado_zum == SUP ? 50 - v.pasadas_super : 0;
   w.arriesga = j.sin_comer > 60;
-  // Distances to the nearest dot, from every dot outwards.
-  std::vector<std::pair<int, int>> cola;
+  // Distances to the nearest dot, and to the nearest ghost.
+  std::vector<rejilla::CELDA> fuentes;
   for (int f = 0; f < FILAS_MAPA; ++f)
-    for (int c = 0; c < COLUMNAS_MAPA; ++c) {
-      bool coco = m[f][c] == COCO || m[f][c] == SUPERCOCO;
-      w.dist_coco[f][c] = coco ? 0 : 999;
-      if (coco) cola.push_back({f, c});
-    }
-  for (std::size_t k = 0; k < cola.size(); ++k) {
-    auto [f, c] = cola[k];
-    for (int d = 0; d < 4; ++d) {
-      int nf = f + DF[d], nc = c + DC[d];
-      if (!libre(m, nf, nc) || w.dist_coco[nf][nc] <= w.dist_coco[f][c] + 1) continue;
-      w.dist_coco[nf][nc] = w.dist_coco[f][c] + 1;
-      cola.push_back({nf, nc});
-    }
-  }
-  // Distances to the nearest ghost, and whether one is near.
-  cola.clear();
-  w.acosado = false;
-  for (auto& fila : w.dist_fantasma)
-    for (int& x : fila) x = 999;
-  for (int i = 0; i < 4; ++i) {
-    int f = (*v.fantasmas)[i].y / LADO_CASILLA, c = (*v.fantasmas)[i].x / LADO_CASILLA;
-    if (!en_la_cuadricula(f, c)) continue;
-    w.dist_fantasma[f][c] = 0;
-    cola.push_back({f, c});
-  }
-  for (std::size_t k = 0; k < cola.size(); ++k) {
-    auto [f, c] = cola[k];
-    for (int d = 0; d < 4; ++d) {
-      int nf = f + DF[d], nc = c + DC[d];
-      if (!libre(m, nf, nc) || w.dist_fantasma[nf][nc] <= w.dist_fantasma[f][c] + 1) continue;
-      w.dist_fantasma[nf][nc] = w.dist_fantasma[f][c] + 1;
-      cola.push_back({nf, nc});
-    }
-  }
+    for (int c = 0; c < COLUMNAS_MAPA; ++c)
+      if (m[f][c] == COCO || m[f][c] == SUPERCOCO) fuentes.push_back({f, c});
+  distancias(m, fuentes.data(), static_cast<int>(fuentes.size()), w.dist_coco);
+  fuentes.clear();
+  for (int i = 0; i < 4; ++i)
+    fuentes.push_back({(*v.fantasmas)[i].y / LADO_CASILLA, (*v.fantasmas)[i].x / LADO_CASILLA});
+  distancias(m, fuentes.data(), static_cast<int>(fuentes.size()), w.dist_fantasma);
   w.acosado = w.dist_fantasma[v.zumy / LADO_CASILLA][v.zumx / LADO_CASILLA] <= 5 && v.estado_zum != SUP;
   POSIBLES g[4];
   for (int i = 0; i < 4; ++i) g[i].pon((*v.fantasmas)[i].y / LADO_CASILLA, (*v.fantasmas)[i].x / LADO_CASILLA);
@@ -370,7 +352,7 @@ void al_pasar(const VISTA_PASADA& v) {
   switch (j.modo) {
     case MODO::DERROTA:
       // A few dots, then straight at the nearest ghost.
-      if (v.puntos >= 6000) {
+      if (v.puntos >= j.puntos_derrota) {
         const VECT_COOR& g = *v.fantasmas;
         int f0 = v.zumy / LADO_CASILLA, c0 = v.zumx / LADO_CASILLA;
         auto es_fantasma = [&](int f, int c) {
@@ -517,8 +499,10 @@ int una_partida(const char* grabacion, int argc, char** argv) {
   pid_t hijo = fork();
   if (hijo == 0) {
     const std::string modo = argc >= 3 ? argv[2] : "final";
-    if (modo == "derrota") j.modo = MODO::DERROTA;
-    else if (modo == "clave") j.modo = MODO::CLAVE;
+    if (modo.rfind("derrota", 0) == 0) {
+      j.modo = MODO::DERROTA;
+      if (modo.size() > 8) j.puntos_derrota = std::atol(modo.c_str() + 8);
+    } else if (modo == "clave") j.modo = MODO::CLAVE;
     else if (modo == "cierre") j.modo = MODO::CIERRE;
     if (argc == 4) informe = argv[3];
     setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
@@ -550,11 +534,13 @@ int una_partida(const char* grabacion, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 4) {
-    std::fputs("usage: zumbel_jugador <recording> [final|derrota|clave|cierre] [table.md]\n", stderr);
+    std::fputs("usage: zumbel_jugador <recording> [final|derrota[=N]|clave|cierre] [table.md]\n", stderr);
     return 1;
   }
   const std::string modo = argc >= 3 ? argv[2] : "final";
-  if (modo != "final" && modo != "derrota" && modo != "clave" && modo != "cierre") {
+  const bool derrota_con_puntos = modo.rfind("derrota=", 0) == 0 && modo.size() > 8 && modo.size() < 16 &&
+                                  modo.find_first_not_of("0123456789", 8) == std::string::npos;
+  if (modo != "final" && modo != "derrota" && !derrota_con_puntos && modo != "clave" && modo != "cierre") {
     std::fprintf(stderr, "zumbel_jugador: no such game as '%s'\n", modo.c_str());
     return 1;
   }

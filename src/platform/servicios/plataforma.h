@@ -2,6 +2,8 @@
 // select the in-memory machine. Game code never sees which one runs.
 #pragma once
 
+#include "platform/ficheros.h"
+
 namespace pc {
 
 enum class SALIDA {
@@ -41,8 +43,9 @@ void de_salida();
 // page's status line says so. Costs no time and reads no input.
 void aviso_pausa(bool en_pausa);
 
-// Saves the current screen, in its mode and palette, as a PNG file.
-// Returns false when the file cannot be written.
-bool captura_png(const char* fichero);
+// Saves the current screen, in its mode and palette, as a new PNG file
+// (F12): only where nothing stands under the name (OCUPADO otherwise); a
+// screenshot that cannot be written leaves nothing (FALLO).
+NUEVO captura_png(const char* fichero);
 
 }  // namespace pc

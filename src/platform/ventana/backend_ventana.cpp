@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -613,7 +614,8 @@ class VENTANA final : public BACKEND {
   }
 
   // F12: the screen as a PNG in the screenshots' folder (the current one
-  // by default), the first free name.
+  // by default), under the first name nothing holds (a link to nowhere
+  // holds its name too). A screenshot that fails leaves nothing.
   static void captura() {
     const std::string& carpeta = ajustes().carpeta_capturas;
     if (carpeta != ".") crea_carpetas(carpeta);
@@ -621,10 +623,14 @@ class VENTANA final : public BACKEND {
       char nombre[32];
       std::snprintf(nombre, sizeof nombre, "zumbel-%04d.png", n);
       std::string fichero = carpeta == "." ? nombre : carpeta + "/" + nombre;
-      if (access(fichero.c_str(), F_OK) != 0) {
-        if (!captura_png(fichero.c_str()))
+      std::error_code e;
+      if (std::filesystem::exists(std::filesystem::symlink_status(fichero, e))) continue;
+      switch (captura_png(fichero.c_str())) {
+        case NUEVO::LIBRE: return;
+        case NUEVO::OCUPADO: continue;  // taken meanwhile by another copy
+        case NUEVO::FALLO:
           std::fprintf(stderr, "ZUM-BEL: cannot save the screenshot %s: %s\n", fichero.c_str(), std::strerror(errno));
-        return;
+          return;
       }
     }
   }

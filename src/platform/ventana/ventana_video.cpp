@@ -236,7 +236,9 @@ bool MONITOR::crea_pintor() {
   // through a GL rasteriser's texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   por_superficie_ = SDL_GetWindowSurface(ventana_) != nullptr;
-  return por_superficie_;
+  // A video driver with no image of its own to give: whatever renderer it has.
+  if (!por_superficie_) pintor_ = SDL_CreateRenderer(ventana_, -1, 0);
+  return por_superficie_ || pintor_ != nullptr;
 }
 
 void MONITOR::cierra() {
