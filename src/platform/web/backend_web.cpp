@@ -77,7 +77,7 @@ constexpr std::int64_t PRIMERA_REPETICION_NS = 500 * MS;  // a held key repeats 
 constexpr std::int64_t ENTRE_REPETICIONES_NS = 100 * MS;  // ... then ten times a second
 constexpr int SONDEOS_OCIOSOS = 100;                      // polls in a row with nothing between: waiting
 constexpr std::int64_t SIESTA_NS = 10 * MS;               // ... then each poll sleeps this, or to input
-constexpr std::int64_t SIESTA_QUIETA_NS = 250 * MS;       // ... or this while nothing on screen changes
+constexpr std::int64_t SIESTA_QUIETA_NS = 1000 * MS;      // ... or this while nothing on screen changes
 
 std::int64_t reloj_ns() { return static_cast<std::int64_t>(emscripten_get_now() * 1e6); }
 
