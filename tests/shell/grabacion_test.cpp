@@ -638,9 +638,15 @@ int estado_de(pid_t hijo) {
 
 TEST_F(GRABACION, ARecordingKilledMidGameKeepsTheOldFileAndPlaysAsFarAsItGot) {
   escribe("vieja.zrec", "the recording that was here\n");
-  // The whole game, played back and recorded again, killed two seconds in.
+  // The whole game, played back and recorded again, killed once its partial
+  // file holds a few hundred inputs (however fast this build plays it).
   pid_t hijo = graba_en_otro_proceso("vieja.zrec", grabacion("final.zrec"), {});
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  for (int espera = 0; espera < 20000; ++espera) {
+    std::ifstream f("vieja.zrec.parcial", std::ios::binary);
+    std::string hasta_ahora((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (std::count(hasta_ahora.begin(), hasta_ahora.end(), '\n') > 300) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
   kill(hijo, SIGKILL);
   ASSERT_EQ(estado_de(hijo), 128 + SIGKILL);
   EXPECT_EQ(lee_fichero("vieja.zrec"), "the recording that was here\n");
