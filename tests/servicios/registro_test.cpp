@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "apoyo/carpeta_propia.h"
+#include "apoyo/fichero.h"
 #include "platform/plataforma.h"
 #include "platform/registro.h"
 

@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "apoyo/carpeta_propia.h"
+#include "apoyo/contraste.h"
 #include "apoyo/fichero.h"
 #include "proceso.h"
 #include "shell/entrada.h"
@@ -77,6 +79,37 @@ TEST(ARRANQUE, ARejectedCommandLinePrintsTheUsageMessageAndFails) {
     EXPECT_EQ(r.salida, USO) << argumentos[0].substr(0, 20);
     EXPECT_EQ(r.estado, 1) << argumentos[0].substr(0, 20);
   }
+}
+
+// [inicio] intro = no stands for /NOINTRO: the start tells the shell to
+// leave the intro out whatever the command line says.
+TEST(ARRANQUE, TheIntroSettingLeavesTheIntroOutAsNoIntroDoes) {
+  CARPETA_PROPIA carpeta;
+  carpeta.entra("intro");
+  struct CASO {
+    const char* ajustes;
+    std::vector<std::string> argumentos;
+    LOGICO con_intro;
+  };
+  const CASO casos[] = {
+      {"", {"/NODELAY"}, CIERTO},
+      {"", {"/NODELAY", "/NOINTRO"}, FALSO},
+      {"[inicio]\nintro = si\n", {"/NODELAY"}, CIERTO},
+      {"[inicio]\nintro = no\n", {"/NODELAY"}, FALSO},
+      {"[inicio]\nintro = no\n", {"/NOINTRO", "/NODELAY"}, FALSO},
+      {"[inicio]\nsaltar_intro = si\n", {"/NODELAY"}, CIERTO},
+  };
+  setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(std::string(c.ajustes) + c.argumentos.back());
+    apoyo::arranca_con_ajustes(c.ajustes);  // the file the start reads again
+    std::vector<const char*> argv{"ZUMBEL"};
+    for (const auto& a : c.argumentos) argv.push_back(a.c_str());
+    EXPECT_EQ(zumbel::arranque(static_cast<int>(argv.size()), argv.data()), c.con_intro);
+  }
+  unsetenv("ZUMBEL_SIN_PANTALLA");
+  apoyo::arranca_con_ajustes("");
+  carpeta.sal();
 }
 
 TEST(ARRANQUE, CalibrationRunsUnlessNoDelayIsGiven) {

@@ -134,7 +134,12 @@ std::intptr_t disco_cerrojo(const std::string& destino) {
   // stopped, and waiting on for it would hang this one: three seconds.
   const std::int64_t hasta = ahora_ms() + 3000;
   while (ahora_ms() < hasta) {
-    int fd = ::open(nombre.c_str(), BANDERAS, 0600);
+    // Another user's lock (a table shared by a group) is taken for reading.
+    int fd = ::open(nombre.c_str(), BANDERAS, 0666);
+    if (fd < 0 && errno == EACCES) {
+      fd = ::open(nombre.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) continue;  // let go of meanwhile: again
+    }
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
