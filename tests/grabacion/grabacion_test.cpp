@@ -22,7 +22,7 @@
 #include "game/jugar.h"
 #include "platform/repeticion.h"
 #include "platform/video.h"
-#include "proceso.h"
+#include "apoyo/proceso.h"
 #include "shell/entrada.h"
 #include "shell/secuencia.h"
 
@@ -37,7 +37,7 @@ std::string del_arbol(const std::string& relativo) {
   return copia && *copia ? std::string(copia) + "/" + relativo : fuente(relativo);
 }
 
-std::string grabacion(const std::string& nombre) { return del_arbol("tests/shell/grabaciones/" + nombre); }
+std::string grabacion(const std::string& nombre) { return del_arbol("tests/grabacion/grabaciones/" + nombre); }
 
 std::uint64_t fnv(const std::string& s) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
