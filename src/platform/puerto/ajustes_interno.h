@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace pc {
-enum class TECLA_JUEGO;  // the services' ajustes.h spells it out
+enum class TECLA_JUEGO;  // ajustes.h, beside this one, spells it out
 }
 
 namespace pc::interno {
