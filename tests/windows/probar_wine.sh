@@ -189,7 +189,7 @@ grep -q 'ZUMBEL0.DAT' "$trabajo/falta.salida" || falla "no message naming ZUMBEL
 # under Wine: the same table, the same bytes of output.
 paso "a recording made on Linux, played back"
 for g in derrota cierre; do
-  grabacion="$raiz/tests/shell/grabaciones/$g.zrec"
+  grabacion="$raiz/tests/grabacion/grabaciones/$g.zrec"
   read -r -a interruptores <<<"$(sed -n 's/^interruptores //p' "$grabacion")"
   rm -rf "$trabajo/linux" "$mios/zumbel3.dat"
   mkdir "$trabajo/linux"

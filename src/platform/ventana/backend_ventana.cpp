@@ -35,6 +35,7 @@
 
 #include "ajustes.h"
 #include "ajustes_interno.h"
+#include "estado_ventana.h"
 #include "mando.h"
 #include "maquina.h"
 #include "plataforma.h"

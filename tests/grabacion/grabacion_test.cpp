@@ -19,10 +19,10 @@
 #include <thread>
 
 #include "apoyo/apoyo_juego.h"
+#include "apoyo/proceso.h"
 #include "game/jugar.h"
 #include "platform/repeticion.h"
 #include "platform/video.h"
-#include "proceso.h"
 #include "shell/entrada.h"
 #include "shell/secuencia.h"
 
@@ -37,7 +37,7 @@ std::string del_arbol(const std::string& relativo) {
   return copia && *copia ? std::string(copia) + "/" + relativo : fuente(relativo);
 }
 
-std::string grabacion(const std::string& nombre) { return del_arbol("tests/shell/grabaciones/" + nombre); }
+std::string grabacion(const std::string& nombre) { return del_arbol("tests/grabacion/grabaciones/" + nombre); }
 
 std::uint64_t fnv(const std::string& s) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
@@ -62,11 +62,6 @@ std::string reescrita(const std::string& original, const std::function<void(std:
   char suma[17];
   std::snprintf(suma, sizeof suma, "%016" PRIx64, fnv(cuerpo));
   return cuerpo + "fin " + sondeos + " " + suma + "\n";
-}
-
-void escribe(const std::string& fichero, const std::string& bytes) {
-  std::ofstream f(fichero, std::ios::binary | std::ios::trunc);
-  f << bytes;
 }
 
 // ---- The program as a player starts it ------------------------------------
@@ -120,7 +115,7 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
   const std::string buena = lee_fichero(grabacion("formato1/cierre.zrec"));
   const std::vector<std::string> sin_nada = {"/NOINTRO", "/NODELAY"};
   auto con = [&](std::function<void(std::vector<std::string>&)> cambia) {
-    return [&buena, cambia] { escribe("mala.zrec", reescrita(buena, cambia)); };
+    return [&buena, cambia] { escribe_fichero("mala.zrec", reescrita(buena, cambia)); };
   };
   auto linea_de = [](std::vector<std::string>& l, const char* etiqueta) -> std::string& {
     for (auto& x : l)
@@ -131,17 +126,18 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
       {"missing", [] {}, sin_nada, "cannot be opened"},
       {"a folder", [] { fs::create_directory("mala.zrec"); }, sin_nada, "not a regular file"},
       {"a pipe", [] { ::mkfifo("mala.zrec", 0644); }, sin_nada, "not a regular file"},
-      {"empty", [] { escribe("mala.zrec", ""); }, sin_nada, "is empty"},
+      {"empty", [] { escribe_fichero("mala.zrec", ""); }, sin_nada, "is empty"},
       {"a picture", [] { fs::copy_file("zumbel5.dat", "mala.zrec"); }, sin_nada, "not a recording of this game"},
       {"another format", con([](auto& l) { l[0] = "ZUMBEL-GRABACION 3"; }), sin_nada, "made in format 3"},
-      {"cut mid-line", [&] { escribe("mala.zrec", buena.substr(0, buena.size() - 7)); }, sin_nada, "truncated"},
-      {"cut at a line's end", [&] { escribe("mala.zrec", buena.substr(0, buena.rfind('\n', buena.size() - 2) + 1)); },
-       sin_nada, "truncated"},
+      {"cut mid-line", [&] { escribe_fichero("mala.zrec", buena.substr(0, buena.size() - 7)); }, sin_nada, "truncated"},
+      {"cut at a line's end",
+       [&] { escribe_fichero("mala.zrec", buena.substr(0, buena.rfind('\n', buena.size() - 2) + 1)); }, sin_nada,
+       "truncated"},
       {"one byte changed",
        [&] {
          std::string b = buena;
          b[b.find("\nt ") + 3] ^= 1;
-         escribe("mala.zrec", b);
+         escribe_fichero("mala.zrec", b);
        },
        sin_nada, "checksum"},
       {"a key code out of range", con([](auto& l) { l.back() = "t 10 0 999"; }), sin_nada, "damaged (line"},
@@ -162,10 +158,10 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
        sin_nada, "far too large"},
       {"another program version", con([&](auto& l) { linea_de(l, "programa") = "programa 2.00"; }), sin_nada,
        "version 2.00 of the program"},
-      {"other switches", [&] { escribe("mala.zrec", buena); }, {"/NOINTRO"}, "made with the switches"},
+      {"other switches", [&] { escribe_fichero("mala.zrec", buena); }, {"/NOINTRO"}, "made with the switches"},
       {"a changed level file",
        [&] {
-         escribe("mala.zrec", buena);
+         escribe_fichero("mala.zrec", buena);
          std::fstream f("zumbel0.dat", std::ios::in | std::ios::out | std::ios::binary);
          f.seekp(100);
          f.put('\x01');
@@ -173,7 +169,7 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
        sin_nada, "zumbel0.dat is not the file the recording was made over"},
       {"a missing picture",
        [&] {
-         escribe("mala.zrec", buena);
+         escribe_fichero("mala.zrec", buena);
          fs::remove("zumbel6.dat");
        },
        sin_nada, "zumbel6.dat is missing here"},
@@ -287,7 +283,7 @@ void mismas_pantallas(const VISTO& v, const std::string& fichero_huellas) {
     ahora += (nivel < 10 ? "0" : "") + std::to_string(nivel) + " " + huella + "\n";
   if (const char* nuevas = std::getenv("ZUMBEL_NUEVAS_HUELLAS"); nuevas && std::string(nuevas) == "1") {
     ASSERT_FALSE(ahora.empty()) << "the playback showed no level";
-    escribe(fichero_huellas, ahora);
+    escribe_fichero(fichero_huellas, ahora);
     return;
   }
   ASSERT_FALSE(esperadas.empty()) << fichero_huellas << " holds no screens; the playback gives:\n" << ahora;
@@ -406,7 +402,7 @@ TEST_F(GRABACION, APlaybackThatRunsOutSaysSoAndLeavesThroughTheExitScreenSavingN
   // The game over's recording cut in the middle of the game: a few steers
   // before the space that follows the game over.
   const std::string buena = lee_fichero(grabacion("derrota.zrec"));
-  escribe(
+  escribe_fichero(
       "corta.zrec", reescrita(buena, [](auto& l) {
         std::size_t espacio = 0;
         while (espacio < l.size() && !(l[espacio].rfind("t ", 0) == 0 && l[espacio].find(" 32 0") != std::string::npos))
@@ -637,7 +633,7 @@ int estado_de(pid_t hijo) {
 }
 
 TEST_F(GRABACION, ARecordingKilledMidGameKeepsTheOldFileAndPlaysAsFarAsItGot) {
-  escribe("vieja.zrec", "the recording that was here\n");
+  escribe_fichero("vieja.zrec", "the recording that was here\n");
   // The whole game, played back and recorded again, killed once its partial
   // file holds a few hundred inputs (however fast this build plays it).
   pid_t hijo = graba_en_otro_proceso("vieja.zrec", grabacion("final.zrec"), {});
