@@ -10,7 +10,7 @@ set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 segundos="${1:-600}"
 shift || true
-todos=(mapa texturas fantasmas hiscore final pcx)
+todos=(mapa texturas fantasmas hiscore final pcx grabacion)
 objetivos=("${@:-${todos[@]}}")
 obra="$raiz/build/fuzz"
 
@@ -83,6 +83,13 @@ semillas() {  # target, folder
       cp "$f" "$s/ventana_enorme" && parchea "$s/ventana_enorme" 8 '\377\177\377\177'
       { head -c 128 "$f"; printf '\305'; } >"$s/racha_al_final"
       { head -c 128 "$f"; printf '\305'; tail -c 769 "$f"; } >"$s/racha_antes_de_la_paleta"
+      ;;
+    grabacion)
+      for g in "$raiz"/tests/shell/grabaciones/*.zrec "$raiz"/tests/shell/grabaciones/formato1/*.zrec; do
+        cp "$g" "$s/$(basename "$(dirname "$g")")_$(basename "$g")"
+      done
+      f="$raiz/tests/shell/grabaciones/derrota.zrec"
+      head -c $(($(stat -c %s "$f") - 40)) "$f" >"$s/parcial"
       ;;
   esac
 }

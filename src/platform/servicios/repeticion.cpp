@@ -402,30 +402,20 @@ using namespace interno;
 
 namespace {
 
-// Settings that change the path: the recording's, in place of the player's.
-void pon_ajustes(const GRABACION& g, const char* fichero) {
-  for (const auto& [seccion, clave, valor] : g.ajustes) {
-    std::string por_que;
-    if (!pon_ajuste({seccion, clave, valor}, por_que))
-      rechaza(fichero, "it was made with a setting this program cannot take (" + por_que + ")");
-  }
-}
-
-void empieza_a_reproducir(const char* reproducir, const char* programa, const char* interruptores,
-                          const char* const* ficheros, int cuantos) {
-  nombre_reproduccion = reproducir;
+// Reads the recording and checks it against this program and its data;
+// "" when it can be played back, and then it is. Everything it holds is
+// gone by the time a refusal ends the process.
+std::string prepara_reproduccion(const char* reproducir, const char* programa, const char* interruptores,
+                                 const char* const* ficheros, int cuantos) {
   GRABACION g;
   std::string bytes;
   std::string fallo = lee_fichero_grabacion(reproducir, bytes);
   if (fallo.empty()) fallo = lee_grabacion(bytes, g);
-  if (!fallo.empty()) rechaza(reproducir, fallo);
+  if (!fallo.empty()) return fallo;
   if (g.programa != programa)
-    rechaza(reproducir, "it was made by version " + g.programa + " of the program, and this is version " + programa);
+    return "it was made by version " + g.programa + " of the program, and this is version " + programa;
   if (g.interruptores != interruptores)
-    rechaza(reproducir,
-            "it was made with the switches \"" + g.interruptores + "\"; start the program with those to play it back");
-  if (g.interruptores.find("/NODELAY") == std::string::npos && !g.hay_retraso)
-    rechaza(reproducir, "it is damaged (it holds no calibrated delay)");
+    return "it was made with the switches \"" + g.interruptores + "\"; start the program with those to play it back";
   for (int i = 0; i < cuantos; ++i) {
     std::string huella = huella_de_fichero(ficheros[i]);
     std::string grabada;
@@ -435,13 +425,27 @@ void empieza_a_reproducir(const char* reproducir, const char* programa, const ch
         grabada = h;
         hay = true;
       }
-    if (!hay) rechaza(reproducir, std::string("it does not say which ") + ficheros[i] + " it was made over");
+    if (!hay) return std::string("it does not say which ") + ficheros[i] + " it was made over";
     if (huella != grabada)
-      rechaza(reproducir, std::string(ficheros[i]) +
-                              (huella == "-" ? " is missing here" : " is not the file the recording was made over"));
+      return std::string(ficheros[i]) +
+             (huella == "-" ? " is missing here" : " is not the file the recording was made over");
   }
-  pon_ajustes(g, reproducir);
+  // Settings that change the path: the recording's, in place of the player's.
+  for (const auto& [seccion, clave, valor] : g.ajustes) {
+    std::string por_que;
+    if (!pon_ajuste({seccion, clave, valor}, por_que))
+      return "it was made with a setting this program cannot take (" + por_que + ")";
+  }
   reproduccion = std::move(g);
+  return "";
+}
+
+void empieza_a_reproducir(const char* reproducir, const char* programa, const char* interruptores,
+                          const char* const* ficheros, int cuantos) {
+  nombre_reproduccion = reproducir;
+  static std::string fallo;
+  fallo = prepara_reproduccion(reproducir, programa, interruptores, ficheros, cuantos);
+  if (!fallo.empty()) rechaza(nombre_reproduccion, fallo);
   reproduciendo = true;
   siguiente = 0;
 }
@@ -559,11 +563,19 @@ int estado_de_salida(int propio) {
   return agotada ? 4 : propio;
 }
 
-std::string examina_grabacion(const std::string& bytes, bool& completa) {
+std::string examina_grabacion(const std::string& bytes, bool& completa, std::string& programa,
+                              std::string& interruptores) {
   GRABACION g;
   std::string fallo = lee_grabacion(bytes, g);
   completa = g.completa;
+  programa = g.programa;
+  interruptores = g.interruptores;
   return fallo;
+}
+
+std::string examina_grabacion(const std::string& bytes, bool& completa) {
+  std::string programa, interruptores;
+  return examina_grabacion(bytes, completa, programa, interruptores);
 }
 
 std::string corta_grabacion(const char* origen, int partida, const char* destino) {
