@@ -3,11 +3,13 @@
 // point; every larger size is drawn anew from the figure's shape (a disc
 // of 7 points' radius on a cell of 16, the mouth from 40 degrees below to
 // 30 above), its edge smoothed, so no size is the small one blown up.
-// Outside the disc the icon is transparent.
+// Outside the disc the icon is transparent. The same pictures, packed in
+// one .ico, are the Windows program's icon.
 #include <png.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,42 @@ bool escribe_png_rgba(const std::string& fichero, int lado, const std::vector<st
   return bien;
 }
 
+BYTES lee_todo(const std::string& fichero) {
+  BYTES b;
+  std::FILE* f = std::fopen(fichero.c_str(), "rb");
+  if (!f) falla(fichero, 0, "no se puede leer");
+  int c;
+  while ((c = std::fgetc(f)) != EOF) b.push_back(static_cast<std::uint8_t>(c));
+  std::fclose(f);
+  return b;
+}
+
+// An icon file of PNG entries: the header, one directory entry a size
+// (256 is written as 0), then the PNG files as they are.
+void escribe_ico(const std::string& salida) {
+  std::vector<BYTES> pngs;
+  for (int lado : LADOS_ICONO) pngs.push_back(lee_todo(salida + "/icono-" + std::to_string(lado) + ".png"));
+  BYTES ico;
+  pon16(ico, 0);
+  pon16(ico, 1);
+  pon16(ico, static_cast<int>(pngs.size()));
+  std::size_t donde = 6 + 16 * pngs.size();
+  for (std::size_t i = 0; i < pngs.size(); ++i) {
+    const int lado = LADOS_ICONO[i];
+    ico.push_back(static_cast<std::uint8_t>(lado >= 256 ? 0 : lado));
+    ico.push_back(static_cast<std::uint8_t>(lado >= 256 ? 0 : lado));
+    ico.push_back(0);  // no palette
+    ico.push_back(0);
+    pon16(ico, 1);   // planes
+    pon16(ico, 32);  // bits a point
+    pon32(ico, static_cast<long>(pngs[i].size()));
+    pon32(ico, static_cast<long>(donde));
+    donde += pngs[i].size();
+  }
+  for (const BYTES& p : pngs) ico.insert(ico.end(), p.begin(), p.end());
+  escribe_fichero(salida + "/zumbel.ico", ico);
+}
+
 }  // namespace
 
 void haz_iconos(const std::string& salida) {
@@ -99,6 +137,7 @@ void haz_iconos(const std::string& salida) {
     const std::string fichero = salida + "/icono-" + std::to_string(lado) + ".png";
     if (!escribe_png_rgba(fichero, lado, rgba)) falla(fichero, 0, "no se puede escribir");
   }
+  escribe_ico(salida);
 }
 
 }  // namespace datos

@@ -30,7 +30,14 @@ namespace {
 
 using namespace apoyo_juego;
 
-std::string grabacion(const std::string& nombre) { return fuente("tests/shell/grabaciones/" + nombre); }
+// A file of the tree, or of the copy ZUMBEL_COPIA names (where
+// tools/rehace_datos.sh records the games anew over the same data).
+std::string del_arbol(const std::string& relativo) {
+  const char* copia = std::getenv("ZUMBEL_COPIA");
+  return copia && *copia ? std::string(copia) + "/" + relativo : fuente(relativo);
+}
+
+std::string grabacion(const std::string& nombre) { return del_arbol("tests/shell/grabaciones/" + nombre); }
 
 std::uint64_t fnv(const std::string& s) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
@@ -266,7 +273,9 @@ VISTO reproduce(
 }
 
 // The screens at the start of every level against those the recording
-// gave when it was made: names the first level where they part.
+// gave when it was made: names the first level where they part. With
+// ZUMBEL_NUEVAS_HUELLAS=1 the playback's screens are written as the ones
+// to expect (tools/rehace_datos.sh does so after recording a game anew).
 void mismas_pantallas(const VISTO& v, const std::string& fichero_huellas) {
   std::istringstream in(lee_fichero(fichero_huellas));
   std::vector<std::pair<int, std::string>> esperadas;
@@ -276,6 +285,11 @@ void mismas_pantallas(const VISTO& v, const std::string& fichero_huellas) {
   std::string ahora;
   for (const auto& [nivel, huella] : v.niveles)
     ahora += (nivel < 10 ? "0" : "") + std::to_string(nivel) + " " + huella + "\n";
+  if (const char* nuevas = std::getenv("ZUMBEL_NUEVAS_HUELLAS"); nuevas && std::string(nuevas) == "1") {
+    ASSERT_FALSE(ahora.empty()) << "the playback showed no level";
+    escribe(fichero_huellas, ahora);
+    return;
+  }
   ASSERT_FALSE(esperadas.empty()) << fichero_huellas << " holds no screens; the playback gives:\n" << ahora;
   for (std::size_t i = 0; i < esperadas.size(); ++i) {
     ASSERT_LT(i, v.niveles.size()) << "the playback never reached level " << esperadas[i].first << "; it now gives:\n"
@@ -430,6 +444,29 @@ TEST_F(GRABACION, ARecordingMadeWhilePlayingBackPlaysBackTheSame) {
   EXPECT_EQ(segunda.niveles, primera.niveles);
   EXPECT_EQ(segunda.salida, primera.salida);
   EXPECT_EQ(lee_fichero("tercera.zrec"), otra);
+}
+
+// docs/PARTIDAS.md shows the table the player program gives of the
+// committed finishing game, watched as it plays back.
+TEST_F(GRABACION, TheFinishingGamesTableInTheDocsIsWhatItsRecordingShows) {
+  std::fflush(nullptr);
+  pid_t hijo = fork();
+  if (hijo == 0) {
+    int nulo = ::open("/dev/null", O_WRONLY);
+    ::dup2(nulo, STDOUT_FILENO);
+    ::dup2(nulo, STDERR_FILENO);
+    const std::string final = grabacion("final.zrec");
+    execl(ZUMBEL_JUGADOR, ZUMBEL_JUGADOR, "--mira", final.c_str(), "final", "tabla.md", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  int s = 0;
+  waitpid(hijo, &s, 0);
+  ASSERT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0);
+  const std::string tabla = lee_fichero("tabla.md");
+  ASSERT_NE(tabla.find("| 19 |"), std::string::npos) << tabla;
+  EXPECT_NE(lee_fichero(del_arbol("docs/PARTIDAS.md")).find(tabla), std::string::npos)
+      << "docs/PARTIDAS.md does not show the table of the recorded game: run bash tools/rehace_datos.sh\n"
+      << tabla;
 }
 
 TEST_F(GRABACION, ThePlayerProgramRecordsAGameThatPlaysBackToTheSameTable) {

@@ -130,4 +130,37 @@ TEST(ICONOS, LargerSizesAreTheDiscDrawnAtTheirOwnSize) {
   }
 }
 
+// The Windows program's icon: every size's PNG, as drawn, in one .ico,
+// and the committed one is exactly that.
+TEST(ICONOS, TheWindowsIconHoldsEverySizeAsDrawnAndIsTheCommittedOne) {
+  ASSERT_STRNE(ZUMBEL_HERRAMIENTA, "");
+  ICONOS_HECHOS iconos;
+  ASSERT_TRUE(iconos.hechos);
+  const fs::path& t = iconos.t.ruta;
+  const std::vector<unsigned char> ico = lee_bytes(t / "iconos" / "zumbel.ico");
+  auto numero = [&](std::size_t en, int bytes) {
+    std::size_t n = 0;
+    for (int k = bytes - 1; k >= 0; --k) n = (n << 8) | (en + k < ico.size() ? ico[en + k] : 0);
+    return n;
+  };
+  ASSERT_GE(ico.size(), 6u);
+  EXPECT_EQ(numero(0, 2), 0u);
+  EXPECT_EQ(numero(2, 2), 1u) << "not an icon file";
+  ASSERT_EQ(numero(4, 2), 6u);
+  int i = 0;
+  for (int lado : {16, 32, 48, 64, 128, 256}) {
+    const std::size_t entrada = 6 + 16 * static_cast<std::size_t>(i++);
+    EXPECT_EQ(numero(entrada, 1), lado == 256 ? 0u : static_cast<std::size_t>(lado));
+    const std::size_t largo = numero(entrada + 8, 4), desde = numero(entrada + 12, 4);
+    const std::vector<unsigned char> png = lee_bytes(t / "iconos" / ("icono-" + std::to_string(lado) + ".png"));
+    ASSERT_LE(desde + largo, ico.size()) << lado;
+    EXPECT_EQ(std::vector<unsigned char>(ico.begin() + static_cast<long>(desde),
+                                         ico.begin() + static_cast<long>(desde + largo)),
+              png)
+        << lado << " px: the icon file's picture is not the PNG drawn";
+  }
+  EXPECT_EQ(lee_bytes(fuente("packaging/windows/zumbel.ico")), ico)
+      << "packaging/windows/zumbel.ico is not what the tool draws: zumbel_datos iconos <folder>, then copy zumbel.ico";
+}
+
 }  // namespace

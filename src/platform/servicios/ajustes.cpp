@@ -20,6 +20,7 @@
 #include "ajustes_interno.h"
 #include "ajustes_tabla.h"
 #include "ficheros.h"
+#include "sistema.h"
 
 namespace pc {
 
@@ -254,15 +255,6 @@ bool lee_entero_el_fichero(const std::string& fichero, std::string& texto, std::
   return bien;
 }
 
-// The user's config folder for the game, empty when there is none.
-std::string carpeta_usuario() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/zumbel";
-  const char* casa = std::getenv("HOME");
-  if (casa && casa[0] == '/') return std::string(casa) + "/.config/zumbel";
-  return "";
-}
-
 }  // namespace
 
 AJUSTES::AJUSTES() {
@@ -352,6 +344,7 @@ bool pon_ajuste(const AJUSTE_ESCRITO& ajuste, std::string& por_que) {
 
 void lee_ajustes() {
   los_ajustes = AJUSTES();
+  los_ajustes.carpeta_salon = los_ajustes.carpeta_capturas = carpeta_del_jugador();
   std::string fichero;
   bool pedido;
   if (const char* nombrado = std::getenv("ZUMBEL_AJUSTES")) {
@@ -361,7 +354,7 @@ void lee_ajustes() {
     std::size_t barra = fichero.rfind('/');
     los_ajustes.carpeta = barra == std::string::npos ? "." : fichero.substr(0, barra == 0 ? 1 : barra);
   } else {
-    los_ajustes.carpeta = carpeta_usuario();
+    los_ajustes.carpeta = carpeta_de_ajustes();
     if (los_ajustes.carpeta.empty()) return;
     fichero = los_ajustes.carpeta + "/zumbel.ini";
     pedido = false;
@@ -439,7 +432,7 @@ ESTADO lee_estado() {
 
 void crea_carpetas(const std::string& carpeta) {
   for (std::size_t i = 1; i <= carpeta.size(); ++i)
-    if (i == carpeta.size() || carpeta[i] == '/') mkdir(carpeta.substr(0, i).c_str(), 0755);
+    if (i == carpeta.size() || carpeta[i] == '/') crea_carpeta(carpeta.substr(0, i));
 }
 
 void guarda_estado(const ESTADO& e) {

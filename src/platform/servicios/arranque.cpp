@@ -16,6 +16,7 @@
 #include "registro.h"
 #include "repeticion_interna.h"
 #include "senales.h"
+#include "sistema.h"
 
 namespace pc {
 
@@ -44,10 +45,12 @@ void arrancar(SALIDA salida) {
   quita_backend();
   // The log before anything can go wrong; then the settings: they choose
   // the PC whose costs the machine takes.
+  prepara_sistema();
   abre_registro();
   const long antes = lineas_de_error();
   lee_ajustes();
   cuenta_lineas_de_ajustes(lineas_de_error() - antes);
+  primera_tabla(ajustes().carpeta_salon);
   costes_en_uso = costes_de(ajustes().pc);
   enciende_maquina();
   maquina().contraste_alto = ajustes().contraste_alto;

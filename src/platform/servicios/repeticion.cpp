@@ -428,7 +428,9 @@ std::string prepara_reproduccion(const char* reproducir, const char* programa, c
     if (!hay) return std::string("it does not say which ") + ficheros[i] + " it was made over";
     if (huella != grabada)
       return std::string(ficheros[i]) +
-             (huella == "-" ? " is missing here" : " is not the file the recording was made over");
+             (huella == "-" ? " is missing here"
+                            : " is not the file the recording was made over (after a change to data/, `bash "
+                              "tools/rehace_datos.sh` records the game's own recordings again)");
   }
   // Settings that change the path: the recording's, in place of the player's.
   for (const auto& [seccion, clave, valor] : g.ajustes) {

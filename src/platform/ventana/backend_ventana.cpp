@@ -19,9 +19,10 @@
 // (a poll is charged up to the transition it waits for) and the real clock
 // is kept in step by sleeping. Frames are then presented in the vertical
 // blanking only, where the picture of the frame just scanned is whole.
+#ifdef __linux__
 #include <sys/prctl.h>
+#endif
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,6 +40,7 @@
 #include "plataforma.h"
 #include "registro.h"
 #include "senales.h"
+#include "sistema.h"
 #include "ventana_interna.h"
 #include "ventana_prueba.h"
 
@@ -172,7 +174,25 @@ class VENTANA final : public BACKEND {
     if (!muda()) monitor_.puntero_visible(visible);
   }
   void modo_cambiado() override { monitor_.repinta(); }
-  void de_salida() override { saliendo_ = true; }
+  void de_salida() override { saliendo_ = despedida_ = true; }
+
+  // Where nobody sees what the program prints (a Windows program started
+  // from Explorer), the window shows the exit screen for a while, as it
+  // shows a load error: eight seconds, or until a key, a click or a close.
+  void muestra_despedida() {
+    if (!despedida_ || salida_a_la_vista() || pantalla_perdida() || !monitor_.abierto()) return;
+    despedida_ = saliendo_ = false;
+    monitor_.presenta();
+    const std::int64_t hasta = reloj_ns() + 8000000000LL;
+    SDL_Event e;
+    while (reloj_ns() < hasta && !senal_de_cierre()) {
+      if (!SDL_WaitEventTimeout(&e, 50)) continue;
+      if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_QUIT) break;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) break;
+      if (e.type == SDL_WINDOWEVENT) monitor_.presenta();
+    }
+    saliendo_ = true;
+  }
 
   bool presenta_ahora() {
     if (muda()) return false;
@@ -652,7 +672,7 @@ class VENTANA final : public BACKEND {
   bool abre_ya_ = false;
   bool visto_igual_ = false;  // the screen was found unchanged and the program has not run since
   bool video_ = true;
-  bool saliendo_ = false;
+  bool saliendo_ = false, despedida_ = false;
   bool cierre_pedido_ = false, cerrando_ = false;
   bool silencio_ = false, silencio_cambiado_ = false;
   bool mandos_abiertos_ = false;
@@ -668,6 +688,7 @@ class VENTANA final : public BACKEND {
 // closed, but never on a lost display.
 void al_salir(int estado, void*) {
   fin_del_proceso(estado);
+  if (activa) activa->muestra_despedida();
   if (activa) activa->cierra();
   if (!pantalla_perdida()) SDL_Quit();
 }
@@ -676,7 +697,9 @@ void al_salir(int estado, void*) {
 }  // namespace ventana
 
 std::unique_ptr<BACKEND> crea_backend_ventana() {
+#ifdef __linux__
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // sleeps end when asked, not 50 us later
+#endif
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -708,7 +731,11 @@ std::unique_ptr<BACKEND> crea_backend_ventana() {
   static bool registrado = false;
   if (!registrado) {
     registrado = true;
+#ifdef _WIN32
+    std::atexit([] { ventana::al_salir(0, nullptr); });  // no lost display to end on Windows
+#else
     on_exit(ventana::al_salir, nullptr);
+#endif
   }
   return std::make_unique<ventana::VENTANA>();
 }
