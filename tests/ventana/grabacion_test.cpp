@@ -1,7 +1,7 @@
 // Recordings played back in the real window: the same game as on the
-// in-memory machine, and the player's Esc taking the game over; runs
-// recorded in the window with keys and the mouse at random moments play
-// back to the same run on both.
+// in-memory machine at every speed, the speed keys, and the player's Esc
+// taking the game over; runs recorded in the window with keys and the
+// mouse at random moments play back to the same run on both.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "programa.h"
 
@@ -22,14 +23,16 @@ namespace {
 using namespace prueba_programa;
 
 const std::string DERROTA = ZUMBEL_FUENTE "/tests/shell/grabaciones/derrota.zrec";
+const std::string CLAVE = ZUMBEL_FUENTE "/tests/shell/grabaciones/clave.zrec";
 
 // The program playing back `grabacion` in `carpeta`, in the window unless
 // `en_memoria`; its standard error to error.txt there.
 pid_t reproduce(const std::string& carpeta, const std::string& grabacion, bool en_memoria,
-                const std::string& regraba = "") {
+                const std::string& regraba = "", const std::string& velocidad = "") {
   pid_t hijo = fork();
   if (hijo == 0) {
     if (!regraba.empty()) setenv("ZUMBEL_GRABAR", regraba.c_str(), 1);
+    if (!velocidad.empty()) setenv("ZUMBEL_VELOCIDAD", velocidad.c_str(), 1);
     if (en_memoria) setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
     else unsetenv("ZUMBEL_SIN_PANTALLA");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -55,6 +58,89 @@ TEST(GRABACION_EN_VENTANA, AGamePlaysBackInTheWindowAsOnTheInMemoryMachine) {
   const std::string tabla = lee_fichero(ventana + "/zumbel3.dat");
   EXPECT_EQ(tabla, lee_fichero(memoria + "/zumbel3.dat"));
   EXPECT_NE(tabla.find("ROBOT"), std::string::npos);
+  EXPECT_EQ(lee_fichero(ventana + "/salida.txt"), lee_fichero(memoria + "/salida.txt"));
+  std::system(("rm -rf '" + ventana + "' '" + memoria + "'").c_str());
+}
+
+// Watched at 1x, 8x and as fast as it goes, each game ends as it did:
+// the same table, the same exit screen, nothing said. The six playbacks
+// run at once, each in a window of its own.
+TEST(GRABACION_EN_VENTANA, APlaybackEndsAsTheGameDidAtEverySpeed) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+  struct VISTA {
+    std::string grabacion, velocidad, carpeta;
+    pid_t hijo;
+  };
+  std::vector<VISTA> vistas;
+  std::vector<std::string> memorias;
+  for (const std::string& g : {CLAVE, DERROTA}) {
+    const std::string memoria = carpeta_con_datos("velocidad-memoria");
+    ASSERT_FALSE(memoria.empty());
+    ASSERT_EQ(espera_fin(reproduce(memoria, g, true), 60), 0) << lee_fichero(memoria + "/error.txt");
+    memorias.push_back(memoria);
+    for (const char* v : {"1", "8", "max"}) {
+      const std::string carpeta = carpeta_con_datos("velocidad-ventana");
+      ASSERT_FALSE(carpeta.empty());
+      vistas.push_back({g, v, carpeta, reproduce(carpeta, g, false, "", v)});
+    }
+  }
+  for (std::size_t i = 0; i < vistas.size(); ++i) {
+    const VISTA& v = vistas[i];
+    const std::string& memoria = memorias[i / 3];
+    SCOPED_TRACE(v.grabacion + " at " + v.velocidad);
+    const int estado = espera_fin(v.hijo, 400);
+    if (estado < 0) kill(v.hijo, SIGKILL);
+    EXPECT_EQ(estado, 0);
+    EXPECT_EQ(lee_fichero(v.carpeta + "/error.txt"), "");
+    EXPECT_EQ(lee_fichero(v.carpeta + "/zumbel3.dat"), lee_fichero(memoria + "/zumbel3.dat"));
+    EXPECT_EQ(lee_fichero(v.carpeta + "/salida.txt"), lee_fichero(memoria + "/salida.txt"));
+    std::system(("rm -rf '" + v.carpeta + "'").c_str());
+  }
+  for (const std::string& m : memorias) std::system(("rm -rf '" + m + "'").c_str());
+}
+
+// The window's title, "" when it has none.
+std::string titulo(const std::string& id) {
+  std::string t = orden("xdotool getwindowname " + id + " 2>/dev/null");
+  return t.substr(0, t.find('\n'));
+}
+
+// During a playback Page Up and keypad + go faster, Page Down and keypad -
+// slower, and the title says how fast; the game never gets those keys.
+TEST(GRABACION_EN_VENTANA, TheSpeedKeysChangeHowFastAPlaybackGoesAndNotTheGame) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+  const std::string ventana = carpeta_con_datos("teclas-ventana"), memoria = carpeta_con_datos("teclas-memoria");
+  ASSERT_FALSE(ventana.empty() || memoria.empty());
+  ASSERT_EQ(espera_fin(reproduce(memoria, DERROTA, true), 60), 0) << lee_fichero(memoria + "/error.txt");
+  const pid_t hijo = reproduce(ventana, DERROTA, false);
+  const std::string id = busca_ventana(20);
+  ASSERT_FALSE(id.empty()) << "no window";
+  auto tras = [&](const std::string& teclas, const std::string& se_lee) {
+    orden("xdotool key --window " + id + " " + teclas);
+    std::string visto;
+    for (int i = 0; i < 40 && visto != se_lee; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      visto = titulo(id);
+    }
+    EXPECT_EQ(visto, se_lee) << "after " << teclas;
+  };
+  tras("Prior",
+       "ZUM-BEL \xE2\x80\x94 playback \xC3\x97"
+       "2");
+  tras("KP_Add Prior",
+       "ZUM-BEL \xE2\x80\x94 playback \xC3\x97"
+       "8");
+  tras("Next KP_Subtract",
+       "ZUM-BEL \xE2\x80\x94 playback \xC3\x97"
+       "2");
+  tras("Next Next", "ZUM-BEL");
+  // The rest as fast as it goes: over before a look at the title.
+  orden("xdotool key --window " + id + " KP_Add KP_Add KP_Add KP_Add");
+  const int estado = espera_fin(hijo, 60);
+  if (estado < 0) kill(hijo, SIGKILL);
+  EXPECT_EQ(estado, 0);
+  EXPECT_EQ(lee_fichero(ventana + "/error.txt"), "");
+  EXPECT_EQ(lee_fichero(ventana + "/zumbel3.dat"), lee_fichero(memoria + "/zumbel3.dat"));
   EXPECT_EQ(lee_fichero(ventana + "/salida.txt"), lee_fichero(memoria + "/salida.txt"));
   std::system(("rm -rf '" + ventana + "' '" + memoria + "'").c_str());
 }

@@ -57,6 +57,10 @@ namespace {
 constexpr std::size_t LINEA_MAXIMA = 9000;
 constexpr std::size_t SALON_MAXIMO = 4096;
 constexpr std::int64_t DESCARGA_NS = 1000000000;  // a partial file is never more than this behind
+constexpr std::int64_t ESPERA_MAXIMA_MS = 10000;  // a watched playback's key wait, at most
+// A playback's speeds, slowest first; 0 is as fast as the host can.
+constexpr int VELOCIDADES[] = {1, 2, 4, 8, 0};
+constexpr int CUANTAS_VELOCIDADES = sizeof VELOCIDADES / sizeof VELOCIDADES[0];
 
 std::string huella_de(const std::string& bytes) {
   HUELLA h;
@@ -99,6 +103,7 @@ std::size_t cierre_armado = SIZE_MAX;
 bool agotada = false, corte_cumplido = false;
 int partidas_jugadas = 0;
 std::string nombre_reproduccion;
+int velocidad = 0;  // in VELOCIDADES
 
 void (*al_sondear)() = nullptr;
 
@@ -290,12 +295,19 @@ void repeticion_reinicia() {
   agotada = false;
   corte_cumplido = false;
   partidas_jugadas = 0;
+  velocidad = 0;
   al_sondear = nullptr;
 }
 
 void repeticion_al_sondear(void (*accion)()) { al_sondear = accion; }
 
 bool repeticion_en_curso() { return reproduciendo; }
+
+int velocidad_reproduccion() { return reproduciendo ? VELOCIDADES[velocidad] : 1; }
+
+void cambia_velocidad_reproduccion(int paso) {
+  if (reproduciendo) velocidad = std::clamp(velocidad + paso, 0, CUANTAS_VELOCIDADES - 1);
+}
 
 void sondeo(std::int64_t coste, bool raton) {
   ++sondeos;
@@ -322,8 +334,14 @@ bool repeticion_espera_tecla() {
     const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
     if (!e || e->tipo != ENTRADA::ESPERA || e->sondeo != sondeos) se_agota();
     ++siguiente;
+    const std::int64_t esperado = e->a;
+    // Watched, the wait lasts as the player's did, so that the screens
+    // held for a key show as long as they were seen.
+    backend().espera_grabada(std::min(esperado, ESPERA_MAXIMA_MS) * 1000000);
+    // Esc meanwhile: the key is the player's to give.
+    if (!reproduciendo) return false;
     // Recorded again as it was, so that a recording of a playback is the same file.
-    escribe("e %" PRId64 " %" PRId64 "\n", sondeos, e->a);
+    escribe("e %" PRId64 " %" PRId64 "\n", sondeos, esperado);
   }
   // Format 1 stamped a key that came while getch waited with the count
   // before the next poll.
@@ -452,6 +470,18 @@ void empieza_a_reproducir(const char* reproducir, const char* programa, const ch
   siguiente = 0;
 }
 
+// ZUMBEL_VELOCIDAD: 1, 2, 4, 8 or max; unset or empty is 1.
+void elige_velocidad(const char* pedida) {
+  if (!pedida || !*pedida) return;
+  const std::string v = pedida;
+  for (int i = 0; i < CUANTAS_VELOCIDADES; ++i)
+    if (v == (VELOCIDADES[i] == 0 ? std::string("max") : std::to_string(VELOCIDADES[i]))) {
+      velocidad = i;
+      return;
+    }
+  rechaza(nombre_reproduccion, "ZUMBEL_VELOCIDAD=" + v + " is no speed it plays at (1, 2, 4, 8 or max)");
+}
+
 void empieza_a_grabar(const char* grabar, const char* programa, const char* interruptores, const char* const* ficheros,
                       int cuantos) {
   // The named file is replaced only by a whole recording, and only if it
@@ -507,7 +537,10 @@ void empieza_a_grabar(const char* grabar, const char* programa, const char* inte
 void repeticion_arranca(const char* programa, const char* interruptores, const char* const* ficheros, int cuantos) {
   const char* reproducir = std::getenv("ZUMBEL_REPRODUCIR");
   const char* grabar = std::getenv("ZUMBEL_GRABAR");
-  if (reproducir && *reproducir) empieza_a_reproducir(reproducir, programa, interruptores, ficheros, cuantos);
+  if (reproducir && *reproducir) {
+    empieza_a_reproducir(reproducir, programa, interruptores, ficheros, cuantos);
+    elige_velocidad(std::getenv("ZUMBEL_VELOCIDAD"));
+  }
   if (grabar && *grabar) empieza_a_grabar(grabar, programa, interruptores, ficheros, cuantos);
 }
 
