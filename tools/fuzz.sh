@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the loaders' libFuzzer targets (preset "fuzz": clang, ASan and
+# Builds the loaders' and the recording reader's libFuzzer targets (preset "fuzz": clang, ASan and
 # UBSan) and runs them all at once, one process each, for the same time:
 #   bash tools/fuzz.sh [seconds] [target ...]     (default 600, every target)
 # Each target's corpus starts from our own data files and a few hand-made
