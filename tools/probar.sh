@@ -13,7 +13,7 @@
 #   4. the window's tests of the dev build, the same way
 #   5. preset clang (Release): built, and its tests
 #   6. preset gcc (Release): built, and its tests
-#   7. every loader's fuzz target, a few seconds each
+#   7. every loader's fuzz target and the recording reader's, a few seconds each
 #   8. the Windows zip: preset windows built (its libraries from Debian's
 #      sources, once per build tree), then played under Wine
 #   9. the Debian package: built, checked, installed, played and removed

@@ -173,9 +173,16 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
          fs::remove("zumbel6.dat");
        },
        sin_nada, "zumbel6.dat is missing here"},
+      {"a speed it does not play at",
+       [&] {
+         escribe("mala.zrec", buena);
+         setenv("ZUMBEL_VELOCIDAD", "3", 1);
+       },
+       sin_nada, "ZUMBEL_VELOCIDAD=3 is no speed it plays at (1, 2, 4, 8 or max)"},
   };
   for (const MALA& c : casos) {
     SCOPED_TRACE(c.nombre);
+    unsetenv("ZUMBEL_VELOCIDAD");
     fs::remove_all("mala.zrec");
     for (int n = 0; n < 10; ++n) copia_dato(n);
     const auto tabla = lee_bytes("zumbel3.dat");
@@ -187,6 +194,7 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
     EXPECT_EQ(r.salida, "") << "something was shown before the recording was refused";
     EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
   }
+  unsetenv("ZUMBEL_VELOCIDAD");
 }
 
 // ---- Playing back in the program's own process ----------------------------

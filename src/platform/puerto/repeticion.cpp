@@ -57,6 +57,10 @@ namespace {
 constexpr std::size_t LINEA_MAXIMA = 9000;
 constexpr std::size_t SALON_MAXIMO = 4096;
 constexpr std::int64_t DESCARGA_NS = 1000000000;  // a partial file is never more than this behind
+constexpr std::int64_t ESPERA_MAXIMA_MS = 10000;  // a watched playback's key wait, at most
+// A playback's speeds, slowest first; 0 is as fast as the host can.
+constexpr int VELOCIDADES[] = {1, 2, 4, 8, 0};
+constexpr int CUANTAS_VELOCIDADES = sizeof VELOCIDADES / sizeof VELOCIDADES[0];
 
 std::string huella_de(const std::string& bytes) {
   HUELLA h;
@@ -99,6 +103,7 @@ std::size_t cierre_armado = SIZE_MAX;
 bool agotada = false, corte_cumplido = false;
 int partidas_jugadas = 0;
 std::string nombre_reproduccion;
+int velocidad = 0;  // in VELOCIDADES
 
 void (*al_sondear)() = nullptr;
 
@@ -290,12 +295,19 @@ void repeticion_reinicia() {
   agotada = false;
   corte_cumplido = false;
   partidas_jugadas = 0;
+  velocidad = 0;
   al_sondear = nullptr;
 }
 
 void repeticion_al_sondear(void (*accion)()) { al_sondear = accion; }
 
 bool repeticion_en_curso() { return reproduciendo; }
+
+int velocidad_reproduccion() { return reproduciendo ? VELOCIDADES[velocidad] : 1; }
+
+void cambia_velocidad_reproduccion(int paso) {
+  if (reproduciendo) velocidad = std::clamp(velocidad + paso, 0, CUANTAS_VELOCIDADES - 1);
+}
 
 void sondeo(std::int64_t coste, bool raton) {
   ++sondeos;
@@ -322,8 +334,14 @@ bool repeticion_espera_tecla() {
     const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
     if (!e || e->tipo != ENTRADA::ESPERA || e->sondeo != sondeos) se_agota();
     ++siguiente;
+    const std::int64_t esperado = e->a;
+    // Watched, the wait lasts as the player's did, so that the screens
+    // held for a key show as long as they were seen.
+    backend().espera_grabada(std::min(esperado, ESPERA_MAXIMA_MS) * 1000000);
+    // Esc meanwhile: the key is the player's to give.
+    if (!reproduciendo) return false;
     // Recorded again as it was, so that a recording of a playback is the same file.
-    escribe("e %" PRId64 " %" PRId64 "\n", sondeos, e->a);
+    escribe("e %" PRId64 " %" PRId64 "\n", sondeos, esperado);
   }
   // Format 1 stamped a key that came while getch waited with the count
   // before the next poll.
@@ -402,30 +420,20 @@ using namespace interno;
 
 namespace {
 
-// Settings that change the path: the recording's, in place of the player's.
-void pon_ajustes(const GRABACION& g, const char* fichero) {
-  for (const auto& [seccion, clave, valor] : g.ajustes) {
-    std::string por_que;
-    if (!pon_ajuste({seccion, clave, valor}, por_que))
-      rechaza(fichero, "it was made with a setting this program cannot take (" + por_que + ")");
-  }
-}
-
-void empieza_a_reproducir(const char* reproducir, const char* programa, const char* interruptores,
-                          const char* const* ficheros, int cuantos) {
-  nombre_reproduccion = reproducir;
+// Reads the recording and checks it against this program and its data;
+// "" when it can be played back, and then it is. Everything it holds is
+// gone by the time a refusal ends the process.
+std::string prepara_reproduccion(const char* reproducir, const char* programa, const char* interruptores,
+                                 const char* const* ficheros, int cuantos) {
   GRABACION g;
   std::string bytes;
   std::string fallo = lee_fichero_grabacion(reproducir, bytes);
   if (fallo.empty()) fallo = lee_grabacion(bytes, g);
-  if (!fallo.empty()) rechaza(reproducir, fallo);
+  if (!fallo.empty()) return fallo;
   if (g.programa != programa)
-    rechaza(reproducir, "it was made by version " + g.programa + " of the program, and this is version " + programa);
+    return "it was made by version " + g.programa + " of the program, and this is version " + programa;
   if (g.interruptores != interruptores)
-    rechaza(reproducir,
-            "it was made with the switches \"" + g.interruptores + "\"; start the program with those to play it back");
-  if (g.interruptores.find("/NODELAY") == std::string::npos && !g.hay_retraso)
-    rechaza(reproducir, "it is damaged (it holds no calibrated delay)");
+    return "it was made with the switches \"" + g.interruptores + "\"; start the program with those to play it back";
   for (int i = 0; i < cuantos; ++i) {
     std::string huella = huella_de_fichero(ficheros[i]);
     std::string grabada;
@@ -435,18 +443,43 @@ void empieza_a_reproducir(const char* reproducir, const char* programa, const ch
         grabada = h;
         hay = true;
       }
-    if (!hay) rechaza(reproducir, std::string("it does not say which ") + ficheros[i] + " it was made over");
+    if (!hay) return std::string("it does not say which ") + ficheros[i] + " it was made over";
     if (huella != grabada)
-      rechaza(reproducir, std::string(ficheros[i]) +
-                              (huella == "-" ? " is missing here"
-                                             : " is not the file the recording was made over (after a change "
-                                               "to data/, `bash tools/rehace_datos.sh` records the game's "
-                                               "own recordings again)"));
+      return std::string(ficheros[i]) +
+             (huella == "-" ? " is missing here"
+                            : " is not the file the recording was made over (after a change to data/, `bash "
+                              "tools/rehace_datos.sh` records the game's own recordings again)");
   }
-  pon_ajustes(g, reproducir);
+  // Settings that change the path: the recording's, in place of the player's.
+  for (const auto& [seccion, clave, valor] : g.ajustes) {
+    std::string por_que;
+    if (!pon_ajuste({seccion, clave, valor}, por_que))
+      return "it was made with a setting this program cannot take (" + por_que + ")";
+  }
   reproduccion = std::move(g);
+  return "";
+}
+
+void empieza_a_reproducir(const char* reproducir, const char* programa, const char* interruptores,
+                          const char* const* ficheros, int cuantos) {
+  nombre_reproduccion = reproducir;
+  static std::string fallo;
+  fallo = prepara_reproduccion(reproducir, programa, interruptores, ficheros, cuantos);
+  if (!fallo.empty()) rechaza(nombre_reproduccion, fallo);
   reproduciendo = true;
   siguiente = 0;
+}
+
+// ZUMBEL_VELOCIDAD: 1, 2, 4, 8 or max; unset or empty is 1.
+void elige_velocidad(const char* pedida) {
+  if (!pedida || !*pedida) return;
+  const std::string v = pedida;
+  for (int i = 0; i < CUANTAS_VELOCIDADES; ++i)
+    if (v == (VELOCIDADES[i] == 0 ? std::string("max") : std::to_string(VELOCIDADES[i]))) {
+      velocidad = i;
+      return;
+    }
+  rechaza(nombre_reproduccion, "ZUMBEL_VELOCIDAD=" + v + " is no speed it plays at (1, 2, 4, 8 or max)");
 }
 
 void empieza_a_grabar(const char* grabar, const char* programa, const char* interruptores, const char* const* ficheros,
@@ -504,7 +537,10 @@ void empieza_a_grabar(const char* grabar, const char* programa, const char* inte
 void repeticion_arranca(const char* programa, const char* interruptores, const char* const* ficheros, int cuantos) {
   const char* reproducir = std::getenv("ZUMBEL_REPRODUCIR");
   const char* grabar = std::getenv("ZUMBEL_GRABAR");
-  if (reproducir && *reproducir) empieza_a_reproducir(reproducir, programa, interruptores, ficheros, cuantos);
+  if (reproducir && *reproducir) {
+    empieza_a_reproducir(reproducir, programa, interruptores, ficheros, cuantos);
+    elige_velocidad(std::getenv("ZUMBEL_VELOCIDAD"));
+  }
   if (grabar && *grabar) empieza_a_grabar(grabar, programa, interruptores, ficheros, cuantos);
 }
 
@@ -562,11 +598,19 @@ int estado_de_salida(int propio) {
   return agotada ? 4 : propio;
 }
 
-std::string examina_grabacion(const std::string& bytes, bool& completa) {
+std::string examina_grabacion(const std::string& bytes, bool& completa, std::string& programa,
+                              std::string& interruptores) {
   GRABACION g;
   std::string fallo = lee_grabacion(bytes, g);
   completa = g.completa;
+  programa = g.programa;
+  interruptores = g.interruptores;
   return fallo;
+}
+
+std::string examina_grabacion(const std::string& bytes, bool& completa) {
+  std::string programa, interruptores;
+  return examina_grabacion(bytes, completa, programa, interruptores);
 }
 
 std::string corta_grabacion(const char* origen, int partida, const char* destino) {
