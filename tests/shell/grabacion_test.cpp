@@ -5,12 +5,15 @@
 // program shows anything; a playback whose inputs run out leaves through
 // the exit screen.
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <csignal>
 #include <cstdlib>
@@ -672,6 +675,157 @@ TEST_F(GRABACION, ARecordingIsWrittenOnlyToARegularFileAndAFullDiskEndsTheRun) {
   EXPECT_NE(error.find("the recording llena.zrec cannot be written"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists("llena.zrec"));
   EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
+}
+
+// ---- Another copy saving beside a recording or a playback ----------------
+
+std::vector<unsigned char> bytes_de_tabla(const std::vector<ENTRADA>& tabla) {
+  std::vector<unsigned char> b;
+  for (const ENTRADA& e : tabla) {
+    char nombre[6] = {};
+    std::memcpy(nombre, e.nombre.data(), std::min<std::size_t>(e.nombre.size(), 5));
+    b.insert(b.end(), nombre, nombre + 6);
+    for (int k = 0; k < 4; ++k)
+      b.push_back(static_cast<unsigned char>(static_cast<std::uint32_t>(e.puntos) >> (8 * k)));
+  }
+  return b;
+}
+
+std::vector<ENTRADA> con(std::vector<ENTRADA> tabla, const ENTRADA& nueva) {
+  auto i = std::find_if(tabla.begin(), tabla.end(), [&](const ENTRADA& e) { return e.puntos < nueva.puntos; });
+  tabla.insert(i, nueva);
+  tabla.resize(10);
+  return tabla;
+}
+
+void misma_tabla(const std::vector<ENTRADA>& vista, const std::vector<ENTRADA>& esperada) {
+  ASSERT_EQ(vista.size(), esperada.size());
+  for (std::size_t i = 0; i < vista.size(); ++i) {
+    EXPECT_EQ(vista[i].nombre, esperada[i].nombre) << i;
+    EXPECT_EQ(vista[i].puntos, esperada[i].puntos) << i;
+  }
+}
+
+std::string lineas_de_bytes(const std::string& grabacion) {
+  std::istringstream in(grabacion);
+  std::string b;
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("b ", 0) == 0) b += l + "\n";
+  return b;
+}
+
+struct A_LA_VEZ {
+  bool coincidieron = false;  // the program came to save while the other copy held the lock
+  int estado = -1;
+};
+
+// Another copy of the game in the middle of its save, as the program
+// started by `arranca` meets it: that copy holds the table's lock when the
+// program comes to save (it opens the lock's file), then puts `tabla` in
+// the table's place as a save does and lets go.
+A_LA_VEZ con_otra_copia_guardando(const std::function<pid_t()>& arranca, const std::vector<ENTRADA>& tabla) {
+  int cerrojo = ::open("zumbel3.dat.cerrojo", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  EXPECT_EQ(::flock(cerrojo, LOCK_EX), 0);
+  int vigia = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  EXPECT_GE(::inotify_add_watch(vigia, ".", IN_OPEN), 0);
+  const pid_t hijo = arranca();
+  A_LA_VEZ r;
+  int s = 0;
+  bool acabado = false;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!r.coincidieron && !acabado && std::chrono::steady_clock::now() < limite) {
+    alignas(inotify_event) char b[8192];
+    const ssize_t n = ::read(vigia, b, sizeof b);
+    for (ssize_t p = 0; p < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(b + p);
+      if (e->len > 0 && std::strcmp(e->name, "zumbel3.dat.cerrojo") == 0) r.coincidieron = true;
+      p += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+    if (!r.coincidieron) {
+      acabado = ::waitpid(hijo, &s, WNOHANG) == hijo;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  escribe_bytes("otra_copia.tmp", bytes_de_tabla(tabla));
+  fs::rename("otra_copia.tmp", "zumbel3.dat");
+  ::unlink("zumbel3.dat.cerrojo");
+  ::close(cerrojo);
+  ::close(vigia);
+  if (!acabado) ::waitpid(hijo, &s, 0);
+  r.estado = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+  return r;
+}
+
+TEST_F(GRABACION, TheTableAnotherCopySavedIsRecordedAndAPlaybackBesideACopyLosesNoName) {
+  // Two free places at the bottom, so two names can go in.
+  std::vector<ENTRADA> inicial = lee_tabla();
+  inicial[8].puntos = 900;
+  inicial[9].puntos = 500;
+  const ENTRADA otro{"OTRO", 7000}, luna{"LUNA", 8000};
+  auto pon_la_inicial = [&] { escribe_bytes("zumbel3.dat", bytes_de_tabla(inicial)); };
+  auto jugador_grabando = [] {
+    std::fflush(nullptr);
+    pid_t h = fork();
+    if (h == 0) {
+      prepara_hijo("");
+      execl(ZUMBEL_JUGADOR, ZUMBEL_JUGADOR, "nueva.zrec", "derrota", static_cast<char*>(nullptr));
+      _exit(121);
+    }
+    return h;
+  };
+  auto reproduce_nueva = [] {
+    std::fflush(nullptr);
+    pid_t h = fork();
+    if (h == 0) {
+      prepara_hijo("nueva.zrec");
+      setenv("ZUMBEL_GRABAR", "repetida.zrec", 1);
+      se_vuelve_programa({"/NOINTRO", "/NODELAY"});
+    }
+    return h;
+  };
+
+  // Played: OTRO was saved by another copy while this one waited to save
+  // ROBOT. Both are in the table, and the recording holds what it read.
+  pon_la_inicial();
+  A_LA_VEZ jugada = con_otra_copia_guardando(jugador_grabando, con(inicial, otro));
+  ASSERT_TRUE(jugada.coincidieron);
+  ASSERT_EQ(jugada.estado, 0) << lee_fichero("error.txt");
+  const auto jugada_tabla = lee_tabla();
+  const auto de_robot =
+      std::find_if(jugada_tabla.begin(), jugada_tabla.end(), [](const ENTRADA& e) { return e.nombre == "ROBOT"; });
+  ASSERT_NE(de_robot, jugada_tabla.end());
+  const ENTRADA robot = *de_robot;
+  EXPECT_LT(robot.puntos, otro.puntos);
+  misma_tabla(jugada_tabla, con(con(inicial, otro), robot));
+  const std::string grabada = lineas_de_bytes(lee_fichero("nueva.zrec"));
+  ASSERT_FALSE(grabada.empty());
+
+  // Played back alone over the table it started from: the game goes on
+  // from the table the recording read (its own recording of it is the
+  // same), and the table on disk gets its own name, not OTRO, who never
+  // played here.
+  pon_la_inicial();
+  SALIDA_PROGRAMA sola;
+  {
+    pid_t h = reproduce_nueva();
+    int s = 0;
+    ::waitpid(h, &s, 0);
+    sola.estado = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+  }
+  EXPECT_EQ(sola.estado, 0) << lee_fichero("error.txt");
+  EXPECT_EQ(lineas_de_bytes(lee_fichero("repetida.zrec")), grabada);
+  misma_tabla(lee_tabla(), con(inicial, robot));
+
+  // Played back while a copy beside it saves LUNA: both names stay (the
+  // playback once wrote back the recorded table, dropping LUNA and
+  // bringing OTRO back).
+  pon_la_inicial();
+  A_LA_VEZ junto = con_otra_copia_guardando(reproduce_nueva, con(inicial, luna));
+  ASSERT_TRUE(junto.coincidieron);
+  EXPECT_EQ(junto.estado, 0) << lee_fichero("error.txt");
+  EXPECT_EQ(lineas_de_bytes(lee_fichero("repetida.zrec")), grabada);
+  misma_tabla(lee_tabla(), con(con(inicial, luna), robot));
+  EXPECT_FALSE(fs::exists("zumbel3.dat.cerrojo"));
 }
 
 }  // namespace
