@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -675,6 +676,87 @@ TEST_F(GRABACION, ARecordingIsWrittenOnlyToARegularFileAndAFullDiskEndsTheRun) {
   EXPECT_NE(error.find("the recording llena.zrec cannot be written"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists("llena.zrec"));
   EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
+}
+
+std::vector<std::string> lineas_de_teclas(const std::string& grabacion) {
+  std::istringstream in(grabacion);
+  std::vector<std::string> t;
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("t ", 0) == 0) t.push_back(l);
+  return t;
+}
+
+TEST_F(GRABACION, ARecordingKilledAtAnyMomentLeavesTheOldFileOrTheWholeNewOneAndAPartialThatPlays) {
+  // The game over with a name, played back and recorded again; its whole
+  // recording, and how long it takes.
+  const std::vector<std::string> argumentos = {"/NOINTRO", "/NODELAY"};
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(estado_de(graba_en_otro_proceso("entera.zrec", grabacion("derrota.zrec"), argumentos)), 0);
+  const auto vida =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+  const std::vector<std::string> teclas = lineas_de_teclas(lee_fichero("entera.zrec"));
+  ASSERT_FALSE(teclas.empty());
+  const std::string vieja = "the recording that was here\n";
+  std::mt19937 azar(4711);
+  int parciales = 0, sin_renombrar = 0, enteras = 0;
+  for (int vez = 0; vez < 16; ++vez) {
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    escribe("vieja.zrec", vieja);
+    std::remove("vieja.zrec.parcial");
+    const auto inicio = std::chrono::steady_clock::now();
+    pid_t hijo = graba_en_otro_proceso("vieja.zrec", grabacion("derrota.zrec"), argumentos);
+    // From the moment the partial file holds the run's seed: one cut
+    // before it is not yet played back (it is refused as holding no seed).
+    while (lee_fichero("vieja.zrec.parcial").find("\nsemilla ") == std::string::npos &&
+           std::chrono::steady_clock::now() < inicio + std::chrono::seconds(20))
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    const auto hasta_la_semilla =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio).count();
+    const std::int64_t resto = std::max<std::int64_t>(vida - hasta_la_semilla, 1000);
+    const auto tras = std::chrono::microseconds(azar() % (resto + resto / 10 + 1));
+    SCOPED_TRACE("killed " + std::to_string(tras.count()) + " us after the seed, " + std::to_string(hasta_la_semilla) +
+                 " us in, of " + std::to_string(vida));
+    std::this_thread::sleep_for(tras);
+    kill(hijo, SIGKILL);
+    estado_de(hijo);
+    EXPECT_EQ(lee_tabla().size(), 10u) << "the table is whole";
+    const std::string nombrada = lee_fichero("vieja.zrec");
+    if (nombrada != vieja) {
+      // It had ended: the named file is the whole recording, nothing beside it.
+      EXPECT_EQ(lineas_de_teclas(nombrada), teclas);
+      bool completa = false;
+      EXPECT_EQ(pc::examina_grabacion(nombrada, completa), "");
+      EXPECT_TRUE(completa);
+      EXPECT_FALSE(fs::exists("vieja.zrec.parcial"));
+      ++enteras;
+      continue;
+    }
+    // The partial file holds the keys so far, as they were pressed, and
+    // plays as far as it goes: then the exit screen and status 4.
+    const std::string parcial = lee_fichero("vieja.zrec.parcial");
+    const auto hechas = lineas_de_teclas(parcial);
+    ASSERT_LE(hechas.size(), teclas.size());
+    EXPECT_TRUE(std::equal(hechas.begin(), hechas.end(), teclas.begin()));
+    bool completa = true;
+    EXPECT_EQ(pc::examina_grabacion(parcial, completa), "");
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    SALIDA_PROGRAMA r = ejecuta_reproduciendo(argumentos, "vieja.zrec.parcial");
+    EXPECT_NE(r.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+    if (completa) {
+      // Killed between its last line and its rename: whole, and it plays so.
+      EXPECT_EQ(hechas, teclas);
+      EXPECT_EQ(r.estado, 0) << r.error;
+      ++sin_renombrar;
+      continue;
+    }
+    // Even one that held every key the run asked for.
+    EXPECT_EQ(r.estado, 4) << r.error;
+    EXPECT_NE(r.error.find("was cut short"), std::string::npos) << r.error;
+    ++parciales;
+  }
+  std::cout << "16 kills: " << parciales << " left the old file and a partial one that played as far as it went, "
+            << sin_renombrar << " the old file and a whole one beside it (killed before the rename), " << enteras
+            << " the whole new file (after the end)\n";
 }
 
 // ---- Another copy saving beside a recording or a playback ----------------

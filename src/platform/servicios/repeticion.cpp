@@ -546,6 +546,15 @@ void fin_de_partida(long puntos, int fase, const char* nombre) {
 
 int estado_de_salida(int propio) {
   if (corte_cumplido) return ESTADO_CORTE_ACABADO;
+  // A partial file that held every input the run asked for is still no
+  // whole run: the program that made it never ended.
+  if (reproduciendo && !reproduccion.completa && !agotada) {
+    std::fprintf(stderr,
+                 "ZUM-BEL: the recording %s was cut short (the program that made it never ended); it played as far "
+                 "as poll %" PRId64 ".\n",
+                 nombre_reproduccion.c_str(), sondeos);
+    return 4;
+  }
   if (reproduciendo && reproduccion.formato >= 2) {
     // A run that ends before its recording did went another way.
     bool queda = sondeos != reproduccion.sondeos;
