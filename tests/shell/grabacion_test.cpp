@@ -596,6 +596,22 @@ TEST_F(GRABACION, AGameWithANameCutAndPlayedOverTheTableItStartedFromEntersTheSa
   // Format 1 has no end marks to cut at.
   EXPECT_NE(jugador({"corta", grabacion("formato1/derrota.zrec"), "1", "x.zrec"}).error.find("format 1"),
             std::string::npos);
+  // The cut and the table are saved as the game saves: never into a pipe,
+  // which once held the tool for ever, and a pipe at the name a cut once
+  // wrote first is left alone.
+  ASSERT_EQ(::mkfifo("tubo", 0644), 0);
+  for (const std::vector<std::string>& orden :
+       {std::vector<std::string>{"salon", "corte.zrec", "tubo"}, {"corta", grabacion("derrota.zrec"), "1", "tubo"}}) {
+    SCOPED_TRACE(orden[0] + " to a pipe");
+    SALIDA_PROGRAMA r = jugador(orden);
+    EXPECT_NE(r.estado, 0);
+    EXPECT_NE(r.error.find("tubo cannot be written"), std::string::npos) << r.error;
+    EXPECT_TRUE(fs::is_fifo("tubo"));
+  }
+  ASSERT_EQ(::mkfifo("otro.zrec.parcial", 0644), 0);
+  EXPECT_EQ(jugador({"corta", grabacion("derrota.zrec"), "1", "otro.zrec"}).estado, 0);
+  EXPECT_EQ(lee_fichero("otro.zrec"), lee_fichero("corte.zrec"));
+  EXPECT_TRUE(fs::is_fifo("otro.zrec.parcial"));
 }
 
 }  // namespace
