@@ -5,16 +5,20 @@
 // program shows anything; a playback whose inputs run out leaves through
 // the exit screen.
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -612,6 +616,22 @@ TEST_F(GRABACION, AGameWithANameCutAndPlayedOverTheTableItStartedFromEntersTheSa
   // Format 1 has no end marks to cut at.
   EXPECT_NE(jugador({"corta", grabacion("formato1/derrota.zrec"), "1", "x.zrec"}).error.find("format 1"),
             std::string::npos);
+  // The cut and the table are saved as the game saves: never into a pipe,
+  // which once held the tool for ever, and a pipe at the name a cut once
+  // wrote first is left alone.
+  ASSERT_EQ(::mkfifo("tubo", 0644), 0);
+  for (const std::vector<std::string>& orden :
+       {std::vector<std::string>{"salon", "corte.zrec", "tubo"}, {"corta", grabacion("derrota.zrec"), "1", "tubo"}}) {
+    SCOPED_TRACE(orden[0] + " to a pipe");
+    SALIDA_PROGRAMA r = jugador(orden);
+    EXPECT_NE(r.estado, 0);
+    EXPECT_NE(r.error.find("tubo cannot be written"), std::string::npos) << r.error;
+    EXPECT_TRUE(fs::is_fifo("tubo"));
+  }
+  ASSERT_EQ(::mkfifo("otro.zrec.parcial", 0644), 0);
+  EXPECT_EQ(jugador({"corta", grabacion("derrota.zrec"), "1", "otro.zrec"}).estado, 0);
+  EXPECT_EQ(lee_fichero("otro.zrec"), lee_fichero("corte.zrec"));
+  EXPECT_TRUE(fs::is_fifo("otro.zrec.parcial"));
 }
 
 }  // namespace
@@ -698,6 +718,238 @@ TEST_F(GRABACION, ARecordingIsWrittenOnlyToARegularFileAndAFullDiskEndsTheRun) {
   EXPECT_NE(error.find("the recording llena.zrec cannot be written"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists("llena.zrec"));
   EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
+}
+
+std::vector<std::string> lineas_de_teclas(const std::string& grabacion) {
+  std::istringstream in(grabacion);
+  std::vector<std::string> t;
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("t ", 0) == 0) t.push_back(l);
+  return t;
+}
+
+TEST_F(GRABACION, ARecordingKilledAtAnyMomentLeavesTheOldFileOrTheWholeNewOneAndAPartialThatPlays) {
+  // The game over with a name, played back and recorded again; its whole
+  // recording, and how long it takes.
+  const std::vector<std::string> argumentos = {"/NOINTRO", "/NODELAY"};
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(estado_de(graba_en_otro_proceso("entera.zrec", grabacion("derrota.zrec"), argumentos)), 0);
+  const auto vida =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+  const std::vector<std::string> teclas = lineas_de_teclas(lee_fichero("entera.zrec"));
+  ASSERT_FALSE(teclas.empty());
+  const std::string vieja = "the recording that was here\n";
+  std::mt19937 azar(4711);
+  int parciales = 0, sin_renombrar = 0, enteras = 0;
+  for (int vez = 0; vez < 16; ++vez) {
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    escribe("vieja.zrec", vieja);
+    std::remove("vieja.zrec.parcial");
+    const auto inicio = std::chrono::steady_clock::now();
+    pid_t hijo = graba_en_otro_proceso("vieja.zrec", grabacion("derrota.zrec"), argumentos);
+    // From the moment the partial file holds the run's seed: one cut
+    // before it is not yet played back (it is refused as holding no seed).
+    while (lee_fichero("vieja.zrec.parcial").find("\nsemilla ") == std::string::npos &&
+           std::chrono::steady_clock::now() < inicio + std::chrono::seconds(20))
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    const auto hasta_la_semilla =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio).count();
+    const std::int64_t resto = std::max<std::int64_t>(vida - hasta_la_semilla, 1000);
+    const auto tras = std::chrono::microseconds(azar() % (resto + resto / 10 + 1));
+    SCOPED_TRACE("killed " + std::to_string(tras.count()) + " us after the seed, " + std::to_string(hasta_la_semilla) +
+                 " us in, of " + std::to_string(vida));
+    std::this_thread::sleep_for(tras);
+    kill(hijo, SIGKILL);
+    estado_de(hijo);
+    EXPECT_EQ(lee_tabla().size(), 10u) << "the table is whole";
+    const std::string nombrada = lee_fichero("vieja.zrec");
+    if (nombrada != vieja) {
+      // It had ended: the named file is the whole recording, nothing beside it.
+      EXPECT_EQ(lineas_de_teclas(nombrada), teclas);
+      bool completa = false;
+      EXPECT_EQ(pc::examina_grabacion(nombrada, completa), "");
+      EXPECT_TRUE(completa);
+      EXPECT_FALSE(fs::exists("vieja.zrec.parcial"));
+      ++enteras;
+      continue;
+    }
+    // The partial file holds the keys so far, as they were pressed, and
+    // plays as far as it goes: then the exit screen and status 4.
+    const std::string parcial = lee_fichero("vieja.zrec.parcial");
+    const auto hechas = lineas_de_teclas(parcial);
+    ASSERT_LE(hechas.size(), teclas.size());
+    EXPECT_TRUE(std::equal(hechas.begin(), hechas.end(), teclas.begin()));
+    bool completa = true;
+    EXPECT_EQ(pc::examina_grabacion(parcial, completa), "");
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    SALIDA_PROGRAMA r = ejecuta_reproduciendo(argumentos, "vieja.zrec.parcial");
+    EXPECT_NE(r.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+    if (completa) {
+      // Killed between its last line and its rename: whole, and it plays so.
+      EXPECT_EQ(hechas, teclas);
+      EXPECT_EQ(r.estado, 0) << r.error;
+      ++sin_renombrar;
+      continue;
+    }
+    // Even one that held every key the run asked for.
+    EXPECT_EQ(r.estado, 4) << r.error;
+    EXPECT_NE(r.error.find("was cut short"), std::string::npos) << r.error;
+    ++parciales;
+  }
+  std::cout << "16 kills: " << parciales << " left the old file and a partial one that played as far as it went, "
+            << sin_renombrar << " the old file and a whole one beside it (killed before the rename), " << enteras
+            << " the whole new file (after the end)\n";
+}
+
+// ---- Another copy saving beside a recording or a playback ----------------
+
+std::vector<unsigned char> bytes_de_tabla(const std::vector<ENTRADA>& tabla) {
+  std::vector<unsigned char> b;
+  for (const ENTRADA& e : tabla) {
+    char nombre[6] = {};
+    std::memcpy(nombre, e.nombre.data(), std::min<std::size_t>(e.nombre.size(), 5));
+    b.insert(b.end(), nombre, nombre + 6);
+    for (int k = 0; k < 4; ++k)
+      b.push_back(static_cast<unsigned char>(static_cast<std::uint32_t>(e.puntos) >> (8 * k)));
+  }
+  return b;
+}
+
+std::vector<ENTRADA> con(std::vector<ENTRADA> tabla, const ENTRADA& nueva) {
+  auto i = std::find_if(tabla.begin(), tabla.end(), [&](const ENTRADA& e) { return e.puntos < nueva.puntos; });
+  tabla.insert(i, nueva);
+  tabla.resize(10);
+  return tabla;
+}
+
+void misma_tabla(const std::vector<ENTRADA>& vista, const std::vector<ENTRADA>& esperada) {
+  ASSERT_EQ(vista.size(), esperada.size());
+  for (std::size_t i = 0; i < vista.size(); ++i) {
+    EXPECT_EQ(vista[i].nombre, esperada[i].nombre) << i;
+    EXPECT_EQ(vista[i].puntos, esperada[i].puntos) << i;
+  }
+}
+
+std::string lineas_de_bytes(const std::string& grabacion) {
+  std::istringstream in(grabacion);
+  std::string b;
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("b ", 0) == 0) b += l + "\n";
+  return b;
+}
+
+struct A_LA_VEZ {
+  bool coincidieron = false;  // the program came to save while the other copy held the lock
+  int estado = -1;
+};
+
+// Another copy of the game in the middle of its save, as the program
+// started by `arranca` meets it: that copy holds the table's lock when the
+// program comes to save (it opens the lock's file), then puts `tabla` in
+// the table's place as a save does and lets go.
+A_LA_VEZ con_otra_copia_guardando(const std::function<pid_t()>& arranca, const std::vector<ENTRADA>& tabla) {
+  int cerrojo = ::open("zumbel3.dat.cerrojo", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  EXPECT_EQ(::flock(cerrojo, LOCK_EX), 0);
+  int vigia = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  EXPECT_GE(::inotify_add_watch(vigia, ".", IN_OPEN), 0);
+  const pid_t hijo = arranca();
+  A_LA_VEZ r;
+  int s = 0;
+  bool acabado = false;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!r.coincidieron && !acabado && std::chrono::steady_clock::now() < limite) {
+    alignas(inotify_event) char b[8192];
+    const ssize_t n = ::read(vigia, b, sizeof b);
+    for (ssize_t p = 0; p < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(b + p);
+      if (e->len > 0 && std::strcmp(e->name, "zumbel3.dat.cerrojo") == 0) r.coincidieron = true;
+      p += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+    if (!r.coincidieron) {
+      acabado = ::waitpid(hijo, &s, WNOHANG) == hijo;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  escribe_bytes("otra_copia.tmp", bytes_de_tabla(tabla));
+  fs::rename("otra_copia.tmp", "zumbel3.dat");
+  ::unlink("zumbel3.dat.cerrojo");
+  ::close(cerrojo);
+  ::close(vigia);
+  if (!acabado) ::waitpid(hijo, &s, 0);
+  r.estado = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+  return r;
+}
+
+TEST_F(GRABACION, TheTableAnotherCopySavedIsRecordedAndAPlaybackBesideACopyLosesNoName) {
+  // Two free places at the bottom, so two names can go in.
+  std::vector<ENTRADA> inicial = lee_tabla();
+  inicial[8].puntos = 900;
+  inicial[9].puntos = 500;
+  const ENTRADA otro{"OTRO", 7000}, luna{"LUNA", 8000};
+  auto pon_la_inicial = [&] { escribe_bytes("zumbel3.dat", bytes_de_tabla(inicial)); };
+  auto jugador_grabando = [] {
+    std::fflush(nullptr);
+    pid_t h = fork();
+    if (h == 0) {
+      prepara_hijo("");
+      execl(ZUMBEL_JUGADOR, ZUMBEL_JUGADOR, "nueva.zrec", "derrota", static_cast<char*>(nullptr));
+      _exit(121);
+    }
+    return h;
+  };
+  auto reproduce_nueva = [] {
+    std::fflush(nullptr);
+    pid_t h = fork();
+    if (h == 0) {
+      prepara_hijo("nueva.zrec");
+      setenv("ZUMBEL_GRABAR", "repetida.zrec", 1);
+      se_vuelve_programa({"/NOINTRO", "/NODELAY"});
+    }
+    return h;
+  };
+
+  // Played: OTRO was saved by another copy while this one waited to save
+  // ROBOT. Both are in the table, and the recording holds what it read.
+  pon_la_inicial();
+  A_LA_VEZ jugada = con_otra_copia_guardando(jugador_grabando, con(inicial, otro));
+  ASSERT_TRUE(jugada.coincidieron);
+  ASSERT_EQ(jugada.estado, 0) << lee_fichero("error.txt");
+  const auto jugada_tabla = lee_tabla();
+  const auto de_robot =
+      std::find_if(jugada_tabla.begin(), jugada_tabla.end(), [](const ENTRADA& e) { return e.nombre == "ROBOT"; });
+  ASSERT_NE(de_robot, jugada_tabla.end());
+  const ENTRADA robot = *de_robot;
+  EXPECT_LT(robot.puntos, otro.puntos);
+  misma_tabla(jugada_tabla, con(con(inicial, otro), robot));
+  const std::string grabada = lineas_de_bytes(lee_fichero("nueva.zrec"));
+  ASSERT_FALSE(grabada.empty());
+
+  // Played back alone over the table it started from: the game goes on
+  // from the table the recording read (its own recording of it is the
+  // same), and the table on disk gets its own name, not OTRO, who never
+  // played here.
+  pon_la_inicial();
+  SALIDA_PROGRAMA sola;
+  {
+    pid_t h = reproduce_nueva();
+    int s = 0;
+    ::waitpid(h, &s, 0);
+    sola.estado = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+  }
+  EXPECT_EQ(sola.estado, 0) << lee_fichero("error.txt");
+  EXPECT_EQ(lineas_de_bytes(lee_fichero("repetida.zrec")), grabada);
+  misma_tabla(lee_tabla(), con(inicial, robot));
+
+  // Played back while a copy beside it saves LUNA: both names stay (the
+  // playback once wrote back the recorded table, dropping LUNA and
+  // bringing OTRO back).
+  pon_la_inicial();
+  A_LA_VEZ junto = con_otra_copia_guardando(reproduce_nueva, con(inicial, luna));
+  ASSERT_TRUE(junto.coincidieron);
+  EXPECT_EQ(junto.estado, 0) << lee_fichero("error.txt");
+  EXPECT_EQ(lineas_de_bytes(lee_fichero("repetida.zrec")), grabada);
+  misma_tabla(lee_tabla(), con(con(inicial, luna), robot));
+  EXPECT_FALSE(fs::exists("zumbel3.dat.cerrojo"));
 }
 
 }  // namespace

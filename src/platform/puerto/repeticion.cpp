@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "ajustes_interno.h"
+#include "ficheros.h"
 #include "grabacion_formato.h"
 #include "maquina.h"
 #include "repeticion_interna.h"
@@ -582,6 +583,15 @@ void fin_de_partida(long puntos, int fase, const char* nombre) {
 
 int estado_de_salida(int propio) {
   if (corte_cumplido) return ESTADO_CORTE_ACABADO;
+  // A partial file that held every input the run asked for is still no
+  // whole run: the program that made it never ended.
+  if (reproduciendo && !reproduccion.completa && !agotada) {
+    std::fprintf(stderr,
+                 "ZUM-BEL: the recording %s was cut short (the program that made it never ended); it played as far "
+                 "as poll %" PRId64 ".\n",
+                 nombre_reproduccion.c_str(), sondeos);
+    return 4;
+  }
   if (reproduciendo && reproduccion.formato >= 2) {
     // A run that ends before its recording did went another way.
     bool queda = sondeos != reproduccion.sondeos;
@@ -642,15 +652,9 @@ std::string corta_grabacion(const char* origen, int partida, const char* destino
   HUELLA h;
   h.suma(cuerpo.data(), cuerpo.size());
   cuerpo += "fin " + std::to_string(sondeo_marca) + " " + h.texto() + "\n";
-  std::string temporal = std::string(destino) + ".parcial";
-  std::FILE* f = std::fopen(temporal.c_str(), "wb");
-  if (!f) return std::string(destino) + " cannot be written (" + std::strerror(errno) + ")";
-  bool bien = std::fwrite(cuerpo.data(), 1, cuerpo.size(), f) == cuerpo.size();
-  bien = std::fclose(f) == 0 && bien;
-  if (!bien || std::rename(temporal.c_str(), destino) != 0) {
-    std::remove(temporal.c_str());
-    return std::string(destino) + " cannot be written";
-  }
+  // Saved as the hall of fame is: a new file put in place whole, never a
+  // device or a pipe written into.
+  if (!guarda_archivo(destino, cuerpo.data(), cuerpo.size())) return std::string(destino) + " cannot be written";
   return "";
 }
 
@@ -662,10 +666,7 @@ std::string salon_de_grabacion(const char* origen, const char* destino) {
   if (!fallo.empty()) return fallo;
   if (!g.hay_salon) return "it does not hold the hall of fame it started from";
   if (!g.salon_presente) return "it started with no hall of fame";
-  std::FILE* f = std::fopen(destino, "wb");
-  if (!f) return std::string(destino) + " cannot be written (" + std::strerror(errno) + ")";
-  bool bien = std::fwrite(g.salon.data(), 1, g.salon.size(), f) == g.salon.size();
-  if (std::fclose(f) != 0 || !bien) return std::string(destino) + " cannot be written";
+  if (!guarda_archivo(destino, g.salon.data(), g.salon.size())) return std::string(destino) + " cannot be written";
   return "";
 }
 
