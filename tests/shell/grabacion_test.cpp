@@ -595,6 +595,49 @@ TEST_F(GRABACION, TheIntroSettingsAreHeldByTheRecordingAndPlayedBackTheSame) {
   }
 }
 
+// Every wait of the 640 x 480 mode (the attract run, the menu) as the
+// monitor is given it: the wait, the screen and the colour registers.
+void mira_tras_intro(std::int64_t ns) {
+  if (pc::prueba::modo() != pc::MODO_VGA16) return;
+  std::string dac;
+  for (int i = 0; i < 256; ++i) {
+    int r, g, b;
+    pc::prueba::dac(i, r, g, b);
+    dac += static_cast<char>(r), dac += static_cast<char>(g), dac += static_cast<char>(b);
+  }
+  std::ofstream("tras_intro.txt", std::ios::app) << ns << ' ' << huella_pantalla() << ' ' << fnv(dac) << '\n';
+}
+
+// With [inicio] saltar_intro a key ends the intro, wherever it comes, and
+// what follows is what /NOINTRO shows: the attract run and the menu, every
+// wait's length, screen and colours alike.
+TEST_F(GRABACION, AnIntroCutByAKeyGoesOnAsNoIntroWould) {
+  static std::int64_t tecla_ms;
+  auto tras_intro = [](const std::string& ajustes, std::vector<std::string> argumentos) {
+    std::remove("tras_intro.txt");
+    if (!ajustes.empty()) escribe("mios.ini", ajustes);
+    setenv("ZUMBEL_AJUSTES", ajustes.empty() ? "" : "mios.ini", 1);
+    VISTO v = reproduce("", std::move(argumentos), [] {
+      pc::srand(1996);
+      pc::prueba::al_esperar(mira_tras_intro);
+      if (tecla_ms > 0) pc::prueba::tecla_en(tecla_ms, 'x');
+      pc::prueba::tecla_en(tecla_ms + 100, '4');
+    });
+    setenv("ZUMBEL_AJUSTES", "", 1);
+    EXPECT_EQ(v.estado, 0) << v.error;
+    return lee_fichero("tras_intro.txt");
+  };
+  tecla_ms = 0;
+  const std::string sin_intro = tras_intro("", {"/NOINTRO", "/NODELAY"});
+  ASSERT_GT(std::count(sin_intro.begin(), sin_intro.end(), '\n'), 50) << "the attract run's steps and the menu";
+  // On the second card, in the first picture's fade, on the last card.
+  for (std::int64_t ms : {8000, 10000, 39000}) {
+    SCOPED_TRACE(std::to_string(ms) + " ms in");
+    tecla_ms = ms;
+    EXPECT_EQ(tras_intro("[inicio]\nsaltar_intro = si\n", {"/NODELAY"}), sin_intro);
+  }
+}
+
 // zumbel_jugador with these arguments: its exit status and what it said.
 SALIDA_PROGRAMA jugador(const std::vector<std::string>& argumentos) {
   std::fflush(nullptr);
