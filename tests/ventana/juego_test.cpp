@@ -135,6 +135,24 @@ TEST_F(PARTIDA_EN_VENTANA, MenuGameNameTableAndOutThroughTheExitScreen) {
   EXPECT_EQ(tabla.substr(0, 90), tabla_con_un_cero().substr(0, 90));
 }
 
+// The arrows and the other extended keys choose nothing in the menu (the
+// Left arrow's second code is the maker letter's): the menu stays up, and
+// a digit still chooses.
+TEST_F(PARTIDA_EN_VENTANA, ArrowsAndFunctionKeysInTheMenuChooseNothing) {
+  lanza();
+  ASSERT_FALSE(ventana().empty());
+  ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); }));
+  for (const char* k :
+       {"Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Insert", "Delete", "F1", "F4", "F10", "Left"}) {
+    tecla(k);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(es_menu()) << k << " left the menu";
+  }
+  tecla("4");
+  EXPECT_EQ(espera_fin(30), 0);
+  EXPECT_NE(lee_fichero(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
+}
+
 // Clicks as a touchpad gives them: the button pressed and let go in no
 // time at all or a few ms later, with no move (a tap where the pointer
 // rests) or straight after one. Each tap on the maker button brings up the
