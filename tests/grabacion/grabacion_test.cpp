@@ -539,6 +539,121 @@ TEST_F(GRABACION, TheMouseIsRecordedAsTheMenuReadItAndPlayedBack) {
 
 namespace {
 
+// When the intro gave way to the attract run: the first wait in the
+// 640 x 480 mode, in ms of the machine's clock, written to fin_intro.txt.
+void mira_fin_intro(std::int64_t) {
+  static bool visto = false;
+  if (visto || pc::prueba::modo() != pc::MODO_VGA16) return;
+  visto = true;
+  std::ofstream("fin_intro.txt") << pc::prueba::reloj_us() / 1000 << '\n';
+}
+
+// A run with the intro under these settings: a key at 8 s, "4" for the
+// menu once it is up; when the intro ended, -1 if it never did.
+std::int64_t corre_intro(const std::string& ajustes, const std::string& reproducir, VISTO& v) {
+  std::remove("fin_intro.txt");
+  if (!ajustes.empty()) escribe("mios.ini", ajustes);
+  setenv("ZUMBEL_AJUSTES", ajustes.empty() ? "" : "mios.ini", 1);
+  v = reproduce(reproducir, {"/NODELAY"}, [] {
+    pc::prueba::al_esperar(mira_fin_intro);
+    pc::prueba::tecla_en(8000, 'x');
+    pc::prueba::tecla_en(70000, '4');
+  });
+  setenv("ZUMBEL_AJUSTES", "", 1);
+  std::istringstream f(lee_fichero("fin_intro.txt"));
+  std::int64_t ms = -1;
+  f >> ms;
+  return ms;
+}
+
+// [inicio] saltar_intro and intro choose the intro's path, so a recording
+// carries them: it plays back along the path it was recorded on, whatever
+// the player's own settings say.
+TEST_F(GRABACION, TheIntroSettingsAreHeldByTheRecordingAndPlayedBackTheSame) {
+  struct CASO {
+    const char* caso;
+    const char* al_grabar;
+    const char* al_reproducir;        // the player's settings at the playback
+    std::int64_t desde_ms, hasta_ms;  // when the intro ends
+  };
+  const CASO casos[] = {
+      {"cut by the key, played back with no settings", "[inicio]\nsaltar_intro = si\n", "", 8000, 8300},
+      {"cut by the key, played back for a player who wants no intro", "[inicio]\nsaltar_intro = si\n",
+       "[inicio]\nintro = no\n", 8000, 8300},
+      {"no intro, played back with no settings", "[inicio]\nintro = no\n", "", 0, 300},
+      {"whole, played back for a player who cuts it", "", "[inicio]\nsaltar_intro = si\n", 30000, 60000},
+  };
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.caso);
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    setenv("ZUMBEL_GRABAR", "intro.zrec", 1);
+    VISTO grabada;
+    const std::int64_t al_grabar = corre_intro(k.al_grabar, "", grabada);
+    unsetenv("ZUMBEL_GRABAR");
+    ASSERT_EQ(grabada.estado, 0) << grabada.error;
+    EXPECT_GE(al_grabar, k.desde_ms);
+    EXPECT_LE(al_grabar, k.hasta_ms);
+    const std::string g = lee_fichero("intro.zrec");
+    const bool salta = std::string(k.al_grabar).find("saltar_intro = si") != std::string::npos;
+    const bool sin_intro = std::string(k.al_grabar).find("intro = no") != std::string::npos;
+    EXPECT_NE(g.find(salta ? "\najuste inicio saltar_intro si\n" : "\najuste inicio saltar_intro no\n"),
+              std::string::npos)
+        << g;
+    EXPECT_NE(g.find(sin_intro ? "\najuste inicio intro no\n" : "\najuste inicio intro si\n"), std::string::npos);
+
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    VISTO repetida;
+    const std::int64_t al_reproducir = corre_intro(k.al_reproducir, "intro.zrec", repetida);
+    EXPECT_EQ(repetida.estado, 0) << repetida.error;
+    EXPECT_EQ(repetida.error, "");
+    EXPECT_EQ(al_reproducir, al_grabar) << "the intro ends at the same moment";
+    EXPECT_EQ(repetida.salida, grabada.salida);
+  }
+}
+
+// Every wait of the 640 x 480 mode (the attract run, the menu) as the
+// monitor is given it: the wait, the screen and the colour registers.
+void mira_tras_intro(std::int64_t ns) {
+  if (pc::prueba::modo() != pc::MODO_VGA16) return;
+  std::string dac;
+  for (int i = 0; i < 256; ++i) {
+    int r, g, b;
+    pc::prueba::dac(i, r, g, b);
+    dac += static_cast<char>(r), dac += static_cast<char>(g), dac += static_cast<char>(b);
+  }
+  std::ofstream("tras_intro.txt", std::ios::app) << ns << ' ' << huella_pantalla() << ' ' << fnv(dac) << '\n';
+}
+
+// With [inicio] saltar_intro a key ends the intro, wherever it comes, and
+// what follows is what /NOINTRO shows: the attract run and the menu, every
+// wait's length, screen and colours alike.
+TEST_F(GRABACION, AnIntroCutByAKeyGoesOnAsNoIntroWould) {
+  static std::int64_t tecla_ms;
+  auto tras_intro = [](const std::string& ajustes, std::vector<std::string> argumentos) {
+    std::remove("tras_intro.txt");
+    if (!ajustes.empty()) escribe("mios.ini", ajustes);
+    setenv("ZUMBEL_AJUSTES", ajustes.empty() ? "" : "mios.ini", 1);
+    VISTO v = reproduce("", std::move(argumentos), [] {
+      pc::srand(1996);
+      pc::prueba::al_esperar(mira_tras_intro);
+      if (tecla_ms > 0) pc::prueba::tecla_en(tecla_ms, 'x');
+      pc::prueba::tecla_en(tecla_ms + 100, '4');
+    });
+    setenv("ZUMBEL_AJUSTES", "", 1);
+    EXPECT_EQ(v.estado, 0) << v.error;
+    return lee_fichero("tras_intro.txt");
+  };
+  tecla_ms = 0;
+  const std::string sin_intro = tras_intro("", {"/NOINTRO", "/NODELAY"});
+  ASSERT_GT(std::count(sin_intro.begin(), sin_intro.end(), '\n'), 50) << "the attract run's steps and the menu";
+  // On the second card, in the first picture's fade, on the last card.
+  for (std::int64_t ms : {8000, 10000, 39000}) {
+    SCOPED_TRACE(std::to_string(ms) + " ms in");
+    tecla_ms = ms;
+    EXPECT_EQ(tras_intro("[inicio]\nsaltar_intro = si\n", {"/NODELAY"}), sin_intro);
+  }
+}
+
 // zumbel_jugador with these arguments: its exit status and what it said.
 SALIDA_PROGRAMA jugador(const std::vector<std::string>& argumentos) {
   std::fflush(nullptr);
