@@ -265,11 +265,30 @@ TEST_F(RECORRIDO, TheWholeProgramShowsAndSoundsWhatItDidBefore) {
 // The same run, the window's picture kept up to date by what changed
 // since the last look held to the whole picture composed afresh at every
 // wait and every key awaited: in a wide window with bars (the picture
-// stretched by 1.25, 2.5 or 10/9), in one smaller than the picture, and in
-// one of 640 x 480 (each pixel once or twice over).
-apoyo_imagen::VENTANA_COMPARADA* comparadas[3];
+// stretched by 1.25, 2.5 or 10/9), in one smaller than the picture, in
+// one of 640 x 480 (each pixel once or twice over), and in one the player
+// keeps resizing and uncovering.
+apoyo_imagen::VENTANA_COMPARADA* comparadas[4];
 
 void compara(const char* donde) {
+  // Now and then the last window is uncovered, or takes its next size.
+  static long miradas = 0;
+  if (++miradas % 97 == 0) {
+    struct TAMANO {
+      int ancho, alto;
+      pc::interno::RECTANGULO caja;
+    };
+    static const TAMANO tamanos[] = {
+        {1280, 960, {0, 0, 1280, 960}}, {700, 700, {0, 87, 700, 525}}, {512, 384, {0, 0, 512, 384}}};
+    static int siguiente = 0;
+    apoyo_imagen::VENTANA_COMPARADA& v = *comparadas[3];
+    if ((miradas / 97) % 2) {
+      v.expuesta();
+    } else {
+      const TAMANO& t = tamanos[siguiente++ % 3];
+      v.redimensiona(t.ancho, t.alto, t.caja);
+    }
+  }
   for (auto* v : comparadas) v->mira(donde);
 }
 void compara_en_espera(std::int64_t ns) {
@@ -283,8 +302,8 @@ void compara_en_tecla() {
 void apunta_comparadas() {
   std::FILE* f = std::fopen("comparadas.txt", "wb");
   for (auto* v : comparadas)
-    std::fprintf(f, "%ld %ld %ld %ld %s\n", v->cuadros, v->parciales, v->rectangulos, v->diferentes,
-                 v->primera_diferencia.c_str());
+    std::fprintf(f, "%ld %ld %ld %ld %ld %ld %s\n", v->cuadros, v->parciales, v->rectangulos, v->modos, v->paletas,
+                 v->diferentes, v->primera_diferencia.c_str());
   std::fclose(f);
 }
 
@@ -298,6 +317,7 @@ TEST_F(RECORRIDO, EveryFrameDrawnFromWhatChangedIsTheWholeFrame) {
     comparadas[0] = new apoyo_imagen::VENTANA_COMPARADA{1000, 600, {100, 0, 800, 600}};
     comparadas[1] = new apoyo_imagen::VENTANA_COMPARADA{600, 450, {0, 0, 600, 450}};
     comparadas[2] = new apoyo_imagen::VENTANA_COMPARADA{640, 480, {0, 0, 640, 480}};
+    comparadas[3] = new apoyo_imagen::VENTANA_COMPARADA{1000, 600, {100, 0, 800, 600}};
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     pc::_setcursortype(pc::_NOCURSOR);
     zumbel::salida_por_la_despedida();
@@ -315,17 +335,22 @@ TEST_F(RECORRIDO, EveryFrameDrawnFromWhatChangedIsTheWholeFrame) {
   ASSERT_TRUE(WIFEXITED(estado));
   EXPECT_EQ(WEXITSTATUS(estado), 0);
   std::ifstream f("comparadas.txt");
-  for (const char* ventana : {"1000 x 600", "600 x 450", "640 x 480"}) {
+  for (const char* ventana : {"1000 x 600", "600 x 450", "640 x 480", "resized and uncovered"}) {
     SCOPED_TRACE(ventana);
-    long cuadros = 0, parciales = 0, rectangulos = 0, diferentes = -1;
-    f >> cuadros >> parciales >> rectangulos >> diferentes;
+    long cuadros = 0, parciales = 0, rectangulos = 0, modos = 0, paletas = 0, diferentes = -1;
+    f >> cuadros >> parciales >> rectangulos >> modos >> paletas >> diferentes;
     std::string primera;
     std::getline(f, primera);
     EXPECT_EQ(diferentes, 0) << primera;
-    // The run was seen, and most of what changed was drawn in part.
+    // The run was seen, its switches of mode and of colours among it, and
+    // most of what changed was drawn in part.
     EXPECT_GT(cuadros, 4000);
+    EXPECT_GE(modos, 4);
+    EXPECT_GE(paletas, 10);
     EXPECT_GT(parciales, cuadros / 2);
-    std::printf("%s: %ld looks, %ld drawn in part (%ld rectangles)\n", ventana, cuadros, parciales, rectangulos);
+    std::printf(
+        "%s: %ld looks, %ld drawn in part (%ld rectangles), %ld after a switch of mode, %ld after new colours\n",
+        ventana, cuadros, parciales, rectangulos, modos, paletas);
   }
 }
 
