@@ -30,7 +30,8 @@ if [ "${1-}" != --en-pantalla ]; then
   linux="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
   [ -f "$zip" ] || falla "no zip at $zip"
   [ -x "$linux" ] || falla "no Linux program at $linux"
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --en-pantalla "$zip" "$linux"
+  # A virtual X server of its own, as every window test has.
+  exec bash "$raiz/tools/pantalla_propia.sh" bash "$0" --en-pantalla "$zip" "$linux"
 fi
 zip="$2" linux="$3"
 
@@ -59,6 +60,30 @@ mios="$WINEPREFIX/drive_c/users/$usuario/AppData/Roaming/ZUM-BEL"
 (cd "$trabajo" && unzip -q "$zip")
 juego="$(find "$trabajo" -maxdepth 2 -name zumbel.exe -printf '%h\n' | head -n 1)"
 [ -n "$juego" ] || falla "no zumbel.exe in the zip"
+
+paso "the zip: its files, a GUI program needing only Windows's own DLLs, its icon and version"
+for f in zumbel.exe zumbel{0,1,2,3,4,5,6,7,8,9}.dat LEEME.txt README.txt zumbel.ini.ejemplo COPYING.txt \
+  licencias/FUENTES.txt licencias/SDL2-copyright.txt licencias/libpng-copyright.txt licencias/zlib-copyright.txt; do
+  [ -f "$juego/$f" ] || falla "$f is not in the zip"
+done
+cabecera="$(x86_64-w64-mingw32-objdump -p "$juego/zumbel.exe")"
+grep -q 'Subsystem.*(Windows GUI)' <<<"$cabecera" || falla "zumbel.exe is not a GUI program"
+ajenas="$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$cabecera" | tr 'A-Z' 'a-z' |
+  grep -vxE '(advapi32|gdi32|imm32|kernel32|oleaut32|ole32|shell32|user32|version|winmm|msvcrt|setupapi|dinput8|cfgmgr32)\.dll' || true)"
+[ -z "$ajenas" ] || falla "zumbel.exe needs DLLs the zip does not hold: $ajenas"
+# The icon's pictures are in the program as the .ico holds them.
+/usr/bin/python3 - "$raiz/packaging/windows/zumbel.ico" "$juego/zumbel.exe" <<'FIN' || falla "the icon is not in zumbel.exe"
+import struct, sys
+ico, exe = (open(f, "rb").read() for f in sys.argv[1:])
+n = struct.unpack_from("<H", ico, 4)[0]
+for i in range(n):
+    largo, desde = struct.unpack_from("<II", ico, 6 + 16 * i + 8)
+    assert exe.find(ico[desde:desde + largo]) >= 0, i
+FIN
+version="$(sed -n 's/.*version = \([0-9.]*\)f.*/\1/p' "$raiz/src/comun/globales.cpp")"
+strings -el "$juego/zumbel.exe" | grep -qx "$version" || falla "no version $version in zumbel.exe's version information"
+grep -q "^Source package: libsdl2" "$juego/licencias/FUENTES.txt" || falla "FUENTES.txt names no SDL2 source package"
+
 huella() { (cd "$1" && find . -printf '%p %s %T@\n' | sort); }
 huella "$juego" >"$trabajo/junto.antes"
 
