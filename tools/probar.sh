@@ -4,7 +4,10 @@
 # first stage that fails; each stage says how many seconds it took, and
 # the end the whole run's:
 #   1. style: every tracked .cpp and .h as .clang-format writes it
-#   2. preset dev (GCC, Debug): built, and its tests
+#   2. preset dev (GCC, Debug): built, and its tests; then the world hall
+#      of fame's server (SQLite and PostgreSQL, its table in Chromium, a
+#      short load run), and the data made again in one step
+#      (tools/rehace_datos.sh) on a copy
 #   3. preset asan (AddressSanitizer and UndefinedBehaviorSanitizer): built,
 #      its tests, then its window tests, each on a virtual X server of its own
 #   4. the window's tests of the dev build, the same way
@@ -80,6 +83,14 @@ ctest --preset dev -j"$nucleos"
 etapa "the world hall of fame's server"
 /usr/bin/python3 "$raiz/tests/salon/salon.py" "$raiz/build/dev"
 /usr/bin/python3 "$raiz/bench/carga_salon.py" "$raiz/build/dev" --rapido
+
+# The one command after a data edit, on a copy of the data and without
+# the long finishing game: the data files and the difficulty table come
+# out as committed, and the short games recorded anew play back.
+etapa "the data made again in one step, on a copy (tools/rehace_datos.sh)"
+copia_datos="$(mktemp -d)"
+bash "$raiz/tools/rehace_datos.sh" --en "$copia_datos" --sin-final
+rm -rf "$copia_datos"
 
 etapa "sanitizer build (preset asan)"
 compila asan

@@ -14,6 +14,7 @@
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
 #include "platform/reloj.h"
+#include "platform/repeticion.h"
 #include "platform/teclado.h"
 #include "show/final.h"
 #include "show/pcx.h"
@@ -292,8 +293,18 @@ void jugar(OPCION opcion) {
     termina_fase(p);
   }
 
-  if (actualiza_hiscore(vector_hiscores, p.puntos) == CIERTO) visualiza_hiscore(vector_hiscores);
+  const char* nombre = nullptr;
+  if (actualiza_hiscore(vector_hiscores, p.puntos) == CIERTO) {
+    // The score went in above the first entry with fewer points.
+    for (const HISCORE& h : vector_hiscores)
+      if (h.puntos == static_cast<std::int32_t>(p.puntos)) {
+        nombre = h.nombre;
+        break;
+      }
+    visualiza_hiscore(vector_hiscores);
+  }
   if (p.vivo == CIERTO) final();
+  pc::fin_de_partida(p.puntos, p.fase, nombre);
 }
 
 }  // namespace zumbel

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "apoyo/fichero.h"
 #include "platform/ajustes_interno.h"
 #include "platform/ficheros.h"
 #include "platform/plataforma.h"
@@ -39,11 +40,6 @@ class FICHEROS : public ::testing::Test {
   }
   fs::path antes_, carpeta_;
 };
-
-std::string lee(const fs::path& f) {
-  std::ifstream in(f, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::set<std::string> en_la_carpeta() {
   std::set<std::string> n;
@@ -148,17 +144,17 @@ TEST_F(FICHEROS, TheWindowsStateIsSavedAsTheHallOfFameIs) {
       for (const auto& e : fs::recursive_directory_iterator(".")) ::lchown(e.path().c_str(), USUARIO, USUARIO);
     }
     const auto tipo = fs::symlink_status("estado.ini").type();
-    const std::string antes = lee("estado.ini");
+    const std::string antes = lee_fichero("estado.ini");
     ASSERT_EQ(guarda_estado_como_usuario(), 0);
     EXPECT_EQ(en_la_carpeta(), k.quedan);
     if (tipo != fs::file_type::not_found) { EXPECT_EQ(fs::symlink_status("estado.ini").type(), tipo); }
     if (k.con_el_estado == nullptr) {
-      EXPECT_EQ(lee("estado.ini"), antes) << "kept as it was";
+      EXPECT_EQ(lee_fichero("estado.ini"), antes) << "kept as it was";
       EXPECT_EQ(fs::status("estado.ini").permissions(), fs::perms(0444));
     } else {
-      EXPECT_NE(lee(k.con_el_estado).find("ancho = 1280"), std::string::npos) << lee(k.con_el_estado);
+      EXPECT_NE(lee_fichero(k.con_el_estado).find("ancho = 1280"), std::string::npos) << lee_fichero(k.con_el_estado);
     }
-    if (k.quedan.count("victima")) { EXPECT_EQ(lee("victima"), "no tocar"); }
+    if (k.quedan.count("victima")) { EXPECT_EQ(lee_fichero("victima"), "no tocar"); }
   }
 }
 

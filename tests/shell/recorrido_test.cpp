@@ -241,8 +241,9 @@ TEST_F(RECORRIDO, TheWholeProgramShowsAndSoundsWhatItDidBefore) {
 // The same run, the window's picture kept up to date by what changed
 // since the last look held to the whole picture composed afresh at every
 // wait and every key awaited: in a wide window with bars (the picture
-// stretched by 1.25, 2.5 or 10/9) and in one smaller than the picture.
-apoyo_imagen::VENTANA_COMPARADA* comparadas[2];
+// stretched by 1.25, 2.5 or 10/9), in one smaller than the picture, and in
+// one of 640 x 480 (each pixel once or twice over).
+apoyo_imagen::VENTANA_COMPARADA* comparadas[3];
 
 void compara(const char* donde) {
   for (auto* v : comparadas) v->mira(donde);
@@ -272,6 +273,7 @@ TEST_F(RECORRIDO, EveryFrameDrawnFromWhatChangedIsTheWholeFrame) {
     if (nulo >= 0) ::dup2(nulo, STDOUT_FILENO);
     comparadas[0] = new apoyo_imagen::VENTANA_COMPARADA{1000, 600, {100, 0, 800, 600}};
     comparadas[1] = new apoyo_imagen::VENTANA_COMPARADA{600, 450, {0, 0, 600, 450}};
+    comparadas[2] = new apoyo_imagen::VENTANA_COMPARADA{640, 480, {0, 0, 640, 480}};
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     pc::_setcursortype(pc::_NOCURSOR);
     zumbel::salida_por_la_despedida();
@@ -289,7 +291,7 @@ TEST_F(RECORRIDO, EveryFrameDrawnFromWhatChangedIsTheWholeFrame) {
   ASSERT_TRUE(WIFEXITED(estado));
   EXPECT_EQ(WEXITSTATUS(estado), 0);
   std::ifstream f("comparadas.txt");
-  for (const char* ventana : {"1000 x 600", "600 x 450"}) {
+  for (const char* ventana : {"1000 x 600", "600 x 450", "640 x 480"}) {
     SCOPED_TRACE(ventana);
     long cuadros = 0, parciales = 0, rectangulos = 0, diferentes = -1;
     f >> cuadros >> parciales >> rectangulos >> diferentes;

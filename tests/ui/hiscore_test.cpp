@@ -1,9 +1,12 @@
 // The hall of fame: ranking a score, entering a name, showing the table,
 // and its file.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -308,6 +311,54 @@ TEST_F(SALON_DE_LA_FAMA, WhateverStandsUnderTheNamesASaveUsesIsNeitherFollowedNo
       if (n != "zumbel3.dat") { EXPECT_EQ(fs::symlink_status(n).type(), tipos[n]) << n << " left as it was"; }
     if (k.quedan.count("victima.txt")) { EXPECT_EQ(lee_bytes("victima.txt"), victima); }
   }
+}
+
+// Another copy of the game in the middle of its save holds the lock: a
+// save waits for it, but not for ever for one that never lets go (a copy
+// stopped halfway). A dead holder's lock is gone with it.
+pid_t tiene_el_cerrojo(int segundos) {
+  std::fflush(nullptr);
+  pid_t hijo = ::fork();
+  if (hijo == 0) {
+    int fd = ::open("zumbel3.dat.cerrojo", O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) std::_Exit(1);
+    ::sleep(static_cast<unsigned>(segundos));
+    std::_Exit(0);
+  }
+  // Held once the file stands and a try to take it fails.
+  for (int i = 0; i < 2000; ++i) {
+    int fd = ::open("zumbel3.dat.cerrojo", O_RDWR);
+    if (fd >= 0) {
+      const bool libre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      ::close(fd);
+      if (!libre) break;
+    }
+    ::usleep(1000);
+  }
+  return hijo;
+}
+
+TEST_F(SALON_DE_LA_FAMA, ASaveWaitsForAnotherCopysButNotForEver) {
+  const DOS_TABLAS t = dos_tablas();
+  // Held for a second: the save waits, then ranks its name in.
+  escribe_bytes("zumbel3.dat", t.vieja);
+  pid_t breve = tiene_el_cerrojo(1);
+  ACABA_EN_SEGUNDOS(entra_pepe_y_sale(), 0, "");
+  EXPECT_EQ(lee_bytes("zumbel3.dat"), t.nueva);
+  ::waitpid(breve, nullptr, 0);
+  // Never let go: both saves give up after a few seconds, the old table
+  // whole, and the program says so.
+  fs::remove("zumbel3.dat.cerrojo");
+  escribe_bytes("zumbel3.dat", t.vieja);
+  pid_t parado = tiene_el_cerrojo(60);
+  ACABA_EN_SEGUNDOS(entra_pepe_y_sale(), 1, "\nError salvando fichero ZUMBEL3.DAT$");
+  EXPECT_EQ(lee_bytes("zumbel3.dat"), t.vieja);
+  // Killed while it held the lock: the next save goes on at once.
+  ::kill(parado, SIGKILL);
+  ::waitpid(parado, nullptr, 0);
+  ACABA_EN_SEGUNDOS(entra_pepe_y_sale(), 0, "");
+  EXPECT_EQ(lee_bytes("zumbel3.dat"), t.nueva);
+  EXPECT_EQ(en_la_carpeta(), std::set<std::string>{"zumbel3.dat"});
 }
 
 // A child that saves as an ordinary user would (root may write any file),

@@ -161,6 +161,44 @@ TEST_F(PARTIDA_EN_VENTANA, QuickClicksInTheMenuChoose) {
   EXPECT_NE(lee_fichero(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
 }
 
+// [pantalla] aviso_pausa = si: a key that pauses play puts "pausa" in the
+// window's title until an arrow goes on; off, the title stays the name.
+TEST_F(PARTIDA_EN_VENTANA, APausedGameSaysSoInTheTitleWhenTheSettingsAsk) {
+  const std::string ajustes = carpeta_ + "/zumbel.ini";
+  const char* antes = std::getenv("ZUMBEL_AJUSTES");
+  const std::string de_antes = antes ? antes : "";
+  for (bool aviso : {true, false}) {
+    SCOPED_TRACE(aviso ? "aviso_pausa = si" : "no setting");
+    escribe_fichero(ajustes, std::string("[pc]\nsin_foco = sigue\n[pantalla]\nrecordar = no\n") +
+                                 (aviso ? "aviso_pausa = si\n" : ""));
+    setenv("ZUMBEL_AJUSTES", ajustes.c_str(), 1);
+    lanza();
+    setenv("ZUMBEL_AJUSTES", de_antes.c_str(), 1);
+    ASSERT_FALSE(ventana().empty());
+    ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); }));
+    tecla("1");
+    ASSERT_TRUE(espera_pantalla(20, [&] { return es_partida(); }));
+    const std::string id = ventana();  // the window as it stands, looked up while named so
+    auto titulo = [&] {
+      std::string t = orden("xdotool getwindowname " + id);
+      return t.substr(0, t.find('\n'));
+    };
+    EXPECT_EQ(titulo(), "ZUM-BEL");
+    orden("xdotool key --window " + id + " p");
+    std::string visto;
+    for (int i = 0; i < 20 && (visto = titulo()) == "ZUM-BEL"; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(visto, aviso ? "ZUM-BEL \xE2\x80\x94 pausa" : "ZUM-BEL");
+    orden("xdotool key --window " + id + " Right");
+    for (int i = 0; i < 20 && (visto = titulo()) != "ZUM-BEL"; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(visto, "ZUM-BEL") << "play goes on";
+    kill(hijo_, SIGKILL);
+    waitpid(hijo_, nullptr, 0);
+    hijo_ = -1;
+  }
+}
+
 TEST_F(PARTIDA_EN_VENTANA, TheCloseButtonInTheMenuLeavesThroughTheExitScreenAndSavesTheTable) {
   struct stat antes {};
   ::stat((carpeta_ + "/zumbel3.dat").c_str(), &antes);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +140,7 @@ bool MONITOR::abre() {
     fallido_ = true;
     return false;
   }
+  aplica_titulo();
   SDL_DisplayMode modo;
   if (SDL_GetWindowDisplayMode(ventana_, &modo) == 0 && modo.refresh_rate > 0)
     periodo_pantalla_ns_ = 1000000000LL / modo.refresh_rate;
@@ -287,7 +289,21 @@ void MONITOR::repinta() {
 void MONITOR::titulo(const std::string& texto) {
   if (texto == titulo_) return;
   titulo_ = texto;
-  if (ventana_) SDL_SetWindowTitle(ventana_, titulo_.c_str());
+  aplica_titulo();
+}
+
+void MONITOR::aplica_titulo() {
+  if (!ventana_) return;
+  // X makes the desktop's UTF-8 name of a title beyond ASCII only under a
+  // UTF-8 character type; in the C locale the program runs in, such a
+  // title would reach the window's old-style name alone, garbled. A plain
+  // title is set as ever, its old-style name readable by every X tool.
+  const bool ascii = std::all_of(titulo_.begin(), titulo_.end(), [](char c) { return (c & 0x80) == 0; });
+  const char* antes = ascii ? nullptr : std::setlocale(LC_CTYPE, nullptr);
+  const std::string guardado = antes ? antes : "C";
+  const bool cambiado = !ascii && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  SDL_SetWindowTitle(ventana_, titulo_.c_str());
+  if (cambiado) std::setlocale(LC_CTYPE, guardado.c_str());
 }
 
 void MONITOR::presenta() {
