@@ -5,6 +5,7 @@
 # the test command runs this program under Wine (tests/windows/).
 
 set(TERCEROS ${CMAKE_BINARY_DIR}/terceros)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/bibliotecas_windows.sh)
 execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/tools/bibliotecas_windows.sh ${TERCEROS} RESULT_VARIABLE hecho_terceros)
 if(NOT hecho_terceros EQUAL 0)
   message(FATAL_ERROR "the Windows libraries could not be built (tools/bibliotecas_windows.sh)")
@@ -20,6 +21,10 @@ target_link_libraries(SDL2::SDL2 INTERFACE ${TERCEROS}/lib/libSDL2.a
 add_library(PNG::PNG INTERFACE IMPORTED)
 target_include_directories(PNG::PNG INTERFACE ${TERCEROS}/include)
 target_link_libraries(PNG::PNG INTERFACE ${TERCEROS}/lib/libpng16.a ${TERCEROS}/lib/libz.a)
+# libcurl for the world hall of fame's client, found as its CMake package
+# (CURL::libcurl, static, with the Windows libraries it needs).
+list(APPEND CMAKE_FIND_ROOT_PATH ${TERCEROS})
+find_package(CURL CONFIG REQUIRED PATHS ${TERCEROS} NO_DEFAULT_PATH)
 # The settings' INI reader: Debian's header, our reader (src/platform/windows/).
 find_file(WIN_INI_H ini.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
 configure_file(${WIN_INI_H} ${CMAKE_BINARY_DIR}/inih/ini.h COPYONLY)
@@ -39,6 +44,11 @@ add_executable(zumbel WIN32 src/shell/main.cpp ${CMAKE_BINARY_DIR}/zumbel.rc)
 target_link_libraries(zumbel PRIVATE zb_shell plataforma_memoria plataforma_ventana)
 target_link_options(zumbel PRIVATE -mwindows -s)
 set_property(SOURCE ${CMAKE_BINARY_DIR}/zumbel.rc APPEND PROPERTY OBJECT_DEPENDS ${empaque}/zumbel.ico ${empaque}/zumbel.manifest)
+
+# Not in the zip: the test command's look at libcurl under Wine.
+add_executable(pide_http tools/windows/pide_http.cpp)
+target_link_libraries(pide_http PRIVATE CURL::libcurl)
+target_link_options(pide_http PRIVATE -s)
 
 # ---- the zip ----------------------------------------------------------------
 set(carpeta_zip ${CMAKE_BINARY_DIR}/zip/zumbel-${ZUMBEL_VERSION})

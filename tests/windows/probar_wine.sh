@@ -2,6 +2,9 @@
 # The Windows zip as a Windows player meets it, under Debian's Wine on a
 # virtual X server: unzipped into a folder of its own, started in a fresh
 # prefix made here (offline: no Mono, no Gecko) and played with the keys.
+#   - the zip's files, a GUI program needing only Windows's own DLLs, with
+#     its icon, its version and every library's source package named;
+#   - libcurl as the build links it fetching over HTTP and HTTPS;
 #   - the menu shows (pixels), a game given up, out by 4: status 0, the
 #     table laid in %APPDATA%\ZUM-BEL\ as shipped, F12's screenshot there;
 #   - a game given up with a place for it, a name, the hall of fame, out,
@@ -43,9 +46,10 @@ mkdir -p "$trabajo"
 export WINEPREFIX="$trabajo/prefijo" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all WINEARCH=win64
 # Neither the runner's settings nor a recording of theirs.
 unset ZUMBEL_AJUSTES ZUMBEL_GRABAR ZUMBEL_REPRODUCIR ZUMBEL_SIN_PANTALLA
-hijo=""
+hijo="" servidor=""
 limpia() {
   if [ -n "$hijo" ]; then kill "$hijo" 2>/dev/null || true; fi
+  if [ -n "$servidor" ]; then kill "$servidor" 2>/dev/null || true; fi
   "$(dirname "$wine")/wineserver" -k 2>/dev/null || wineserver -k 2>/dev/null || true
 }
 trap limpia EXIT
@@ -63,13 +67,14 @@ juego="$(find "$trabajo" -maxdepth 2 -name zumbel.exe -printf '%h\n' | head -n 1
 
 paso "the zip: its files, a GUI program needing only Windows's own DLLs, its icon and version"
 for f in zumbel.exe zumbel{0,1,2,3,4,5,6,7,8,9}.dat LEEME.txt README.txt zumbel.ini.ejemplo COPYING.txt \
-  licencias/FUENTES.txt licencias/SDL2-copyright.txt licencias/libpng-copyright.txt licencias/zlib-copyright.txt; do
+  licencias/FUENTES.txt licencias/{SDL2,libpng,zlib,curl}-copyright.txt; do
   [ -f "$juego/$f" ] || falla "$f is not in the zip"
 done
 cabecera="$(x86_64-w64-mingw32-objdump -p "$juego/zumbel.exe")"
 grep -q 'Subsystem.*(Windows GUI)' <<<"$cabecera" || falla "zumbel.exe is not a GUI program"
-ajenas="$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$cabecera" | tr 'A-Z' 'a-z' |
-  grep -vxE '(advapi32|gdi32|imm32|kernel32|oleaut32|ole32|shell32|user32|version|winmm|msvcrt|setupapi|dinput8|cfgmgr32)\.dll' || true)"
+# Windows's own DLLs: SDL2's, and libcurl's sockets and crypto.
+propias='(advapi32|gdi32|imm32|kernel32|oleaut32|ole32|shell32|user32|version|winmm|msvcrt|setupapi|dinput8|cfgmgr32|ws2_32|crypt32|bcrypt|secur32)\.dll'
+ajenas="$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$cabecera" | tr 'A-Z' 'a-z' | grep -vxE "$propias" || true)"
 [ -z "$ajenas" ] || falla "zumbel.exe needs DLLs the zip does not hold: $ajenas"
 # The icon's pictures are in the program as the .ico holds them.
 /usr/bin/python3 - "$raiz/packaging/windows/zumbel.ico" "$juego/zumbel.exe" <<'FIN' || falla "the icon is not in zumbel.exe"
@@ -82,7 +87,53 @@ for i in range(n):
 FIN
 version="$(sed -n 's/.*version = \([0-9.]*\)f.*/\1/p' "$raiz/src/comun/globales.cpp")"
 strings -el "$juego/zumbel.exe" | grep -qx "$version" || falla "no version $version in zumbel.exe's version information"
-grep -q "^Source package: libsdl2" "$juego/licencias/FUENTES.txt" || falla "FUENTES.txt names no SDL2 source package"
+for p in zlib libpng1.6 libsdl2 curl; do
+  tr -d '\r' <"$juego/licencias/FUENTES.txt" | grep -qx "Source package: $p" || falla "FUENTES.txt names no source package $p"
+done
+
+# libcurl as the Windows build links it (pide_http.exe, beside the zip):
+# plain HTTP and TLS through Schannel to a server of the test's own, a
+# missing page an error. Wine's Schannel takes any certificate, so a
+# refused one is not tried here.
+paso "libcurl under Wine: HTTP and HTTPS by Schannel"
+pide="$(dirname "$zip")/pide_http.exe"
+[ -f "$pide" ] || falla "no pide_http.exe beside the zip"
+ajenas="$(x86_64-w64-mingw32-objdump -p "$pide" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' |
+  grep -vxE "$propias" || true)"
+[ -z "$ajenas" ] || falla "libcurl needs DLLs the zip does not hold: $ajenas"
+mkdir "$trabajo/red"
+echo "ZUM-BEL $RANDOM" >"$trabajo/red/hola.txt"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$trabajo/red/clave.pem" -out "$trabajo/red/cert.pem" -days 2 \
+  -subj /CN=127.0.0.1 >/dev/null 2>&1 || falla "openssl could not make a certificate"
+/usr/bin/python3 - "$trabajo/red" >"$trabajo/red/puertos" 2>"$trabajo/red/servidor.txt" <<'FIN' &
+import functools, http.server, ssl, sys, threading
+carpeta = sys.argv[1]
+manejador = functools.partial(http.server.SimpleHTTPRequestHandler, directory=carpeta)
+claro = http.server.ThreadingHTTPServer(("127.0.0.1", 0), manejador)
+cifrado = http.server.ThreadingHTTPServer(("127.0.0.1", 0), manejador)
+ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+ctx.load_cert_chain(carpeta + "/cert.pem", carpeta + "/clave.pem")
+cifrado.socket = ctx.wrap_socket(cifrado.socket, server_side=True)
+threading.Thread(target=cifrado.serve_forever, daemon=True).start()
+print(claro.server_address[1], cifrado.server_address[1], flush=True)
+claro.serve_forever()
+FIN
+servidor=$!
+for ((i = 0; i < 40; ++i)); do [ -s "$trabajo/red/puertos" ] && break; sleep 0.25; done
+read -r claro cifrado <"$trabajo/red/puertos" || falla "the test's web server did not start: $(cat "$trabajo/red/servidor.txt")"
+for direccion in "http://127.0.0.1:$claro/hola.txt" "https://127.0.0.1:$cifrado/hola.txt"; do
+  "$wine" "$pide" "$direccion" >"$trabajo/red/respuesta" 2>"$trabajo/red/errores" ||
+    falla "libcurl could not fetch $direccion: $(cat "$trabajo/red/errores")"
+  cmp -s "$trabajo/red/respuesta" "$trabajo/red/hola.txt" || falla "$direccion came back as $(cat "$trabajo/red/respuesta")"
+done
+grep -q '^libcurl/[0-9.]* Schannel$' "$trabajo/red/errores" || falla "libcurl is not the Schannel one: $(cat "$trabajo/red/errores")"
+if "$wine" "$pide" "http://127.0.0.1:$claro/nada.txt" >/dev/null 2>"$trabajo/red/errores"; then
+  falla "a missing page was taken"
+fi
+grep -q 'curl 22:' "$trabajo/red/errores" || falla "a missing page: $(cat "$trabajo/red/errores")"
+kill "$servidor"
+wait "$servidor" 2>/dev/null || true
+servidor=""
 
 huella() { (cd "$1" && find . -printf '%p %s %T@\n' | sort); }
 huella "$juego" >"$trabajo/junto.antes"
