@@ -16,7 +16,8 @@
 #     status 0;
 #   - started as from Explorer (no console, output nowhere): the exit
 #     screen shown in the window until a key;
-#   - nothing written beside the program.
+#   - nothing written beside the program; unzipped where the player
+#     cannot write, played as well.
 # Prints the time from the start to the menu.
 #   bash tests/windows/probar_wine.sh <zip> <the Linux program>
 set -euo pipefail
@@ -330,6 +331,47 @@ for f in zumbel.ini estado.ini zumbel3.tmp; do
   [ ! -e "$juego/$f" ] || falla "$f beside the program"
 done
 [ -f "$mios/estado.ini" ] || falla "no estado.ini in $mios"
+
+# As in Program Files: the folder and its files only readable by the
+# player. Root can write anywhere, so under root the player is nobody, in
+# a prefix of nobody's own; another user has the folder made read-only.
+paso "unzipped where the player cannot write: a game, F12, out"
+cerrada="$trabajo/solo_lectura"
+cp -r "$juego" "$cerrada"
+como=()
+mios_cerrada="$mios"
+if [ "$(id -u)" = 0 ]; then
+  ajeno="$trabajo/ajeno"
+  mkdir -p "$ajeno/casa"
+  chown -R nobody "$ajeno"
+  chmod -R go-w,a+rX "$cerrada"
+  como=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME="$ajeno/casa" WINEPREFIX="$ajeno/prefijo")
+  "${como[@]}" "$wine" wineboot -i >"$trabajo/wineboot-ajeno.txt" 2>&1 || falla "wineboot as nobody: $(cat "$trabajo/wineboot-ajeno.txt")"
+  mios_cerrada="$ajeno/prefijo/drive_c/users/nobody/AppData/Roaming/ZUM-BEL"
+else
+  chmod -R a-w "$cerrada"
+fi
+rm -f "$mios_cerrada/zumbel3.dat" "$mios_cerrada/zumbel-0001.png"
+"${como[@]}" touch "$cerrada/prueba" 2>/dev/null && falla "the player can write in $cerrada"
+huella "$cerrada" >"$trabajo/cerrada.antes"
+(cd "$trabajo" && exec "${como[@]}" "$wine" "$cerrada/zumbel.exe" /NOINTRO /NODELAY \
+  >"$trabajo/cerrada.salida" 2>"$trabajo/cerrada.errores") &
+hijo=$!
+espera 60 "the main menu" es_menu
+tecla F12
+tecla 1
+espera 20 "a game" es_partida
+tecla Escape
+espera 20 "the menu after the game" es_menu
+tecla 4
+termina 30 cerrada
+sale_bien cerrada
+cmp -s "$mios_cerrada/zumbel3.dat" "$cerrada/zumbel3.dat" || falla "no table laid in $mios_cerrada"
+[ -f "$mios_cerrada/zumbel-0001.png" ] || falla "F12 left no screenshot in $mios_cerrada"
+huella "$cerrada" >"$trabajo/cerrada.despues"
+diff "$trabajo/cerrada.antes" "$trabajo/cerrada.despues" || falla "the closed folder changed"
+if ((${#como[@]})); then "${como[@]}" "$(dirname "$wine")/wineserver" -k 2>/dev/null || true; fi
+chmod -R u+w "$cerrada"
 
 echo "start to menu under Wine: $al_menu ms (with the calibration, /NOINTRO)"
 paso "done"
