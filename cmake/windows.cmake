@@ -51,6 +51,43 @@ target_link_libraries(pide_http PRIVATE CURL::libcurl)
 target_link_options(pide_http PRIVATE -s)
 
 # ---- the zip ----------------------------------------------------------------
+# Whether a target links another, through every library it links.
+function(zumbel_enlaza objetivo buscado resultado)
+  set(vistos ${objetivo})
+  set(pendientes ${objetivo})
+  while(pendientes)
+    list(POP_FRONT pendientes t)
+    if(t STREQUAL buscado)
+      set(${resultado} 1 PARENT_SCOPE)
+      return()
+    endif()
+    set(enlaces)
+    get_target_property(imp ${t} IMPORTED)
+    get_target_property(tipo ${t} TYPE)
+    if(NOT imp AND NOT tipo STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(e ${t} LINK_LIBRARIES)
+      if(e)
+        list(APPEND enlaces ${e})
+      endif()
+    endif()
+    get_target_property(e ${t} INTERFACE_LINK_LIBRARIES)
+    if(e)
+      list(APPEND enlaces ${e})
+    endif()
+    foreach(l ${enlaces})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+      if(TARGET ${l} AND NOT l IN_LIST vistos)
+        list(APPEND vistos ${l})
+        list(APPEND pendientes ${l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${resultado} 0 PARENT_SCOPE)
+endfunction()
+# libcurl is built with the other libraries but is in the zip (its licence,
+# its source package) only when the program links it.
+zumbel_enlaza(zumbel CURL::libcurl con_curl)
+
 set(carpeta_zip ${CMAKE_BINARY_DIR}/zip/zumbel-${ZUMBEL_VERSION})
 set(zip ${CMAKE_BINARY_DIR}/zumbel-${ZUMBEL_VERSION}-windows-x64.zip)
 set(datos_zip)
@@ -59,7 +96,7 @@ foreach(n RANGE 9)
 endforeach()
 add_custom_command(OUTPUT ${zip}
   COMMAND bash ${CMAKE_SOURCE_DIR}/tools/zip_windows.sh ${CMAKE_SOURCE_DIR} $<TARGET_FILE:zumbel> ${TERCEROS}/licencias
-          ${carpeta_zip} ${zip}
+          ${carpeta_zip} ${zip} ${con_curl}
   DEPENDS zumbel ${datos_zip} ${CMAKE_SOURCE_DIR}/tools/zip_windows.sh ${empaque}/LEEME.txt ${empaque}/README.txt
           ${CMAKE_SOURCE_DIR}/docs/zumbel.ini.ejemplo
   COMMENT "Packing ${zip}")

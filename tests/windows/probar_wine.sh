@@ -68,7 +68,7 @@ juego="$(find "$trabajo" -maxdepth 2 -name zumbel.exe -printf '%h\n' | head -n 1
 
 paso "the zip: its files, a GUI program needing only Windows's own DLLs, its icon and version"
 for f in zumbel.exe zumbel{0,1,2,3,4,5,6,7,8,9}.dat LEEME.txt README.txt zumbel.ini.ejemplo COPYING.txt \
-  licencias/FUENTES.txt licencias/{SDL2,libpng,zlib,curl}-copyright.txt; do
+  licencias/FUENTES.txt licencias/{SDL2,libpng,zlib}-copyright.txt; do
   [ -f "$juego/$f" ] || falla "$f is not in the zip"
 done
 cabecera="$(x86_64-w64-mingw32-objdump -p "$juego/zumbel.exe")"
@@ -88,9 +88,18 @@ for i in range(n):
 FIN
 version="$(sed -n 's/.*version = \([0-9.]*\)f.*/\1/p' "$raiz/src/comun/globales.cpp")"
 strings -el "$juego/zumbel.exe" | grep -qx "$version" || falla "no version $version in zumbel.exe's version information"
-for p in zlib libpng1.6 libsdl2 curl; do
+for p in zlib libpng1.6 libsdl2; do
   tr -d '\r' <"$juego/licencias/FUENTES.txt" | grep -qx "Source package: $p" || falla "FUENTES.txt names no source package $p"
 done
+# libcurl's sockets (SDL2 opens none): its licence and source are in the
+# zip exactly when the program links it.
+if grep -qix 'ws2_32\.dll' <<<"$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$cabecera")"; then
+  [ -f "$juego/licencias/curl-copyright.txt" ] || falla "zumbel.exe links libcurl: no curl-copyright.txt"
+  tr -d '\r' <"$juego/licencias/FUENTES.txt" | grep -qx "Source package: curl" || falla "FUENTES.txt names no curl"
+else
+  [ ! -e "$juego/licencias/curl-copyright.txt" ] || falla "curl-copyright.txt in the zip of a program without libcurl"
+  ! tr -d '\r' <"$juego/licencias/FUENTES.txt" | grep -q "curl" || falla "FUENTES.txt names curl, not linked"
+fi
 
 # libcurl as the Windows build links it (pide_http.exe, beside the zip):
 # plain HTTP and TLS through Schannel to a server of the test's own, a
