@@ -12,8 +12,9 @@
 #   - a data file missing: its message in the window, status 1;
 #   - a recording made on Linux (the in-memory machine) plays back to the
 #     same table and the same output;
-#   - the window closed mid-game, and the session ended: the table saved,
-#     status 0;
+#   - the window closed mid-game, the session ended, and Ctrl+C in the
+#     terminal it was started from (its exit screen there): the table
+#     saved, status 0;
 #   - started as from Explorer (no console, output nowhere): the exit
 #     screen shown in the window until a key;
 #   - nothing written beside the program; unzipped where the player
@@ -47,9 +48,10 @@ mkdir -p "$trabajo"
 export WINEPREFIX="$trabajo/prefijo" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all WINEARCH=win64
 # Neither the runner's settings nor a recording of theirs.
 unset ZUMBEL_AJUSTES ZUMBEL_GRABAR ZUMBEL_REPRODUCIR ZUMBEL_SIN_PANTALLA
-hijo="" servidor=""
+hijo="" servidor="" guarda=""
 limpia() {
   if [ -n "$hijo" ]; then kill "$hijo" 2>/dev/null || true; fi
+  if [ -n "$guarda" ]; then kill "$guarda" 2>/dev/null || true; fi
   if [ -n "$servidor" ]; then kill "$servidor" 2>/dev/null || true; fi
   "$(dirname "$wine")/wineserver" -k 2>/dev/null || wineserver -k 2>/dev/null || true
 }
@@ -315,6 +317,30 @@ espera 20 "a game" es_partida
 termina 30 sesion
 sale_bien sesion
 [ "$(stat -c %Y "$mios/zumbel3.dat")" -gt "$(date -d '2001-01-02' +%s)" ] || falla "the session's end did not save the table"
+
+# Started from a terminal (Wine makes it the program's console): what the
+# program prints reaches it, and Ctrl+C typed there mid-game leaves
+# through the exit screen, the table saved.
+paso "Ctrl+C in the terminal it was started from, mid-game"
+touch -d '2001-01-01 00:00' "$mios/zumbel3.dat"
+mkfifo "$trabajo/teclado"
+(exec sleep 600 >"$trabajo/teclado") &
+guarda=$!
+(cd "$trabajo" && exec script -qfec "$(printf '%q ' "$wine" "$juego/zumbel.exe" /NOINTRO /NODELAY)" \
+  "$trabajo/terminal.txt" <"$trabajo/teclado" >/dev/null 2>&1) &
+hijo=$!
+espera 60 "the main menu" es_menu
+tecla 1
+espera 20 "a game" es_partida
+printf '\003' >"$trabajo/teclado"
+termina 30 terminal
+kill "$guarda" 2>/dev/null || true
+guarda=""
+[ "$estado" = 0 ] || falla "Ctrl+C in the terminal: status $estado"
+# The terminal's screen, its cursor moves and blanks left out.
+sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$trabajo/terminal.txt" | tr -d ' \r\n' | grep -q 'GRACIASPORUTILIZARNUESTROPROGRAMA' ||
+  falla "no exit screen in the terminal: $(cat -v "$trabajo/terminal.txt" | head -c 2000)"
+[ "$(stat -c %Y "$mios/zumbel3.dat")" -gt "$(date -d '2001-01-02' +%s)" ] || falla "Ctrl+C did not save the table"
 
 # Started as Explorer starts it, with no console and its output going
 # nowhere (`start` gives it neither): the exit screen stays in the window
