@@ -21,10 +21,12 @@ target_link_libraries(SDL2::SDL2 INTERFACE ${TERCEROS}/lib/libSDL2.a
 add_library(PNG::PNG INTERFACE IMPORTED)
 target_include_directories(PNG::PNG INTERFACE ${TERCEROS}/include)
 target_link_libraries(PNG::PNG INTERFACE ${TERCEROS}/lib/libpng16.a ${TERCEROS}/lib/libz.a)
-# libcurl for the world hall of fame's client, found as its CMake package
-# (CURL::libcurl, static, with the Windows libraries it needs).
+# libcurl and the JSON reader for the world hall of fame's client, found
+# as their CMake packages (CURL::libcurl, static, with the Windows
+# libraries it needs; nlohmann_json::nlohmann_json) before the host's.
 list(APPEND CMAKE_FIND_ROOT_PATH ${TERCEROS})
 find_package(CURL CONFIG REQUIRED PATHS ${TERCEROS} NO_DEFAULT_PATH)
+find_package(nlohmann_json CONFIG REQUIRED PATHS ${TERCEROS} NO_DEFAULT_PATH)
 # The settings' INI reader: Debian's header, our reader (src/platform/windows/).
 find_file(WIN_INI_H ini.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
 configure_file(${WIN_INI_H} ${CMAKE_BINARY_DIR}/inih/ini.h COPYONLY)

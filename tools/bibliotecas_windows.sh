@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libraries the Windows program links (SDL2, libpng, zlib and
-# libcurl) from Debian 12's own source packages, cross-compiled with
-# mingw-w64 (POSIX threads), as static libraries in <folder>: include/,
-# lib/ (with curl's CMake package), the licence files in licencias/ and the
+# Builds the libraries the Windows program links (SDL2, libpng, zlib,
+# libcurl, and the JSON reader's headers) from Debian 12's own source
+# packages, cross-compiled with mingw-w64 (POSIX threads), as static
+# libraries in <folder>: include/, lib/ and share/ (with curl's and the JSON
+# reader's CMake packages), the licence files in licencias/ and the
 # versions and checksums in licencias/FUENTES.txt.
 # The configure step of the preset `windows` runs it; a folder that already
 # holds a build made by this same script is kept as it is, one made by an
@@ -41,7 +42,7 @@ apt_opc=(-q -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_d
          -o "Dir::State::Lists=$apt_dir/listas" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root")
 apt-get "${apt_opc[@]}" update >"$trabajo/apt.log" 2>&1 || { cat "$trabajo/apt.log" >&2; exit 1; }
 
-paquetes=(zlib libpng1.6 libsdl2 curl)
+paquetes=(zlib libpng1.6 libsdl2 curl nlohmann-json3)
 # apt-get source fetches the version the index serves (its files checked
 # against the signed index) and dpkg-source unpacks it only when every file
 # matches the checksums of its .dsc.
@@ -128,6 +129,14 @@ cmake -S "$c" -B "$trabajo/curl-obra" "${cmake_opc[@]}" -DBUILD_SHARED_LIBS=OFF 
   { tail -n 40 "$trabajo/curl.log" >&2; exit 1; }
 grep -q 'Enabled protocols: HTTP HTTPS$' "$trabajo/curl.log" || { grep Enabled "$trabajo/curl.log" >&2; exit 1; }
 cp "$c/debian/copyright" "$destino/licencias/curl-copyright.txt"
+
+# nlohmann's JSON reader, which the world hall of fame's client reads its
+# answers with: headers only, and its CMake package.
+j="$(carpeta nlohmann-json3)"
+cmake -S "$j" -B "$trabajo/json-obra" "${cmake_opc[@]}" -DJSON_BuildTests=OFF -DJSON_Install=ON \
+  >"$trabajo/json.log" 2>&1 && cmake --build "$trabajo/json-obra" --target install >>"$trabajo/json.log" 2>&1 ||
+  { tail -n 40 "$trabajo/json.log" >&2; exit 1; }
+cp "$j/debian/copyright" "$destino/licencias/nlohmann-json-copyright.txt"
 
 # The compiler's runtime, linked statically too: libstdc++ and libgcc
 # (GCC's runtime exception) and the mingw-w64 runtime with winpthreads.

@@ -93,14 +93,19 @@ strings -el "$juego/zumbel.exe" | grep -qx "$version" || falla "no version $vers
 for p in zlib libpng1.6 libsdl2; do
   tr -d '\r' <"$juego/licencias/FUENTES.txt" | grep -qx "Source package: $p" || falla "FUENTES.txt names no source package $p"
 done
-# libcurl's sockets (SDL2 opens none): its licence and source are in the
-# zip exactly when the program links it.
+# libcurl's sockets (SDL2 opens none): its licence and source, and the JSON
+# reader's that comes with it, are in the zip exactly when the program
+# links it.
 if grep -qix 'ws2_32\.dll' <<<"$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$cabecera")"; then
-  [ -f "$juego/licencias/curl-copyright.txt" ] || falla "zumbel.exe links libcurl: no curl-copyright.txt"
-  tr -d '\r' <"$juego/licencias/FUENTES.txt" | grep -qx "Source package: curl" || falla "FUENTES.txt names no curl"
+  for p in curl nlohmann-json; do
+    [ -f "$juego/licencias/$p-copyright.txt" ] || falla "zumbel.exe links libcurl: no $p-copyright.txt"
+    tr -d '\r' <"$juego/licencias/FUENTES.txt" | grep -q "^Source package: $p" || falla "FUENTES.txt names no $p"
+  done
 else
-  [ ! -e "$juego/licencias/curl-copyright.txt" ] || falla "curl-copyright.txt in the zip of a program without libcurl"
-  ! tr -d '\r' <"$juego/licencias/FUENTES.txt" | grep -q "curl" || falla "FUENTES.txt names curl, not linked"
+  for p in curl nlohmann-json; do
+    [ ! -e "$juego/licencias/$p-copyright.txt" ] || falla "$p-copyright.txt in the zip of a program without libcurl"
+    ! tr -d '\r' <"$juego/licencias/FUENTES.txt" | grep -q "$p" || falla "FUENTES.txt names $p, not built in"
+  done
 fi
 
 # libcurl as the Windows build links it (pide_http.exe, beside the zip):
