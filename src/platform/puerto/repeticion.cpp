@@ -49,6 +49,20 @@
 #include "ficheros.h"
 #include "grabacion_formato.h"
 #include "maquina.h"
+
+namespace {
+
+#ifdef _WIN32
+// Windows has no links to follow and no files an open waits on; its files
+// are opened as bytes, not text, and kept from the programs it starts.
+constexpr int ABRE_GRABACION = O_WRONLY | O_CREAT | O_BINARY | O_NOINHERIT;
+int a_disco(int fd) { return _commit(fd); }
+#else
+constexpr int ABRE_GRABACION = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+int a_disco(int fd) { return fsync(fd); }
+#endif
+
+}  // namespace
 #include "repeticion_interna.h"
 
 namespace pc::interno {
@@ -141,7 +155,7 @@ void descarga() {
 void cierra_grabacion() {
   if (!grabando) return;
   std::fprintf(grabando, "fin %" PRId64 " %s\n", sondeos, suma_grabada.texto().c_str());
-  bool bien = std::fflush(grabando) == 0 && fsync(fileno(grabando)) == 0;
+  bool bien = std::fflush(grabando) == 0 && a_disco(fileno(grabando)) == 0;
   bien = std::fclose(grabando) == 0 && bien;
   grabando = nullptr;
   if (!bien || std::rename(nombre_parcial.c_str(), nombre_grabacion.c_str()) != 0)
@@ -398,7 +412,7 @@ void repeticion_cierre() {
 void repeticion_bloque_leido(const char* clase, unsigned char* datos, std::size_t n, bool& hay) {
   std::string nombre;
   for (const char* p = clase; *p && nombre.size() < 32; ++p) nombre += *p > ' ' && *p < 127 ? *p : '_';
-  if (nombre.empty()) nombre = "_";
+  if (nombre.empty()) nombre += '_';  // not `= "_"`: mingw's GCC 12 warns falsely of an overlap
   // Format 1 held no such bytes: its playback reads what is on disk.
   if (reproduciendo && reproduccion.formato >= 2) {
     const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
@@ -491,7 +505,7 @@ void empieza_a_grabar(const char* grabar, const char* programa, const char* inte
   if (stat(grabar, &st) == 0 && !S_ISREG(st.st_mode)) no_graba(grabar, "it is not a regular file");
   nombre_grabacion = grabar;
   nombre_parcial = nombre_grabacion + ".parcial";
-  int fd = ::open(nombre_parcial.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int fd = ::open(nombre_parcial.c_str(), ABRE_GRABACION, 0644);
   if (fd < 0) no_graba(nombre_parcial, std::strerror(errno));
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
     ::close(fd);
