@@ -151,6 +151,7 @@ def main():
         print('FAILED: %s' % e, flush=True)
         return 1
     finally:
+        SALON.acaba_todos()
         if pg:
             pg.para()
     cabecera = ('| Database | Submissions | Accepted | Seconds | Per second | p50 ms | p99 ms | Replays/s per core |'

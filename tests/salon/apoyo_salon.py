@@ -123,11 +123,22 @@ def partidas(jugador, carpeta, cuantas, hilos=2):
 class SALON:
     """zumbel_salon as a process on a free loopback port."""
 
+    en_marcha = []  # every one started, for acaba_todos
+
+    @staticmethod
+    def acaba_todos():
+        """Kills whatever server a failed check left running."""
+        for s in SALON.en_marcha:
+            if s.proceso and s.proceso.poll() is None:
+                s.proceso.kill()
+                s.proceso.wait()
+
     def __init__(self, programa, base, *extra, temporal=None, registro=None):
         self.programa, self.base, self.extra = programa, base, list(extra)
         self.temporal = temporal
         self.registro = registro or tempfile.mktemp(suffix='.log')
         self.proceso = None
+        SALON.en_marcha.append(self)
         self.arranca()
 
     def arranca(self):

@@ -295,6 +295,10 @@ class PRUEBA:
                         pendientes.append(g)
                 time.sleep(0.01)
 
+        def contestadas():
+            with cerrojo:
+                return sum(1 for e in respuestas if e is not None)
+
         hilos = [threading.Thread(target=cliente) for _ in range(4)]
         for h in hilos:
             h.start()
@@ -302,7 +306,13 @@ class PRUEBA:
         azar = random.Random(7)
         try:
             while any(h.is_alive() for h in hilos):
-                time.sleep(azar.uniform(0.05, 0.6))
+                # A kill at a random moment once the new server has answered
+                # something, so the games move on however slow the build.
+                antes = contestadas()
+                limite = time.time() + 120
+                while contestadas() == antes and any(h.is_alive() for h in hilos) and time.time() < limite:
+                    time.sleep(0.01)
+                time.sleep(azar.uniform(0, 0.4))
                 if any(h.is_alive() for h in hilos):
                     s.mata()
                     muertes += 1
@@ -437,6 +447,7 @@ def main():
         print('(the servers\' log: %s)' % p.registro)
         return 1
     finally:
+        SALON.acaba_todos()
         if pg:
             try:
                 pg.para()
