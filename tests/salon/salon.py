@@ -108,9 +108,11 @@ class PRUEBA:
             comprueba(r['tabla'][0]['nombre'] == 'ROBOT' and r['tabla'][1]['nombre'] == 'KELDO', str(r['tabla']))
             comprueba(r['puntos'] == self.en_disco['final'][0][1], str(r))
             id_final = r['id']
+            comprueba(r['puesto'] == 1, 'the whole game is not first: %s' % r['puesto'])
             r = self.acepta(b, 'derrota', self.derrota)
             comprueba(r['nombre'] == 'ROBOT' and r['nivel'] == 0 and r['puntos'] == self.en_disco['derrota'][9][1],
                       str(r))
+            comprueba(r['puesto'] == 2, 'the game over is not second: %s' % r['puesto'])
             r = self.acepta(a, 'hostil', self.hostil)
             comprueba(r['nombre'] == HOSTIL_UTF8 and r['nombre_cp437'] == HOSTIL.hex(), str(r))
             self.hecho('%s: the whole game (%d points, level 19), the game over and a hostile name kept with the '
