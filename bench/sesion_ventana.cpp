@@ -85,6 +85,7 @@ void Sesion(benchmark::State& estado) {
     zumbel::carga_hiscore(zumbel::vector_hiscores);
 
     double menu_pct = 0, pausa_pct = 0, juego_pct = 0;
+    std::atomic<bool> fuera{false};
     std::thread vigia([&] {
       while (primer_sondeo < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -107,12 +108,21 @@ void Sesion(benchmark::State& estado) {
       }
       juego_pct = juego.pct();
       pulsa_escape();
+      // A game lost meanwhile waits on its picture for a key, or for a
+      // name: Escape and Enter now and then until the game is left.
+      for (int i = 0; !fuera; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (fuera) break;
+        if (i % 2) pulsa(SDL_SCANCODE_RETURN, SDLK_RETURN);
+        else pulsa_escape();
+      }
     });
     zumbel::OPCION op = zumbel::menu(4);
     // Play at the speed the calibration gives on the period PC.
     zumbel::retraso_base = 12;
     zumbel::DELAY_LOGICO = zumbel::CIERTO;
     if (op == zumbel::JUGAR) zumbel::jugar(op);
+    fuera = true;
     vigia.join();
     estado.counters["al_menu_s"] = primer_sondeo - inicio;
     estado.counters["menu_cpu_pct"] = menu_pct;

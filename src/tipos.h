@@ -35,6 +35,8 @@ struct COORDENADAS {
 };
 using VECT_COOR = COORDENADAS[4];
 
+// A direction of travel in the maze (the name is the cursor keys'), or
+// none yet.
 enum CURSOR : std::int16_t { ARRIBA = 0, DERECHA = 1, ABAJO = 2, IZQUIERDA = 3, NO_DEFINIDO = 4 };
 using VECT_CURSOR = CURSOR[4];
 

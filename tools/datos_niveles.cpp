@@ -1,9 +1,9 @@
 // The twenty level maps: text rows to the 1216-byte records of zumbel0.dat,
 // with the checks the game relies on without making them itself.
 #include <cstdio>
-#include <deque>
 
 #include "datos_fuentes.h"
+#include "rejilla.h"
 #include "tipos.h"
 
 namespace datos {
@@ -96,34 +96,27 @@ NIVEL lee_nivel(const std::string& fichero) {
       falla(fichero, linea_de_fila[s[1]], "la salida de un fantasma (" + celda(s[0], s[1]) + ") es muro");
 
   // Everything a figure can reach from the player's start, 4-connected.
-  bool alcanzada[FILAS][COLUMNAS] = {};
-  std::deque<std::array<int, 2>> pendientes{{COLUMNA_JUGADOR, FILA_JUGADOR}};
-  alcanzada[FILA_JUGADOR][COLUMNA_JUGADOR] = true;
-  while (!pendientes.empty()) {
-    const auto [c, r] = pendientes.front();
-    pendientes.pop_front();
-    // The game looks at neighbours without bounds tests: nothing
-    // reachable may lie on the edge of the grid.
-    if (r == 0 || r == FILAS - 1 || c == 0 || c == COLUMNAS - 1)
-      falla(fichero, linea_de_fila[r], "el nivel no está cerrado: se llega al borde en " + celda(c, r));
-    const int pasos[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-    for (const auto& p : pasos) {
-      const int cc = c + p[0], rr = r + p[1];
-      if (!alcanzada[rr][cc] && nivel[rr][cc] != zumbel::MURO) {
-        alcanzada[rr][cc] = true;
-        pendientes.push_back({cc, rr});
-      }
-    }
-  }
+  rejilla::RECORRIDO alcance;
+  const rejilla::CELDA salida{FILA_JUGADOR, COLUMNA_JUGADOR};
+  rejilla::recorre(
+      alcance, &salida, 1, [&](int r, int c) { return nivel[r][c] != zumbel::MURO; },
+      [&](int r, int c) {
+        // The game looks at neighbours without bounds tests: nothing
+        // reachable may lie on the edge of the grid.
+        if (r == 0 || r == FILAS - 1 || c == 0 || c == COLUMNAS - 1)
+          falla(fichero, linea_de_fila[r], "el nivel no está cerrado: se llega al borde en " + celda(c, r));
+        return true;
+      });
+  auto alcanzada = [&](int r, int c) { return alcance.distancia[r][c] >= 0; };
   for (const auto& s : SALIDAS_FANTASMAS)
-    if (!alcanzada[s[1]][s[0]])
+    if (!alcanzada(s[1], s[0]))
       falla(fichero, linea_de_fila[s[1]],
             "la salida de un fantasma (" + celda(s[0], s[1]) + ") no comunica con el jugador");
   int cocos = 0;
   for (int r = 0; r < FILAS; ++r)
     for (int c = 0; c < COLUMNAS; ++c)
       if (nivel[r][c] == zumbel::COCO || nivel[r][c] == zumbel::SUPERCOCO) {
-        if (!alcanzada[r][c]) falla(fichero, linea_de_fila[r], "coco inalcanzable en " + celda(c, r));
+        if (!alcanzada(r, c)) falla(fichero, linea_de_fila[r], "coco inalcanzable en " + celda(c, r));
         ++cocos;
       }
   if (cocos == 0) falla(fichero, 0, "el nivel no tiene ningún coco");

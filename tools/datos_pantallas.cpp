@@ -14,6 +14,7 @@
 #include "datos_fuentes.h"
 #include "game/jugar.h"
 #include "platform/azar.h"
+#include "platform/imagen.h"
 #include "platform/plataforma.h"
 #include "platform/sin_pantalla.h"
 #include "ui/claves.h"
@@ -40,7 +41,9 @@ CAPTURA captura;
 void al_esperar(std::int64_t) {
   if (captura.hecha || ++captura.vistas != captura.espera) return;
   captura.hecha = true;
-  captura.escrita = pc::captura_png(captura.fichero.c_str());
+  pc::IMAGEN im;
+  pc::componer(im);
+  captura.escrita = pc::escribe_png(im, captura.fichero.c_str());
   if (captura.escapa) pc::prueba::tecla(27);
 }
 

@@ -11,6 +11,7 @@
 #include "ghosts/persecucion.h"
 #include "platform/azar.h"
 #include "platform/plataforma.h"
+#include "rejilla.h"
 #include "tipos.h"
 
 namespace datos {
@@ -39,33 +40,20 @@ bool es_coco(int v) { return v == zumbel::COCO || v == zumbel::SUPERCOCO; }
 // shortest way to the nearest dot (ties taken up, right, down, left),
 // written last step first; empty when no dot is left.
 int hacia_el_coco(const NIVEL& n, int c, int r, CURSOR (&camino)[FILAS * COLUMNAS]) {
-  int de_donde[FILAS][COLUMNAS];  // the step that reached each cell, -1 while unreached
-  for (auto& fila : de_donde)
-    for (int& d : fila) d = -1;
-  int cola[FILAS * COLUMNAS][2], cabeza = 0, final = 0;
-  de_donde[r][c] = zumbel::NO_DEFINIDO;
-  cola[final][0] = c, cola[final][1] = r, ++final;
-  while (cabeza < final) {
-    const int cc = cola[cabeza][0], rr = cola[cabeza][1];
-    ++cabeza;
-    for (int d = 0; d < 4; ++d) {
-      int c2 = cc + PASO[d][0], r2 = rr + PASO[d][1];
-      if (!abierta(n, c2, r2) || de_donde[r2][c2] != -1) continue;
-      de_donde[r2][c2] = d;
-      if (es_coco(n[r2][c2])) {
-        int largo = 0;
-        while (c2 != c || r2 != r) {
-          const int paso = de_donde[r2][c2];
-          camino[largo++] = static_cast<CURSOR>(paso);
-          c2 -= PASO[paso][0];
-          r2 -= PASO[paso][1];
-        }
-        return largo;
-      }
-      cola[final][0] = c2, cola[final][1] = r2, ++final;
-    }
-  }
-  return 0;
+  rejilla::RECORRIDO rec;
+  const rejilla::CELDA desde{r, c};
+  int coco_r = -1, coco_c = -1;
+  rejilla::recorre(
+      rec, &desde, 1, [&](int r2, int c2) { return n[r2][c2] != zumbel::MURO; },
+      [&](int r2, int c2) {
+        if (rec.distancia[r2][c2] == 0 || !es_coco(n[r2][c2])) return true;
+        coco_r = r2, coco_c = c2;
+        return false;
+      });
+  if (coco_r < 0) return 0;
+  int largo = 0;
+  rejilla::hacia_atras(rec, coco_r, coco_c, [&](int paso) { camino[largo++] = static_cast<CURSOR>(paso); });
+  return largo;
 }
 
 // Moves every ghost a cell along its direction; marks the ones that leave the pen.

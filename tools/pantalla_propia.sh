@@ -3,7 +3,9 @@
 # tests run side by side without looking at each other's screens or taking
 # each other's windows: the test runner starts every such test through this
 # (`pantalla_propia.sh <program> <arguments>`). The server is as the tests
-# expect it (1280 x 1024, 24 bits, no window manager) and goes with the test;
+# expect it (1280 x 1024, 24 bits, no window manager; kept up between
+# clients, as a test that closes its window and opens another must find it)
+# and goes with the test;
 # the test's exit status is this script's. Listing a program's tests needs
 # no server.
 set -uo pipefail
@@ -24,7 +26,7 @@ trap termina EXIT
 
 # The server picks a free display itself and writes its number when it is
 # ready to take clients.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$carpeta/pantalla" 2>"$carpeta/xvfb.txt" &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$carpeta/pantalla" 2>"$carpeta/xvfb.txt" &
 xvfb=$!
 numero=""
 for _ in $(seq 200); do

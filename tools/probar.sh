@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Checks the sources' style, then builds everything and runs every test,
-# warnings as errors: the GCC Debug build, the sanitizer build
-# (AddressSanitizer and UndefinedBehaviorSanitizer) with the window's tests,
-# the window's tests in the GCC build (each window test on a virtual X
-# server of its own, side by side), and the whole tree built with clang and
-# with GCC in Release and their tests, every loader's fuzz target run
-# briefly; then the Debian package, built, checked, installed, played and
-# removed; last the page in a browser. Each stage says how many seconds it
-# took, and the end the whole run's.
+# The whole check, warnings as errors everywhere. After installing what is
+# missing (tools/preparar.sh) it runs, in this order, and stops at the
+# first stage that fails; each stage says how many seconds it took, and
+# the end the whole run's:
+#   1. style: every tracked .cpp and .h as .clang-format writes it
+#   2. preset dev (GCC, Debug): built, and its tests; then the world hall
+#      of fame's server (SQLite and PostgreSQL, its table in Chromium, a
+#      short load run), and the data made again in one step
+#      (tools/rehace_datos.sh) on a copy
+#   3. preset asan (AddressSanitizer and UndefinedBehaviorSanitizer): built,
+#      its tests, then its window tests, each on a virtual X server of its own
+#   4. the window's tests of the dev build, the same way
+#   5. preset clang (Release): built, and its tests
+#   6. preset gcc (Release): built, and its tests
+#   7. every loader's fuzz target, a few seconds each
+#   8. the Windows zip: preset windows built (its libraries from Debian's
+#      sources, once per build tree), then played under Wine
+#   9. the Debian package: built, checked, installed, played and removed
+#  10. the page: built by emscripten and played in headless Chromium
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # No test or benchmark reads the settings or window state of whoever runs
@@ -74,6 +84,14 @@ etapa "the world hall of fame's server"
 /usr/bin/python3 "$raiz/tests/salon/salon.py" "$raiz/build/dev"
 /usr/bin/python3 "$raiz/bench/carga_salon.py" "$raiz/build/dev" --rapido
 
+# The one command after a data edit, on a copy of the data and without
+# the long finishing game: the data files and the difficulty table come
+# out as committed, and the short games recorded anew play back.
+etapa "the data made again in one step, on a copy (tools/rehace_datos.sh)"
+copia_datos="$(mktemp -d)"
+bash "$raiz/tools/rehace_datos.sh" --en "$copia_datos" --sin-final
+rm -rf "$copia_datos"
+
 etapa "sanitizer build (preset asan)"
 compila asan
 ctest --preset asan -LE ventana -j"$nucleos"
@@ -97,6 +115,13 @@ ctest --preset gcc -j"$nucleos"
 
 etapa "fuzz targets, a few seconds each"
 ZUMBEL_NUCLEOS="$nucleos" bash "$raiz/tools/fuzz.sh" 5
+
+# The Windows zip: cross-built (its libraries from Debian's sources, once
+# per build tree), then played under Wine.
+etapa "the Windows zip (preset windows), built"
+compila windows
+etapa "the Windows zip, played under Wine"
+bash "$raiz/tests/windows/probar_wine.sh" "$(ls "$raiz"/build/windows/zumbel-*-windows-x64.zip)" "$raiz/build/dev/zumbel"
 
 etapa "the Debian package, installed and played from its menu entry"
 bash "$raiz/tools/probar_paquete.sh"

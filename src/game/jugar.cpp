@@ -12,7 +12,9 @@
 #include "maze/mapa.h"
 #include "maze/pantalla.h"
 #include "platform/graficos.h"
+#include "platform/plataforma.h"
 #include "platform/reloj.h"
+#include "platform/repeticion.h"
 #include "platform/teclado.h"
 #include "show/final.h"
 #include "show/pcx.h"
@@ -39,13 +41,13 @@ struct PARTIDA {
   MAPA mapa;
   LABERINTO laberinto;
   FIGURAS fig;
-  int time;
+  int time;  // passes the disc has been powered so far (0 while it is not)
   int vidas;
   long puntos;
-  long videx;
+  long videx;  // the score that gives the next extra life
   int cocos;
-  char tecla;
-  char aux;
+  char tecla;  // the last key read; after an extended key's 0, its second code (75 is the left arrow)
+  char aux;    // the last key other than + and -, put back after a speed change
   LOGICO pulsado;
   LOGICO vivo;
   LOGICO velocidad_modificada;
@@ -209,7 +211,9 @@ void una_pasada(PARTIDA& p) {
                 &p.fig.dir_fan, p.vidas, p.puntos, p.cocos, p.pasadas});
   }
   ++p.pasadas;
-  if (!toma_tecla(p)) return;
+  const bool sigue = toma_tecla(p);
+  pc::aviso_pausa(!sigue);
+  if (!sigue) return;
   p.fig.direccion = define_movimiento(p.tecla);
   busca_zum(p.laberinto, p.fig.estado_zum, p.fig.fan_coor, p.fig.zumx, p.fig.zumy, p.fig.dir_fan);
   int asesino = contacto(p.fig);
@@ -270,7 +274,7 @@ void jugar(OPCION opcion) {
   p.velocidad_modificada = FALSO;
   p.puntos = 0;
   p.videx = PUNTOS_VIDA;
-  p.tecla = 75;
+  p.tecla = 75;  // the left arrow's scan code: a new game starts going left
   p.aux = 0;
   p.vidas = 2;
   p.time = 0;
@@ -285,11 +289,22 @@ void jugar(OPCION opcion) {
   while (p.vivo == CIERTO && p.fase < NUM_FASES) {
     prepara_fase(p);
     while (p.tecla != TECLA_ESCAPE && p.vidas >= 0 && p.cocos > 0) una_pasada(p);
+    pc::aviso_pausa(false);  // a game given up while paused
     termina_fase(p);
   }
 
-  if (actualiza_hiscore(vector_hiscores, p.puntos) == CIERTO) visualiza_hiscore(vector_hiscores);
+  const char* nombre = nullptr;
+  if (actualiza_hiscore(vector_hiscores, p.puntos) == CIERTO) {
+    // The score went in above the first entry with fewer points.
+    for (const HISCORE& h : vector_hiscores)
+      if (h.puntos == static_cast<std::int32_t>(p.puntos)) {
+        nombre = h.nombre;
+        break;
+      }
+    visualiza_hiscore(vector_hiscores);
+  }
   if (p.vivo == CIERTO) final();
+  pc::fin_de_partida(p.puntos, p.fase, nombre);
 }
 
 }  // namespace zumbel

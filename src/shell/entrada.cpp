@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "comun/globales.h"
+#include "platform/ajustes.h"
 #include "platform/azar.h"
 #include "platform/consola.h"
 #include "platform/plataforma.h"
@@ -111,7 +112,9 @@ LOGICO arranque(int argc, const char* const* argv) {
     retraso_base = pc::retraso_de_la_partida(calcula_delay());
     DELAY_LOGICO = CIERTO;
   }
-  return orden.intro;
+  // [inicio] intro = no stands for /NOINTRO (read after a playback has set
+  // the recorded settings back).
+  return orden.intro == CIERTO && pc::ajustes().intro ? CIERTO : FALSO;
 }
 
 }  // namespace zumbel

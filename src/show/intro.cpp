@@ -3,7 +3,9 @@
 // pictures.
 #include "show/intro.h"
 
+#include "platform/ajustes.h"
 #include "platform/reloj.h"
+#include "platform/teclado.h"
 #include "platform/video.h"
 #include "show/pcx.h"
 
@@ -69,6 +71,40 @@ void pon_caracter(int x, int y, int col, const int c[6][4]) {
     }
 }
 
+// With [inicio] saltar_intro a key ends the intro: its waits look at the
+// keyboard 50 ms at a time, and once a key has come (taken, so the attract
+// run plays as it would after /NOINTRO) the rest of it is left out. Off,
+// the intro never looks at the keyboard.
+bool cortada = false;
+
+bool intro_cortada() {
+  if (!cortada && pc::kbhit()) {
+    cortada = true;
+    pc::vacia_teclado();
+  }
+  return cortada;
+}
+
+// Waits `ms`, a multiple of 50, cut short by that key.
+void espera_cortable(unsigned ms) {
+  for (unsigned hecho = 0; hecho < ms && !intro_cortada(); hecho += 50) pc::delay(50);
+}
+
+bool cortable() { return pc::ajustes().saltar_intro; }
+
+void fade_cortable(int x, int y, const char* cadena) {
+  for (int color = GRIS_NEGRO; color <= GRIS_BLANCO && !intro_cortada(); ++color) {
+    pon_cadena(x, y, color, cadena);
+    pc::delay(50);
+  }
+  espera_cortable(2000);
+  for (int color = GRIS_BLANCO; color >= GRIS_NEGRO && !intro_cortada(); --color) {
+    pon_cadena(x, y, color, cadena);
+    pc::delay(50);
+  }
+  espera_cortable(1000);
+}
+
 }  // namespace
 
 void pon_cadena(int xx, int yy, int color, const char* cadena) {
@@ -98,24 +134,32 @@ void intro() {
   pc::modo_video(pc::MODO_VGA256);
   PALETA paleta;
   guardar_paleta(paleta);
+  cortada = false;
+  const bool con_tecla = cortable();
   // After each picture the screen is cleared and the grey ramp is back.
   const auto tras_cuadro = [&paleta] {
     limpia_pantalla_grafica();
     activar_paleta(paleta);
   };
+  const auto tarjeta = [con_tecla](int x, const char* cadena) {
+    if (!con_tecla) fade_cadena(x, 100, cadena);
+    else if (!intro_cortada()) fade_cortable(x, 100, cadena);
+  };
+  const auto cuadro = [&](const char* fichero) {
+    if (con_tecla && intro_cortada()) return;
+    pcx(fichero, FALSO, con_tecla ? intro_cortada : nullptr);
+    tras_cuadro();
+  };
 
-  fade_cadena(112, 100, "tarquino_&_milvo");
-  fade_cadena(112, 100, "milvo_&_tarquino");
-  pcx("zumbel5.dat", FALSO);
-  tras_cuadro();
-  fade_cadena(133, 100, "presentan");
-  pcx("zumbel6.dat", FALSO);
-  tras_cuadro();
-  fade_cadena(94, 100, "con_la_colaboracion_de");
-  fade_cadena(136, 100, "roke_dun");
-  pcx("zumbel7.dat", FALSO);
-  tras_cuadro();
-  fade_cadena(137, 100, "zum_bel");
+  tarjeta(112, "tarquino_&_milvo");
+  tarjeta(112, "milvo_&_tarquino");
+  cuadro("zumbel5.dat");
+  tarjeta(133, "presentan");
+  cuadro("zumbel6.dat");
+  tarjeta(94, "con_la_colaboracion_de");
+  tarjeta(136, "roke_dun");
+  cuadro("zumbel7.dat");
+  tarjeta(137, "zum_bel");
   pc::modo_video(pc::MODO_TEXTO);
 }
 

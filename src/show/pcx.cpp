@@ -197,7 +197,30 @@ void lee_pcx_en_memoria(const unsigned char* bytes, std::size_t tamanyo, PCX_LEI
   decodifica_pcx(o, r, pon_en_memoria, &pantalla);
 }
 
-void pcx(const char* nombpcx, LOGICO t) {
+namespace {
+
+// A fade that stops where `cortado` says so, asked every few steps.
+constexpr int PASOS_ENTRE_MIRADAS = 50;
+bool fundido_cortable(const PALETA& p, bool sube, bool (*cortado)()) {
+  for (int n = 0; n <= PASOS; ++n) {
+    if (n % PASOS_ENTRE_MIRADAS == 0 && cortado()) return false;
+    carga_paso(p, sube ? n : PASOS - n);
+  }
+  return true;
+}
+
+// The picture held for three seconds, or until `cortado` says so.
+bool espera_cortable(bool (*cortado)()) {
+  for (int ms = 0; ms < 3000; ms += 50) {
+    if (cortado()) return false;
+    pc::delay(50);
+  }
+  return true;
+}
+
+}  // namespace
+
+void pcx(const char* nombpcx, LOGICO t, bool (*cortado)()) {
   PALETA paleta_n;
   for (COLOR& c : paleta_n) c = {0, 0, 0};
   pc::ARCHIVO* f = nombpcx != nullptr ? pc::abre_archivo(nombpcx) : nullptr;
@@ -210,6 +233,12 @@ void pcx(const char* nombpcx, LOGICO t) {
   if (r.aceptado == CIERTO) {
     activar_paleta(paleta_n);  // drawn in the dark, never seen being drawn
     decodifica_pcx(o, r, pon_en_pantalla, nullptr);
+    if (cortado != nullptr && t == FALSO) {
+      if (fundido_cortable(r.paleta, true, cortado) && espera_cortable(cortado))
+        fundido_cortable(r.paleta, false, cortado);
+      pc::cierra_archivo(f);
+      return;
+    }
     fundido_ascendente(r.paleta);
     if (t == FALSO) {
       pc::sleep(3);

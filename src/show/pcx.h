@@ -18,8 +18,10 @@ void fundido_ascendente(const PALETA& p);
 void fundido_descendente(const PALETA& p);
 
 // Called by the intro, the game over and the maker screen: t FALSO holds
-// 3 s, CIERTO until a key. Leaves mode 13h.
-void pcx(const char* nombpcx, LOGICO t);
+// 3 s, CIERTO until a key. Leaves mode 13h. `cortado`, when given, is
+// asked now and then while a held picture fades and waits: once it says
+// so the picture is left at once (the intro a key may end).
+void pcx(const char* nombpcx, LOGICO t, bool (*cortado)() = nullptr);
 // The maker screen, then back to 640 x 480.
 void keldo();
 

@@ -75,7 +75,7 @@ int leer_clave() {
 void pasa_fase(int fase) {
   char mensaje[41] = "ENHORABUENA, HAS COMPLETADO EL NIVEL   ";
   char mensaje2[36] = "EL CODIGO DE LA FASE    ES        ";
-  char aux[7];
+  char aux[7];  // the next level's code, as a string
   int x = pc::getmaxx() - 1;
   int y = pc::getmaxy() - 1;
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "apoyo/fichero.h"
 #include "apoyo/pantalla_leida.h"
 #include "comun/globales.h"
 #include "comun/modos.h"
@@ -78,16 +79,6 @@ inline std::string fuente(const std::string& relativo) { return std::string(ZUMB
 inline void copia_dato(int n) {
   std::string nombre = "zumbel" + std::to_string(n) + ".dat";
   fs::copy_file(fuente("data/" + nombre), nombre, fs::copy_options::overwrite_existing);
-}
-
-inline std::vector<unsigned char> lee_bytes(const fs::path& fichero) {
-  std::ifstream f(fichero, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-inline std::string lee_fichero(const fs::path& fichero) {
-  std::vector<unsigned char> b = lee_bytes(fichero);
-  return {b.begin(), b.end()};
 }
 
 // zumbel3.dat: ten entries of a five-letter name, its terminator and a

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "apoyo/fichero.h"
+
 struct CARPETA_PROPIA {
   std::filesystem::path ruta, anterior;
 
@@ -30,9 +32,3 @@ struct CARPETA_PROPIA {
     std::filesystem::remove_all(ruta);
   }
 };
-
-// A file written afresh with exactly these bytes.
-inline void escribe_bytes(const std::string& fichero, const std::vector<unsigned char>& datos) {
-  std::ofstream f(fichero, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(datos.data()), static_cast<std::streamsize>(datos.size()));
-}

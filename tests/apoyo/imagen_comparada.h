@@ -26,6 +26,8 @@ struct VENTANA_COMPARADA {
   pc::interno::IMAGEN_AL_DIA imagen;
   pc::interno::AMPLIADOR ampliador;
   std::vector<std::uint32_t> superficie;
+  std::vector<std::uint32_t> entera;  // the whole picture composed afresh
+  std::vector<int> columna;           // the picture's column under each of the box's
   bool nueva = true;
   long cuadros = 0, parciales = 0, rectangulos = 0, diferentes = 0;
   std::string primera_diferencia;
@@ -47,7 +49,7 @@ struct VENTANA_COMPARADA {
     const bool cambio = imagen.actualiza(celdas_de_8);
     int w, h;
     tamano_imagen(w, h, celdas_de_8);
-    std::vector<std::uint32_t> entera(static_cast<std::size_t>(w) * h);
+    entera.resize(static_cast<std::size_t>(w) * h);
     componer_en(entera.data(), w, celdas_de_8);
     ++cuadros;
     if (cambio && !imagen.entera()) {
@@ -72,17 +74,18 @@ struct VENTANA_COMPARADA {
     }
     // Each window pixel shows the picture's pixel under its centre; a row
     // under the same picture row as the one above shows what that one does.
-    std::vector<int> columna(static_cast<std::size_t>(caja.ancho));
+    columna.resize(static_cast<std::size_t>(caja.ancho));
     for (int x = 0; x < caja.ancho; ++x) columna[x] = static_cast<int>((2LL * x + 1) * w / (2LL * caja.ancho));
+    const int* de_columna = columna.data();
     int fila_anterior = -1;
     const std::uint32_t* anterior = nullptr;
     for (int y = 0; y < caja.alto; ++y) {
       const int fila = static_cast<int>((2LL * y + 1) * h / (2LL * caja.alto));
-      const std::uint32_t* visto = &superficie[static_cast<std::size_t>(caja.y + y) * ancho + caja.x];
+      const std::uint32_t* visto = superficie.data() + static_cast<std::ptrdiff_t>(caja.y + y) * ancho + caja.x;
       if (fila == fila_anterior && std::memcmp(visto, anterior, sizeof visto[0] * caja.ancho) == 0) continue;
+      const std::uint32_t* debido = entera.data() + static_cast<std::ptrdiff_t>(fila) * w;
       for (int x = 0; x < caja.ancho; ++x)
-        if (visto[x] != entera[static_cast<std::size_t>(fila) * w + columna[x]])
-          return diferencia(donde, "window", caja.x + x, caja.y + y);
+        if (visto[x] != debido[de_columna[x]]) return diferencia(donde, "window", caja.x + x, caja.y + y);
       fila_anterior = fila;
       anterior = visto;
     }

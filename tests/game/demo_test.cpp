@@ -40,7 +40,7 @@ class DEMO : public ESCENA {};
 
 TEST_F(DEMO, TheRunThereAndBackDrawsOnlyTheFigures) {
   copia_dato("zumbel2.dat");
-  const BYTES fantasmas = lee(carpeta / "zumbel2.dat");
+  const BYTES fantasmas = lee_bytes(carpeta / "zumbel2.dat");
   ASSERT_EQ(fantasmas.size(), 10u * 648u);
   static DIBUJO dibujo[10];
   for (int n = 0; n < 10; ++n)

@@ -113,8 +113,7 @@ std::string salida_de_carga_fallida(int fase) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(1), "");
-  std::ifstream f(fichero, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
+  return lee_fichero(fichero);
 }
 
 TEST_F(LECTURA_MAPA, AMissingShortOrDamagedFileEndsTheProgramWithTheLoadError) {

@@ -159,7 +159,8 @@ TEST_F(AJUSTES_LEIDOS, EverySettingIsTaken) {
       "[teclas]\narriba = W, keypad8\nabajo = s\nizquierda = A\nderecha = D\nacelera = Equals\ndecelera = Minus\n"
       "abandona = Backspace\npausa = RCtrl\nsilencio =\n"
       "[mando]\nactivo = no\nzona_muerta = 40\n[sonido]\nvolumen = 30\nsilencio = yes\nrecordar_silencio = 1\n"
-      "[pc]\nmodelo = 386dx/25\nsin_foco = sigue\n[ficheros]\nsalon = /tmp/salon\ncapturas = fotos\n");
+      "[pc]\nmodelo = 386dx/25\nsin_foco = sigue\n[ficheros]\nsalon = /tmp/salon\ncapturas = fotos\n"
+      "[pantalla]\naviso_pausa = si\ncontraste = Alto\n[inicio]\nintro = no\nsaltar_intro = si\n");
   EXPECT_EQ(dicho, "");
   const pc::AJUSTES& a = pc::ajustes();
   EXPECT_EQ(a.ancho, 1024);
@@ -181,6 +182,10 @@ TEST_F(AJUSTES_LEIDOS, EverySettingIsTaken) {
   EXPECT_FALSE(a.parar_sin_foco);
   EXPECT_EQ(a.carpeta_salon, "/tmp/salon");
   EXPECT_EQ(a.carpeta_capturas, "fotos");
+  EXPECT_TRUE(a.aviso_pausa);
+  EXPECT_TRUE(a.contraste_alto);
+  EXPECT_FALSE(a.intro);
+  EXPECT_TRUE(a.saltar_intro);
   EXPECT_EQ(a.carpeta, carpeta.ruta.string());
 }
 
@@ -191,11 +196,15 @@ TEST_F(AJUSTES_LEIDOS, SettingsWrittenAsTextAreSetBackAsTheyWere) {
   arranca_con_texto(
       "[pantalla]\nventana = 1024x768\ncompleta = si\nescalado = entero\n[teclas]\narriba = W, Keypad8\n"
       "pausa = RCtrl\nsilencio =\n[mando]\nzona_muerta = 40\n[pc]\nmodelo = pentium/90\nsin_foco = sigue\n"
-      "[ficheros]\nsalon = /tmp/otra\n");
+      "[ficheros]\nsalon = /tmp/otra\n[inicio]\nintro = no\nsaltar_intro = si\n");
   const std::string leidos = describe(pc::ajustes());
   const std::vector<pc::interno::AJUSTE_ESCRITO> escritos = pc::interno::ajustes_escritos(false);
   ASSERT_EQ(escritos.size(), pc::tabla_de_ajustes().size());
-  EXPECT_TRUE(pc::interno::ajustes_escritos(true).empty()) << "no setting changes what a recording replays yet";
+  // Only the intro's settings change the program's path: a recording holds them.
+  std::string del_camino;
+  for (const pc::interno::AJUSTE_ESCRITO& e : pc::interno::ajustes_escritos(true))
+    del_camino += "[" + e.seccion + "] " + e.clave + " = " + e.valor + "\n";
+  EXPECT_EQ(del_camino, "[inicio] intro = no\n[inicio] saltar_intro = si\n");
   arranca_con("");
   ASSERT_NE(describe(pc::ajustes()), leidos);
   std::string por_que;

@@ -20,9 +20,11 @@ namespace {
 struct PANTALLA_AL_DIA : ::testing::Test {
   void SetUp() override { pc::arrancar(pc::SALIDA::SIN_PANTALLA); }
 
-  // A window with bars that stretches by an odd factor, and one smaller
-  // than the picture (text there loses its ninth columns).
-  apoyo_imagen::VENTANA_COMPARADA ventanas[2] = {{1000, 600, {100, 0, 800, 600}}, {600, 450, {0, 0, 600, 450}}};
+  // A window with bars that stretches by an odd factor, one smaller than
+  // the picture (text there loses its ninth columns), and one that shows
+  // each pixel twice or four times over.
+  apoyo_imagen::VENTANA_COMPARADA ventanas[3] = {
+      {1000, 600, {100, 0, 800, 600}}, {600, 450, {0, 0, 600, 450}}, {1280, 960, {0, 0, 1280, 960}}};
 
   // Each step, then a look every 20 ms for a while, so that the cursor
   // blinks on and off between looks.

@@ -10,21 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "apoyo/carpeta_propia.h"
+#include "apoyo/fichero.h"
 #include "platform/plataforma.h"
 #include "platform/registro.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string lee(const fs::path& fichero) {
-  std::ifstream f(fichero, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 class REGISTRO : public ::testing::Test {
  protected:
@@ -86,7 +81,7 @@ TEST_F(REGISTRO, TheSettingsFaultsGoToTheTerminalAndToTheLogInTheStateFolder) {
       EXPECT_FALSE(fs::exists(carpeta.ruta / "casa"));
       continue;
     }
-    const std::string log = lee(carpeta.ruta / k.log);
+    const std::string log = lee_fichero(carpeta.ruta / k.log);
     // The run's start, then exactly what the terminal was told.
     ASSERT_GT(log.size(), dicho.size()) << log;
     EXPECT_EQ(log.substr(0, 3), "-- ");
@@ -107,7 +102,7 @@ TEST_F(REGISTRO, NothingWrittenLeavesNoLogAndALaterStartAddsToIt) {
   std::fputs("ZUM-BEL: a message of the run\n", stderr);
   const std::string segunda = arranca();
   // Each start heads what it wrote.
-  const std::string log = lee(carpeta.ruta / "zumbel/zumbel.log");
+  const std::string log = lee_fichero(carpeta.ruta / "zumbel/zumbel.log");
   const std::size_t a = log.find(primera + "ZUM-BEL: a message of the run\n-- ");
   ASSERT_NE(a, std::string::npos) << log;
   EXPECT_EQ(log.substr(log.size() - segunda.size()), segunda);
@@ -132,7 +127,7 @@ TEST_F(REGISTRO, TheLogStaysUnderItsBoundKeepingTheOneBefore) {
   EXPECT_LE(fs::file_size(log), 256u * 1024);
   EXPECT_LE(fs::file_size(carpeta.ruta / "zumbel.log.1"), 256u * 1024);
   EXPECT_GT(fs::file_size(carpeta.ruta / "zumbel.log.1"), 200u * 1024);
-  const std::string ultimo = lee(log);
+  const std::string ultimo = lee_fichero(log);
   EXPECT_NE(ultimo.find("message 19999 of"), std::string::npos);
   EXPECT_EQ(ultimo.substr(0, 8), "ZUM-BEL:") << "a fresh file starts at a whole message";
 }

@@ -10,6 +10,9 @@
 #include <tuple>
 #include <vector>
 
+#include "apoyo/carpeta_propia.h"
+#include "apoyo/contraste.h"
+#include "apoyo/fichero.h"
 #include "proceso.h"
 #include "shell/entrada.h"
 
@@ -78,6 +81,37 @@ TEST(ARRANQUE, ARejectedCommandLinePrintsTheUsageMessageAndFails) {
   }
 }
 
+// [inicio] intro = no stands for /NOINTRO: the start tells the shell to
+// leave the intro out whatever the command line says.
+TEST(ARRANQUE, TheIntroSettingLeavesTheIntroOutAsNoIntroDoes) {
+  CARPETA_PROPIA carpeta;
+  carpeta.entra("intro");
+  struct CASO {
+    const char* ajustes;
+    std::vector<std::string> argumentos;
+    LOGICO con_intro;
+  };
+  const CASO casos[] = {
+      {"", {"/NODELAY"}, CIERTO},
+      {"", {"/NODELAY", "/NOINTRO"}, FALSO},
+      {"[inicio]\nintro = si\n", {"/NODELAY"}, CIERTO},
+      {"[inicio]\nintro = no\n", {"/NODELAY"}, FALSO},
+      {"[inicio]\nintro = no\n", {"/NOINTRO", "/NODELAY"}, FALSO},
+      {"[inicio]\nsaltar_intro = si\n", {"/NODELAY"}, CIERTO},
+  };
+  setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(std::string(c.ajustes) + c.argumentos.back());
+    apoyo::arranca_con_ajustes(c.ajustes);  // the file the start reads again
+    std::vector<const char*> argv{"ZUMBEL"};
+    for (const auto& a : c.argumentos) argv.push_back(a.c_str());
+    EXPECT_EQ(zumbel::arranque(static_cast<int>(argv.size()), argv.data()), c.con_intro);
+  }
+  unsetenv("ZUMBEL_SIN_PANTALLA");
+  apoyo::arranca_con_ajustes("");
+  carpeta.sal();
+}
+
 TEST(ARRANQUE, CalibrationRunsUnlessNoDelayIsGiven) {
   const std::string mensaje = "\nCalculando velocidad del sistema. Espere por favor.\n" + std::string(40, '.');
   struct CASO {
@@ -122,18 +156,15 @@ TEST(ARRANQUE, ABrokenSettingsFileChangesNothingButWhatItSaysOnStandardError) {
         "n=0; until grep -q '[.]\\{40\\}' salida.txt || [ $n -ge 600 ]; do sleep 0.1; n=$((n+1)); done; "
         "sleep 1; kill -TERM $!; wait $!";
     int estado = std::system(orden.c_str());
-    std::ifstream salida(carpeta / "salida.txt"), errores(carpeta / "errores.txt");
-    return std::tuple{WIFEXITED(estado) ? WEXITSTATUS(estado) : -1,
-                      std::string((std::istreambuf_iterator<char>(salida)), {}),
-                      std::string((std::istreambuf_iterator<char>(errores)), {})};
+    return std::tuple{WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, lee_fichero(carpeta / "salida.txt"),
+                      lee_fichero(carpeta / "errores.txt")};
   };
   // The first as the test command runs it, with no log; the second as
   // from the desktop, where the log is what the player can read.
   auto [estado_sin, salida_sin, errores_sin] = corre("", "ZUMBEL_REGISTRO=");
   EXPECT_FALSE(fs::exists(carpeta / "estado"));
   auto [estado_roto, salida_roto, errores_roto] = corre((carpeta / "roto.ini").string(), "env -u ZUMBEL_REGISTRO");
-  std::ifstream log(carpeta / "estado/zumbel/zumbel.log", std::ios::binary);
-  const std::string registrado((std::istreambuf_iterator<char>(log)), {});
+  const std::string registrado = lee_fichero(carpeta / "estado/zumbel/zumbel.log");
   ASSERT_GT(registrado.size(), errores_roto.size());
   EXPECT_EQ(registrado.substr(registrado.size() - errores_roto.size()), errores_roto) << registrado;
   EXPECT_EQ(estado_roto, estado_sin);

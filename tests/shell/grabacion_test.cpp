@@ -5,16 +5,22 @@
 // program shows anything; a playback whose inputs run out leaves through
 // the exit screen.
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "apoyo/apoyo_juego.h"
 #include "game/jugar.h"
+#include "platform/repeticion.h"
 #include "platform/video.h"
 #include "proceso.h"
 #include "shell/entrada.h"
@@ -24,7 +30,14 @@ namespace {
 
 using namespace apoyo_juego;
 
-std::string grabacion(const std::string& nombre) { return fuente("tests/shell/grabaciones/" + nombre); }
+// A file of the tree, or of the copy ZUMBEL_COPIA names (where
+// tools/rehace_datos.sh records the games anew over the same data).
+std::string del_arbol(const std::string& relativo) {
+  const char* copia = std::getenv("ZUMBEL_COPIA");
+  return copia && *copia ? std::string(copia) + "/" + relativo : fuente(relativo);
+}
+
+std::string grabacion(const std::string& nombre) { return del_arbol("tests/shell/grabaciones/" + nombre); }
 
 std::uint64_t fnv(const std::string& s) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
@@ -104,7 +117,7 @@ struct MALA {
 };
 
 TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown) {
-  const std::string buena = lee_fichero(grabacion("cierre.zrec"));
+  const std::string buena = lee_fichero(grabacion("formato1/cierre.zrec"));
   const std::vector<std::string> sin_nada = {"/NOINTRO", "/NODELAY"};
   auto con = [&](std::function<void(std::vector<std::string>&)> cambia) {
     return [&buena, cambia] { escribe("mala.zrec", reescrita(buena, cambia)); };
@@ -116,10 +129,11 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
   };
   const std::vector<MALA> casos = {
       {"missing", [] {}, sin_nada, "cannot be opened"},
-      {"a folder", [] { fs::create_directory("mala.zrec"); }, sin_nada, "cannot be read"},
+      {"a folder", [] { fs::create_directory("mala.zrec"); }, sin_nada, "not a regular file"},
+      {"a pipe", [] { ::mkfifo("mala.zrec", 0644); }, sin_nada, "not a regular file"},
       {"empty", [] { escribe("mala.zrec", ""); }, sin_nada, "is empty"},
       {"a picture", [] { fs::copy_file("zumbel5.dat", "mala.zrec"); }, sin_nada, "not a recording of this game"},
-      {"another format", con([](auto& l) { l[0] = "ZUMBEL-GRABACION 2"; }), sin_nada, "made in format 2"},
+      {"another format", con([](auto& l) { l[0] = "ZUMBEL-GRABACION 3"; }), sin_nada, "made in format 3"},
       {"cut mid-line", [&] { escribe("mala.zrec", buena.substr(0, buena.size() - 7)); }, sin_nada, "truncated"},
       {"cut at a line's end", [&] { escribe("mala.zrec", buena.substr(0, buena.rfind('\n', buena.size() - 2) + 1)); },
        sin_nada, "truncated"},
@@ -259,7 +273,9 @@ VISTO reproduce(
 }
 
 // The screens at the start of every level against those the recording
-// gave when it was made: names the first level where they part.
+// gave when it was made: names the first level where they part. With
+// ZUMBEL_NUEVAS_HUELLAS=1 the playback's screens are written as the ones
+// to expect (tools/rehace_datos.sh does so after recording a game anew).
 void mismas_pantallas(const VISTO& v, const std::string& fichero_huellas) {
   std::istringstream in(lee_fichero(fichero_huellas));
   std::vector<std::pair<int, std::string>> esperadas;
@@ -269,6 +285,11 @@ void mismas_pantallas(const VISTO& v, const std::string& fichero_huellas) {
   std::string ahora;
   for (const auto& [nivel, huella] : v.niveles)
     ahora += (nivel < 10 ? "0" : "") + std::to_string(nivel) + " " + huella + "\n";
+  if (const char* nuevas = std::getenv("ZUMBEL_NUEVAS_HUELLAS"); nuevas && std::string(nuevas) == "1") {
+    ASSERT_FALSE(ahora.empty()) << "the playback showed no level";
+    escribe(fichero_huellas, ahora);
+    return;
+  }
   ASSERT_FALSE(esperadas.empty()) << fichero_huellas << " holds no screens; the playback gives:\n" << ahora;
   for (std::size_t i = 0; i < esperadas.size(); ++i) {
     ASSERT_LT(i, v.niveles.size()) << "the playback never reached level " << esperadas[i].first << "; it now gives:\n"
@@ -306,63 +327,79 @@ std::string recortada(std::string s) {
 }
 
 TEST_F(GRABACION, TheWholeGameToTheEndingPlaysBackAsItWasPlayed) {
-  VISTO v = reproduce(grabacion("final.zrec"), {});
-  EXPECT_EQ(v.estado, 0) << v.error;
-  EXPECT_EQ(v.error, "");
-  mismas_pantallas(v, grabacion("final.huellas"));
-  ASSERT_EQ(v.niveles.size(), 20u);
-  // The last level on the panel, and the score the last pass showed: the
-  // last dot and the level's bonus of 100000 take it to the table's top.
-  EXPECT_EQ(v.nivel_panel, "19");
-  auto tabla = lee_tabla();
-  ASSERT_EQ(tabla.size(), 10u);
-  EXPECT_EQ(tabla[0].nombre, "ROBOT");
-  const long ultimo_paso = tabla[0].puntos - std::atol(v.puntos_panel.c_str()) - 100000;
-  EXPECT_TRUE(ultimo_paso == 50 || ultimo_paso == 500) << v.puntos_panel << " then " << tabla[0].puntos;
-  EXPECT_EQ(tabla[1].nombre, "KELDO");
-  // The ending's text, row by row as its source says.
-  std::istringstream fuente_final(lee_fichero(fuente("data/final.txt")));
-  int fila = 0;
-  for (std::string l; std::getline(fuente_final, l); ++fila) {
-    ASSERT_LT(static_cast<std::size_t>(fila), v.texto.size());
-    EXPECT_EQ(recortada(v.texto[static_cast<std::size_t>(fila)]), recortada(en_cp437(l))) << "row " << fila;
+  for (const std::string carpeta : {"", "formato1/"}) {
+    SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    VISTO v = reproduce(grabacion(carpeta + "final.zrec"), {});
+    EXPECT_EQ(v.estado, 0) << v.error;
+    EXPECT_EQ(v.error, "");
+    mismas_pantallas(v, grabacion("final.huellas"));
+    ASSERT_EQ(v.niveles.size(), 20u);
+    // The last level on the panel, and the score the last pass showed: the
+    // last dot and the level's bonus of 100000 take it to the table's top.
+    EXPECT_EQ(v.nivel_panel, "19");
+    auto tabla = lee_tabla();
+    ASSERT_EQ(tabla.size(), 10u);
+    EXPECT_EQ(tabla[0].nombre, "ROBOT");
+    const long ultimo_paso = tabla[0].puntos - std::atol(v.puntos_panel.c_str()) - 100000;
+    EXPECT_TRUE(ultimo_paso == 50 || ultimo_paso == 500) << v.puntos_panel << " then " << tabla[0].puntos;
+    EXPECT_EQ(tabla[1].nombre, "KELDO");
+    // The ending's text, row by row as its source says.
+    std::istringstream fuente_final(lee_fichero(fuente("data/final.txt")));
+    int fila = 0;
+    for (std::string l; std::getline(fuente_final, l); ++fila) {
+      ASSERT_LT(static_cast<std::size_t>(fila), v.texto.size());
+      EXPECT_EQ(recortada(v.texto[static_cast<std::size_t>(fila)]), recortada(en_cp437(l))) << "row " << fila;
+    }
+    EXPECT_GT(fila, 10);
+    EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
   }
-  EXPECT_GT(fila, 10);
-  EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
 }
 
 TEST_F(GRABACION, AGameOverWithANameGivesTheSameTableAndExitScreen) {
-  VISTO v = reproduce(grabacion("derrota.zrec"), {"/NOINTRO", "/NODELAY"});
-  EXPECT_EQ(v.estado, 0) << v.error;
-  EXPECT_EQ(v.error, "");
-  mismas_pantallas(v, grabacion("derrota.huellas"));
-  // The name typed goes in last, with the score the panel showed.
-  auto tabla = lee_tabla();
-  ASSERT_EQ(tabla.size(), 10u);
-  EXPECT_EQ(tabla[9].nombre, "ROBOT");
-  EXPECT_EQ(tabla[9].puntos, std::atol(v.puntos_panel.c_str())) << v.puntos_panel;
-  EXPECT_EQ(tabla[0].nombre, "KELDO");
-  EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
+  for (const std::string carpeta : {"", "formato1/"}) {
+    SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    VISTO v = reproduce(grabacion(carpeta + "derrota.zrec"), {"/NOINTRO", "/NODELAY"});
+    EXPECT_EQ(v.estado, 0) << v.error;
+    EXPECT_EQ(v.error, "");
+    mismas_pantallas(v, grabacion("derrota.huellas"));
+    // The name typed goes in last, with the score the panel showed.
+    auto tabla = lee_tabla();
+    ASSERT_EQ(tabla.size(), 10u);
+    EXPECT_EQ(tabla[9].nombre, "ROBOT");
+    EXPECT_EQ(tabla[9].puntos, std::atol(v.puntos_panel.c_str())) << v.puntos_panel;
+    EXPECT_EQ(tabla[0].nombre, "KELDO");
+    EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
+  }
 }
 
 TEST_F(GRABACION, AGameByLevelCodeWithTheSpeedKeysStartsAtThatLevel) {
-  VISTO v = reproduce(grabacion("clave.zrec"), {"/NOINTRO", "/NODELAY"});
-  EXPECT_EQ(v.estado, 0) << v.error;
-  mismas_pantallas(v, grabacion("clave.huellas"));
-  ASSERT_FALSE(v.niveles.empty());
-  EXPECT_EQ(v.niveles.front().first, 3);
-  // Given up with Esc: the game scores nothing, so the table is as it was.
-  EXPECT_EQ(lee_tabla()[9].nombre, "PRIMO");
+  for (const std::string carpeta : {"", "formato1/"}) {
+    SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    VISTO v = reproduce(grabacion(carpeta + "clave.zrec"), {"/NOINTRO", "/NODELAY"});
+    EXPECT_EQ(v.estado, 0) << v.error;
+    mismas_pantallas(v, grabacion("clave.huellas"));
+    ASSERT_FALSE(v.niveles.empty());
+    EXPECT_EQ(v.niveles.front().first, 3);
+    // Given up with Esc: the game scores nothing, so the table is as it was.
+    EXPECT_EQ(lee_tabla()[9].nombre, "PRIMO");
+  }
 }
 
 TEST_F(GRABACION, AWindowClosedMidGameLeavesTheTableAsItWas) {
-  const auto tabla = lee_bytes("zumbel3.dat");
-  VISTO v = reproduce(grabacion("cierre.zrec"), {"/NOINTRO", "/NODELAY"});
-  EXPECT_EQ(v.estado, 0) << v.error;
-  EXPECT_EQ(v.error, "");
-  mismas_pantallas(v, grabacion("cierre.huellas"));
-  EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
-  EXPECT_NE(v.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+  for (const std::string carpeta : {"", "formato1/"}) {
+    SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    const auto tabla = lee_bytes("zumbel3.dat");
+    VISTO v = reproduce(grabacion(carpeta + "cierre.zrec"), {"/NOINTRO", "/NODELAY"});
+    EXPECT_EQ(v.estado, 0) << v.error;
+    EXPECT_EQ(v.error, "");
+    mismas_pantallas(v, grabacion("cierre.huellas"));
+    EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
+    EXPECT_NE(v.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+  }
 }
 
 TEST_F(GRABACION, APlaybackThatRunsOutSaysSoAndLeavesThroughTheExitScreenSavingNothing) {
@@ -395,12 +432,41 @@ TEST_F(GRABACION, ARecordingMadeWhilePlayingBackPlaysBackTheSame) {
   VISTO primera = reproduce(grabacion("derrota.zrec"), {"/NOINTRO", "/NODELAY"});
   unsetenv("ZUMBEL_GRABAR");
   ASSERT_EQ(primera.estado, 0) << primera.error;
+  // A format-1 recording played back is recorded in the current format.
+  const std::string otra = lee_fichero("otra.zrec");
+  EXPECT_EQ(otra.rfind("ZUMBEL-GRABACION 2\n", 0), 0u) << otra;
+  EXPECT_FALSE(fs::exists("otra.zrec.parcial"));
   for (int n = 0; n < 10; ++n) copia_dato(n);
+  setenv("ZUMBEL_GRABAR", "tercera.zrec", 1);
   VISTO segunda = reproduce("otra.zrec", {"/NOINTRO", "/NODELAY"});
+  unsetenv("ZUMBEL_GRABAR");
   EXPECT_EQ(segunda.estado, 0) << segunda.error;
   EXPECT_EQ(segunda.niveles, primera.niveles);
   EXPECT_EQ(segunda.salida, primera.salida);
-  EXPECT_EQ(lee_fichero("otra.zrec"), lee_fichero(grabacion("derrota.zrec")));
+  EXPECT_EQ(lee_fichero("tercera.zrec"), otra);
+}
+
+// docs/PARTIDAS.md shows the table the player program gives of the
+// committed finishing game, watched as it plays back.
+TEST_F(GRABACION, TheFinishingGamesTableInTheDocsIsWhatItsRecordingShows) {
+  std::fflush(nullptr);
+  pid_t hijo = fork();
+  if (hijo == 0) {
+    int nulo = ::open("/dev/null", O_WRONLY);
+    ::dup2(nulo, STDOUT_FILENO);
+    ::dup2(nulo, STDERR_FILENO);
+    const std::string final = grabacion("final.zrec");
+    execl(ZUMBEL_JUGADOR, ZUMBEL_JUGADOR, "--mira", final.c_str(), "final", "tabla.md", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  int s = 0;
+  waitpid(hijo, &s, 0);
+  ASSERT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0);
+  const std::string tabla = lee_fichero("tabla.md");
+  ASSERT_NE(tabla.find("| 19 |"), std::string::npos) << tabla;
+  EXPECT_NE(lee_fichero(del_arbol("docs/PARTIDAS.md")).find(tabla), std::string::npos)
+      << "docs/PARTIDAS.md does not show the table of the recorded game: run bash tools/rehace_datos.sh\n"
+      << tabla;
 }
 
 TEST_F(GRABACION, ThePlayerProgramRecordsAGameThatPlaysBackToTheSameTable) {
@@ -451,6 +517,161 @@ TEST_F(GRABACION, TheMouseIsRecordedAsTheMenuReadItAndPlayedBack) {
     EXPECT_EQ(repetida.error, "");
     EXPECT_EQ(repetida.salida, grabada.salida);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// zumbel_jugador with these arguments: its exit status and what it said.
+SALIDA_PROGRAMA jugador(const std::vector<std::string>& argumentos) {
+  std::fflush(nullptr);
+  pid_t hijo = fork();
+  if (hijo == 0) {
+    prepara_hijo("");
+    std::vector<const char*> argv = {ZUMBEL_JUGADOR};
+    for (const auto& a : argumentos) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    execv(ZUMBEL_JUGADOR, const_cast<char* const*>(argv.data()));
+    _exit(121);
+  }
+  int s = 0;
+  waitpid(hijo, &s, 0);
+  return {WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s), lee_fichero("salida.txt"), lee_fichero("error.txt")};
+}
+
+TEST_F(GRABACION, AGameCutOutOfALongerRunPlaysAloneToItsEndAndLeaves) {
+  // Two games given up at once (nothing scored), then the menu's 4.
+  setenv("ZUMBEL_GRABAR", "dos.zrec", 1);
+  VISTO grabada = reproduce("", {"/NOINTRO", "/NODELAY"}, [] {
+    for (auto [ms, tecla] : {std::pair{4000, '1'}, {7000, '\x1b'}, {10000, '1'}, {13000, '\x1b'}, {16000, '4'}})
+      pc::prueba::tecla_en(ms, tecla);
+  });
+  unsetenv("ZUMBEL_GRABAR");
+  ASSERT_EQ(grabada.estado, 0) << grabada.error;
+  const std::string dos = lee_fichero("dos.zrec");
+  ASSERT_NE(dos.find("\npartida "), dos.rfind("\npartida ")) << "two games: " << dos;
+  struct CORTE {
+    const char* partida;
+    int estado;
+    const char* dice;
+  };
+  for (const CORTE& c : {CORTE{"1", 0, ""}, CORTE{"2", 0, ""}, CORTE{"3", 1, "holds 2 games"}}) {
+    SCOPED_TRACE(std::string("game ") + c.partida);
+    std::remove("corte.zrec");
+    SALIDA_PROGRAMA r = jugador({"corta", "dos.zrec", c.partida, "corte.zrec"});
+    EXPECT_EQ(r.estado, c.estado) << r.error;
+    EXPECT_NE(r.error.find(c.dice), std::string::npos) << r.error;
+    if (c.estado != 0) {
+      EXPECT_FALSE(fs::exists("corte.zrec"));
+      continue;
+    }
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    VISTO v = reproduce("corte.zrec", {"/NOINTRO", "/NODELAY"});
+    EXPECT_EQ(v.estado, pc::ESTADO_CORTE_ACABADO) << v.error;
+    EXPECT_NE(v.error.find(std::string("a cut that ends after game ") + c.partida), std::string::npos) << v.error;
+    EXPECT_NE(v.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+    // A cut is no whole run to cut again.
+    EXPECT_NE(jugador({"corta", "corte.zrec", "1", "otro.zrec"}).error.find("a cut already"), std::string::npos);
+  }
+}
+
+TEST_F(GRABACION, AGameWithANameCutAndPlayedOverTheTableItStartedFromEntersTheSameName) {
+  // What a server does with a player's game: lays the table the recording
+  // started from, plays the cut, reads the table.
+  ASSERT_EQ(jugador({"corta", grabacion("derrota.zrec"), "1", "corte.zrec"}).estado, 0);
+  std::remove("zumbel3.dat");
+  SALIDA_PROGRAMA t = jugador({"salon", "corte.zrec", "zumbel3.dat"});
+  ASSERT_EQ(t.estado, 0) << t.error;
+  VISTO v = reproduce("corte.zrec", {"/NOINTRO", "/NODELAY"});
+  EXPECT_EQ(v.estado, pc::ESTADO_CORTE_ACABADO) << v.error;
+  auto tabla = lee_tabla();
+  ASSERT_EQ(tabla.size(), 10u);
+  EXPECT_EQ(tabla[9].nombre, "ROBOT");
+  EXPECT_EQ(tabla[9].puntos, 6050);
+  // Format 1 has no end marks to cut at.
+  EXPECT_NE(jugador({"corta", grabacion("formato1/derrota.zrec"), "1", "x.zrec"}).error.find("format 1"),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The program in a child process of its own, recording to `grabar` while
+// it plays `reproducir` back; `antes` runs in the child first.
+pid_t graba_en_otro_proceso(
+    const std::string& grabar, const std::string& reproducir, const std::vector<std::string>& argumentos,
+    const std::function<void()>& antes = [] {}) {
+  std::fflush(nullptr);
+  pid_t hijo = fork();
+  if (hijo == 0) {
+    prepara_hijo(reproducir);
+    setenv("ZUMBEL_GRABAR", grabar.c_str(), 1);
+    antes();
+    se_vuelve_programa(argumentos);
+  }
+  return hijo;
+}
+
+int estado_de(pid_t hijo) {
+  int s = 0;
+  waitpid(hijo, &s, 0);
+  return WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+}
+
+TEST_F(GRABACION, ARecordingKilledMidGameKeepsTheOldFileAndPlaysAsFarAsItGot) {
+  escribe("vieja.zrec", "the recording that was here\n");
+  // The whole game, played back and recorded again, killed two seconds in.
+  pid_t hijo = graba_en_otro_proceso("vieja.zrec", grabacion("final.zrec"), {});
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  kill(hijo, SIGKILL);
+  ASSERT_EQ(estado_de(hijo), 128 + SIGKILL);
+  EXPECT_EQ(lee_fichero("vieja.zrec"), "the recording that was here\n");
+  const std::string parcial = lee_fichero("vieja.zrec.parcial");
+  ASSERT_NE(parcial.find("\nt "), std::string::npos) << "the partial file holds the game so far";
+  bool completa = true;
+  EXPECT_EQ(pc::examina_grabacion(parcial, completa), "");
+  EXPECT_FALSE(completa);
+  // Played back: as far as it goes, then the exit screen and status 4.
+  for (int n = 0; n < 10; ++n) copia_dato(n);
+  VISTO v = reproduce("vieja.zrec.parcial", {});
+  EXPECT_EQ(v.estado, 4);
+  EXPECT_NE(v.error.find("was cut short"), std::string::npos) << v.error;
+  EXPECT_FALSE(v.niveles.empty());
+  EXPECT_NE(v.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+  // Never taken as a whole run.
+  EXPECT_NE(jugador({"corta", "vieja.zrec.parcial", "1", "x.zrec"}).error.find("cut short"), std::string::npos);
+  // A run that ends replaces the named file and leaves no partial one.
+  for (int n = 0; n < 10; ++n) copia_dato(n);
+  EXPECT_EQ(estado_de(graba_en_otro_proceso("vieja.zrec", grabacion("derrota.zrec"), {"/NOINTRO", "/NODELAY"})), 0);
+  EXPECT_EQ(lee_fichero("vieja.zrec"), lee_fichero(grabacion("derrota.zrec")));
+  EXPECT_FALSE(fs::exists("vieja.zrec.parcial"));
+}
+
+TEST_F(GRABACION, ARecordingIsWrittenOnlyToARegularFileAndAFullDiskEndsTheRun) {
+  fs::create_directory("carpeta");
+  ::mkfifo("tuberia", 0644);
+  for (const char* nombre : {"carpeta", "tuberia", "/dev/full"}) {
+    SCOPED_TRACE(nombre);
+    int estado = estado_de(graba_en_otro_proceso(nombre, "", {"/NOINTRO", "/NODELAY"}));
+    EXPECT_EQ(estado, 2);
+    EXPECT_NE(lee_fichero("error.txt").find("cannot write the recording"), std::string::npos)
+        << lee_fichero("error.txt");
+    EXPECT_EQ(lee_fichero("salida.txt"), "") << "nothing was shown";
+  }
+  // Room for the start of the recording and no more.
+  const auto tabla = lee_bytes("zumbel3.dat");
+  int estado = estado_de(graba_en_otro_proceso("llena.zrec", grabacion("final.zrec"), {}, [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &r);
+  }));
+  EXPECT_EQ(estado, 1);
+  const std::string error = lee_fichero("error.txt");
+  EXPECT_NE(error.find("the recording llena.zrec cannot be written"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists("llena.zrec"));
+  EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
 }
 
 }  // namespace

@@ -28,18 +28,6 @@ struct FIN {
   std::string salida;
 };
 
-// Whether the process has its closing signals' handlers in place (main
-// sets them first thing; before that a signal ends any program).
-bool vigila_senales(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-  for (std::string linea; std::getline(f, linea);)
-    if (linea.rfind("SigCgt:", 0) == 0) {
-      const unsigned long long mascara = std::stoull(linea.substr(7), nullptr, 16);
-      return (mascara >> (SIGTERM - 1)) & 1;
-    }
-  return false;
-}
-
 // The program as `zumbel /NOINTRO /NODELAY` with no window, in this
 // folder: it reads the ghosts and the table before its menu; its output to salida.txt. `senal`, when not 0, is sent
 // `tras` after its handlers are in place. Ten seconds at most, then it counts as hung and is killed.

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,4 +54,16 @@ inline RESULTADO ejecuta(const std::vector<std::string>& argumentos, const std::
   int estado = 0;
   waitpid(hijo, &estado, 0);
   return {salida, WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado)};
+}
+
+// Whether a running program has set its closing signals' handlers (main
+// does so first thing; a signal before that ends any program).
+inline bool vigila_senales(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  for (std::string linea; std::getline(f, linea);)
+    if (linea.rfind("SigCgt:", 0) == 0) {
+      const unsigned long long mascara = std::stoull(linea.substr(7), nullptr, 16);
+      return (mascara >> (SIGTERM - 1)) & 1;
+    }
+  return false;
 }

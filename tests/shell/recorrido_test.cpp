@@ -134,8 +134,7 @@ struct GUION {
   int tablas = 0;   // hall-of-fame screens seen (6 s)
 } guion;
 
-void cada_espera(std::int64_t ns) {
-  apunta_espera(ns);
+void guion_en_espera(std::int64_t ns) {
   if (ns == 6000 * MS && ++guion.tablas == 1) {  // the hall of fame chosen from the menu: then a code
     pc::prueba::tecla('2');
     pc::prueba::teclea(zumbel::CLAVES[18]);
@@ -146,8 +145,7 @@ void cada_espera(std::int64_t ns) {
 
 // A picture takes its key and then empties the buffer: the menu's next
 // choice comes a little later, while the picture fades out.
-void cada_tecla_esperada() {
-  apunta_tecla();
+void guion_en_tecla() {
   const std::int64_t luego_ms = pc::prueba::reloj_us() / 1000 + 100;
   if (pc::prueba::modo() == pc::MODO_VGA256) {
     pc::prueba::tecla(' ');
@@ -157,6 +155,16 @@ void cada_tecla_esperada() {
   } else if (pc::prueba::modo() == pc::MODO_VGA16) {
     pc::prueba::teclea("CAMPE");  // the name, asked after the last level
   }
+}
+
+void cada_espera(std::int64_t ns) {
+  apunta_espera(ns);
+  guion_en_espera(ns);
+}
+
+void cada_tecla_esperada() {
+  apunta_tecla();
+  guion_en_tecla();
 }
 
 class RECORRIDO : public EN_CARPETA {};
@@ -233,19 +241,20 @@ TEST_F(RECORRIDO, TheWholeProgramShowsAndSoundsWhatItDidBefore) {
 // The same run, the window's picture kept up to date by what changed
 // since the last look held to the whole picture composed afresh at every
 // wait and every key awaited: in a wide window with bars (the picture
-// stretched by 1.25, 2.5 or 10/9) and in one smaller than the picture.
-apoyo_imagen::VENTANA_COMPARADA* comparadas[2];
+// stretched by 1.25, 2.5 or 10/9), in one smaller than the picture, and in
+// one of 640 x 480 (each pixel once or twice over).
+apoyo_imagen::VENTANA_COMPARADA* comparadas[3];
 
 void compara(const char* donde) {
   for (auto* v : comparadas) v->mira(donde);
 }
 void compara_en_espera(std::int64_t ns) {
-  cada_espera(ns);
+  guion_en_espera(ns);
   compara("a wait");
 }
 void compara_en_tecla() {
   compara("a key awaited");
-  cada_tecla_esperada();
+  guion_en_tecla();
 }
 void apunta_comparadas() {
   std::FILE* f = std::fopen("comparadas.txt", "wb");
@@ -264,11 +273,11 @@ TEST_F(RECORRIDO, EveryFrameDrawnFromWhatChangedIsTheWholeFrame) {
     if (nulo >= 0) ::dup2(nulo, STDOUT_FILENO);
     comparadas[0] = new apoyo_imagen::VENTANA_COMPARADA{1000, 600, {100, 0, 800, 600}};
     comparadas[1] = new apoyo_imagen::VENTANA_COMPARADA{600, 450, {0, 0, 600, 450}};
+    comparadas[2] = new apoyo_imagen::VENTANA_COMPARADA{640, 480, {0, 0, 640, 480}};
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     pc::_setcursortype(pc::_NOCURSOR);
     zumbel::salida_por_la_despedida();
     pc::srand(1996);
-    recorrido = std::fopen("/dev/null", "wb");
     std::atexit(apunta_comparadas);
     pc::prueba::tecla('1');
     pc::prueba::al_esperar(compara_en_espera);
@@ -282,7 +291,7 @@ TEST_F(RECORRIDO, EveryFrameDrawnFromWhatChangedIsTheWholeFrame) {
   ASSERT_TRUE(WIFEXITED(estado));
   EXPECT_EQ(WEXITSTATUS(estado), 0);
   std::ifstream f("comparadas.txt");
-  for (const char* ventana : {"1000 x 600", "600 x 450"}) {
+  for (const char* ventana : {"1000 x 600", "600 x 450", "640 x 480"}) {
     SCOPED_TRACE(ventana);
     long cuadros = 0, parciales = 0, rectangulos = 0, diferentes = -1;
     f >> cuadros >> parciales >> rectangulos >> diferentes;

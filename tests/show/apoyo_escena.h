@@ -28,11 +28,6 @@ constexpr std::size_t PALETA = 768;
 
 inline void escribe(const std::string& nombre, const BYTES& b) { escribe_bytes(nombre, b); }
 
-inline BYTES lee(const fs::path& nombre) {
-  std::ifstream f(nombre, std::ios::binary);
-  return BYTES(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 // A picture file's fields, as a paint program might leave them.
 struct PCX {
   int fabricante = 10, codificado = 1, bpp = 8;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "apoyo/contraste.h"
 #include "platform/consola.h"
 #include "platform/graficos.h"
 #include "platform/teclado.h"
@@ -221,6 +222,51 @@ TEST_F(FINAL, TheBarsRiseAndFallThroughTheLinesOfEveryFrame) {
     EXPECT_EQ(pc::kbhit(), 0);
   }
   EXPECT_FALSE(pc::prueba::cursor_visible());
+}
+
+// The grey text over the bars, as the picture shows it: hard to read on
+// the light rows; with [pantalla] contraste = alto the bars behind it are
+// dimmed and the text stands out on every row, the registers unchanged.
+TEST_F(FINAL, HighContrastDimsTheBarsBehindTheText) {
+  struct CASO {
+    const char* ajustes;
+    bool legible;  // 3:1 or better on every row
+  };
+  const CASO casos[] = {{"", false}, {"[pantalla]\ncontraste = alto\n", true}};
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.ajustes);
+    arranca_con_ajustes(k.ajustes);
+    pc::modo_video(pc::MODO_TEXTO);
+    // Full blocks in grey on every row, the right side left to the bars.
+    for (int fila = 0; fila < 25; ++fila) pc::printf("%s%s", std::string(60, '\xDB').c_str(), fila < 24 ? "\n" : "");
+    // The picture as the bars leave it, the beam just past their last row.
+    while (!(pc::inportb(pc::PUERTO_ESTADO) & 0x08)) {}
+    while (pc::inportb(pc::PUERTO_ESTADO) & 0x08) {}
+    pc::prueba::tecla_en(pc::prueba::reloj_us() / 1000 + 10, 'k');
+    zumbel::barras_raster();
+    const pc::prueba::IMAGEN im = pc::prueba::imagen();
+    pc::getch();
+    ASSERT_EQ(im.ancho, 720);
+    double peor = 99;
+    int iluminadas = 0;
+    for (int y = 0; y < 400; ++y) {
+      const std::uint32_t texto = im.rgb[static_cast<std::size_t>(y) * 720 + 4];
+      const std::uint32_t fondo = im.rgb[static_cast<std::size_t>(y) * 720 + 700];
+      ASSERT_EQ(texto, 0xAAAAAAu) << "row " << y;
+      if (fondo == 0) continue;
+      ++iluminadas;
+      peor = std::min(peor, contraste(texto, fondo));
+    }
+    ASSERT_GT(iluminadas, 100) << "rows with a bar behind them";
+    if (k.legible) EXPECT_GE(peor, 3.0);
+    else EXPECT_LT(peor, 2.0);
+    // The registers hold the bars at full strength either way.
+    pc::prueba::adelanta_reloj_us(15000);
+    int cima[3];
+    cimas(perfil(), cima);
+    EXPECT_EQ(cima[0], 86);
+  }
+  arranca_con_ajustes("");
 }
 
 TEST_F(FINAL, TheEndingWritesItsTextAndGoesBackTo640x480WithTheKeyWaiting) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "apoyo/contraste.h"
+#include "platform/teclado.h"
 #include "platform/video.h"
 #include "show/apoyo_escena.h"
 #include "show/pcx.h"
@@ -206,7 +208,7 @@ TEST_F(INTRO, CardsAndPicturesComeInTheirOrder) {
     if (orden[k] < 0) {
       SCOPED_TRACE("picture zumbel" + std::to_string(-orden[k]));
       EXPECT_EQ(e.ns, 3000000000LL);
-      const BYTES f = lee(carpeta / ("zumbel" + std::to_string(-orden[k]) + ".dat"));
+      const BYTES f = lee_bytes(carpeta / ("zumbel" + std::to_string(-orden[k]) + ".dat"));
       static zumbel::PANTALLA_256 cuadro;
       zumbel::PCX_LEIDO leido;
       zumbel::lee_pcx_en_memoria(f.data(), f.size(), leido, cuadro);
@@ -253,4 +255,47 @@ TEST_F(INTRO, WithoutThePicturesOnlyTheSixCardsRemain) {
   // Six cards of 4.6 s; the rest is drawing, clearing and mode switches.
   EXPECT_GE(t1 - t0, 6 * 4600000);
   EXPECT_LT(t1 - t0, 6 * 4600000 + 500000);
+}
+
+namespace {
+
+// The intro with its three pictures under these settings, a key typed at
+// `tecla_ms` (never when negative): when it ended, from the start.
+std::int64_t intro_con(const std::string& ajustes, std::int64_t tecla_ms) {
+  arranca_con_ajustes(ajustes);
+  pc::prueba::al_esperar(al_esperar);
+  pantalla_desde_ns() = INT64_MAX;
+  const std::int64_t t0 = pc::prueba::reloj_us();
+  if (tecla_ms >= 0) pc::prueba::tecla_en(t0 / 1000 + tecla_ms, 'x');
+  zumbel::presentacion();
+  EXPECT_EQ(pc::prueba::modo(), pc::MODO_TEXTO);
+  return pc::prueba::reloj_us() - t0;
+}
+
+}  // namespace
+
+// [inicio] saltar_intro = si: a key ends the intro within a moment and is
+// taken, wherever it comes (a card, a picture's fade or hold); with no key
+// the intro plays whole. Off, a key changes nothing and stays for later.
+TEST_F(INTRO, WithSaltarIntroAKeyEndsItAndIsTaken) {
+  for (int n : {5, 6, 7}) copia_dato("zumbel" + std::to_string(n) + ".dat");
+  const std::int64_t entera = intro_con("", -1);
+  ASSERT_GT(entera, 30000000) << "cards and pictures";
+  EXPECT_NEAR(static_cast<double>(intro_con("[inicio]\nsaltar_intro = si\n", -1)), static_cast<double>(entera),
+              0.02 * entera)
+      << "with no key it plays whole";
+  EXPECT_FALSE(pc::kbhit());
+
+  EXPECT_GE(intro_con("", 1000), entera) << "off, the key waits";
+  EXPECT_TRUE(pc::kbhit());
+
+  for (double donde : {0.03, 0.15, 0.3, 0.5, 0.75, 0.97}) {
+    const auto tecla_ms = static_cast<std::int64_t>(donde * entera / 1000);
+    SCOPED_TRACE(std::to_string(tecla_ms) + " ms in");
+    const std::int64_t dura = intro_con("[inicio]\nsaltar_intro = si\n", tecla_ms);
+    EXPECT_GE(dura, tecla_ms * 1000);
+    EXPECT_LT(dura, tecla_ms * 1000 + 200000) << "ends within a fifth of a second";
+    EXPECT_FALSE(pc::kbhit()) << "the key is taken";
+  }
+  arranca_con_ajustes("");
 }

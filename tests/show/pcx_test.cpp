@@ -364,7 +364,7 @@ TEST_F(CUADROS, NoFileIsLeftOpen) {
 
 TEST_F(CUADROS, TheMakersScreenWaitsForAKeyAndGoesBackTo640x480) {
   copia_dato("zumbel9.dat");
-  const BYTES fichero = lee(carpeta / "zumbel9.dat");
+  const BYTES fichero = lee_bytes(carpeta / "zumbel9.dat");
   zumbel::PCX_LEIDO leido;
   static zumbel::PANTALLA_256 esperado;
   zumbel::lee_pcx_en_memoria(fichero.data(), fichero.size(), leido, esperado);

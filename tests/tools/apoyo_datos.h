@@ -10,32 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "apoyo/fichero.h"
 
 namespace prueba_datos {
 
 namespace fs = std::filesystem;
 
 inline std::string fuente(const std::string& relativo) { return std::string(ZUMBEL_FUENTE) + "/" + relativo; }
-
-inline std::vector<unsigned char> lee_bytes(const fs::path& fichero) {
-  std::ifstream f(fichero, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-inline std::string lee_texto(const fs::path& fichero) {
-  std::ifstream f(fichero, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-inline void escribe_texto(const fs::path& fichero, const std::string& texto) {
-  std::ofstream f(fichero, std::ios::binary | std::ios::trunc);
-  f << texto;
-}
 
 // A folder of its own under the system's temporary folder, removed at the end.
 struct CARPETA_TEMPORAL {
@@ -69,7 +53,7 @@ inline RESULTADO ejecuta_herramienta(const std::string& orden, const fs::path& f
   const int s = std::system(linea.c_str());
   RESULTADO r;
   if (s != -1 && WIFEXITED(s)) r.estado = WEXITSTATUS(s);
-  r.error = lee_texto(fichero_error);
+  r.error = lee_fichero(fichero_error);
   return r;
 }
 

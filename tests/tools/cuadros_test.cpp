@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "apoyo/fichero.h"
 #include "apoyo/png_leido.h"
 #include "pcx.h"
 
@@ -27,15 +28,10 @@ namespace {
 constexpr int NUMEROS_DE_CUADRO[] = {4, 5, 6, 7, 9};
 constexpr std::size_t PALETA = 768;
 
-BYTES lee_fichero(const std::string& nombre) {
-  std::ifstream f(nombre, std::ios::binary);
-  return BYTES(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 int campo16(const BYTES& f, std::size_t pos) { return f[pos] | (f[pos + 1] << 8); }
 
 const BYTES& fantasmas() {
-  static const BYTES f = lee_fichero(std::string(ZUMBEL_FUENTE) + "/data/zumbel2.dat");
+  static const BYTES f = lee_bytes(std::string(ZUMBEL_FUENTE) + "/data/zumbel2.dat");
   return f;
 }
 
@@ -140,7 +136,7 @@ TEST(CUADROS, TheFilesInDataAreTheOnesTheCodeMakes) {
     SCOPED_TRACE("zumbel" + std::to_string(n));
     const BYTES hecho = cuadro(n);
     EXPECT_EQ(hecho, cuadro(n)) << "two runs differ";
-    const BYTES guardado = lee_fichero(std::string(ZUMBEL_FUENTE) + "/data/zumbel" + std::to_string(n) + ".dat");
+    const BYTES guardado = lee_bytes(std::string(ZUMBEL_FUENTE) + "/data/zumbel" + std::to_string(n) + ".dat");
     EXPECT_TRUE(guardado == hecho) << "data/zumbel" << n
                                    << ".dat is not what the code paints: run `zumbel_datos datos data data`";
   }

@@ -161,7 +161,7 @@ TEST(FINAL, UnscramblesToTheSourceText) {
     for (; i < 256; ++i) EXPECT_EQ(b[base + i], 0) << "record " << base / 256 << " byte " << i << " after the text";
     lineas.push_back(l);
   }
-  const std::vector<std::string> esperado = final_en_cp437(lee_texto(fuente("data/final.txt")));
+  const std::vector<std::string> esperado = final_en_cp437(lee_fichero(fuente("data/final.txt")));
   EXPECT_EQ(lineas, esperado);
   EXPECT_GE(lineas.size(), 10u);
   EXPECT_LE(lineas.size(), 20u);
@@ -176,7 +176,7 @@ TEST(FINAL, KeyIsAPositive16BitValueThatReallyScrambles) {
   // With a key of 1 nothing would change; the stored file must differ from
   // the plain text somewhere in every line longer than one character.
   const std::vector<unsigned char> b = lee_bytes(fuente("data/zumbel8.dat"));
-  const std::vector<std::string> texto = final_en_cp437(lee_texto(fuente("data/final.txt")));
+  const std::vector<std::string> texto = final_en_cp437(lee_fichero(fuente("data/final.txt")));
   ASSERT_EQ(b.size(), texto.size() * 256);
   for (std::size_t k = 0; k < texto.size(); ++k)
     if (texto[k].size() > 1) {

@@ -91,18 +91,18 @@ TEST(HERRAMIENTA, CommittedSettingsDocumentsAreWhatTheTableWrites) {
     const int s = std::system(linea.c_str());
     return s != -1 && WIFEXITED(s) ? WEXITSTATUS(s) : -1;
   };
-  ASSERT_EQ(ejecuta(), 0) << lee_texto(raiz.ruta / "error.txt");
+  ASSERT_EQ(ejecuta(), 0) << lee_fichero(raiz.ruta / "error.txt");
   for (const char* d : documentos)
-    EXPECT_EQ(lee_texto(raiz.ruta / d), lee_texto(fuente(d)))
+    EXPECT_EQ(lee_fichero(raiz.ruta / d), lee_fichero(fuente(d)))
         << d << " is not what the settings' table writes: run zumbel_datos ajustes .";
-  const std::string readme = lee_texto(fuente("README.md"));
+  const std::string readme = lee_fichero(fuente("README.md"));
   EXPECT_NE(readme.find("| `[sonido]` | `volumen` | `100` |"), std::string::npos) << "the table is in the README";
 
   // A README that lost its marks is refused by name, and nothing is written.
   { std::ofstream(raiz.ruta / "README.md") << "# ZUM-BEL\n"; }
   fs::remove(raiz.ruta / "docs/zumbel.ini.ejemplo");
   EXPECT_NE(ejecuta(), 0);
-  EXPECT_NE(lee_texto(raiz.ruta / "error.txt").find("README.md"), std::string::npos);
+  EXPECT_NE(lee_fichero(raiz.ruta / "error.txt").find("README.md"), std::string::npos);
   EXPECT_FALSE(fs::exists(raiz.ruta / "docs/zumbel.ini.ejemplo"));
 }
 
@@ -135,10 +135,10 @@ TEST_P(FUENTE_ESTROPEADA, StopsTheToolNamingFileAndLine) {
   const fs::path fuentes = t.ruta / "fuentes";
   fs::create_directories(fuentes);
   copia_fuentes(fuentes);
-  std::vector<std::string> l = lineas_de(lee_texto(fuentes / e.fichero));
+  std::vector<std::string> l = lineas_de(lee_fichero(fuentes / e.fichero));
   const int linea = e.estropea(l);
   if (l.empty()) fs::remove(fuentes / e.fichero);
-  else escribe_texto(fuentes / e.fichero, une(l));
+  else escribe_fichero(fuentes / e.fichero, une(l));
 
   const RESULTADO r = ejecuta_herramienta("datos", fuentes, t.ruta / "dat", t.ruta);
   EXPECT_EQ(r.estado, 1) << r.error;

@@ -39,7 +39,7 @@ std::string une(const FILAS_TEXTO& filas) {
 FILAS_TEXTO filas_de(const fs::path& fichero) {
   FILAS_TEXTO filas;
   std::string actual;
-  for (char c : lee_texto(fichero)) {
+  for (char c : lee_fichero(fichero)) {
     if (c == '\n') {
       if (!actual.empty() && actual[0] != ';') filas.push_back(actual);
       actual.clear();
@@ -77,7 +77,7 @@ RESULTADO con_nivel(const CARPETA_TEMPORAL& t, int n, const FILAS_TEXTO& nivel, 
   copia_fuentes(fuentes);
   char nombre[32];
   std::snprintf(nombre, sizeof nombre, "nivel%02d.txt", n);
-  escribe_texto(fuentes / "niveles" / nombre, une(nivel));
+  escribe_fichero(fuentes / "niveles" / nombre, une(nivel));
   return ejecuta_herramienta(orden, fuentes, t.ruta / salida, t.ruta);
 }
 
@@ -154,9 +154,9 @@ TEST(CHEQUEO_DE_JUEGO, TheRealLevelsPassAndTheTableInTheDocsIsTheirs) {
   const RESULTADO r = ejecuta_herramienta("partidas", fuente("data"), t.ruta / "tabla.md", t.ruta);
   EXPECT_EQ(r.estado, 0) << r.error;
   EXPECT_EQ(r.error, "");
-  const std::string tabla = lee_texto(t.ruta / "tabla.md");
+  const std::string tabla = lee_fichero(t.ruta / "tabla.md");
   ASSERT_NE(tabla.find("| 19 |"), std::string::npos) << tabla;
-  EXPECT_NE(lee_texto(fuente("docs/DATOS.md")).find(tabla), std::string::npos)
+  EXPECT_NE(lee_fichero(fuente("docs/DATOS.md")).find(tabla), std::string::npos)
       << "docs/DATOS.md does not show the table the levels give now:\n"
       << tabla;
 }

@@ -1,15 +1,19 @@
 // The hall of fame: ranking a score, entering a name, showing the table,
 // and its file.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
 
+#include "apoyo/fichero.h"
 #include "platform/teclado.h"
 #include "ui/apoyo_pantallas.h"
 #include "ui/hiscore.h"
@@ -159,14 +163,6 @@ TEST_F(SALON_DE_LA_FAMA, TableShowsNamesAndTwelveDigitScoresForSixSeconds) {
 
 // The file ------------------------------------------------------------------
 
-std::vector<unsigned char> lee_fichero(const char* nombre) {
-  std::ifstream f(nombre, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
-void escribe_fichero(const char* nombre, const std::vector<unsigned char>& datos) {
-  std::ofstream f(nombre, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(datos.data()), static_cast<std::streamsize>(datos.size()));
-}
 std::vector<unsigned char> cien_bytes() {
   std::vector<unsigned char> d(100);
   for (int i = 0; i < 100; ++i) d[i] = static_cast<unsigned char>(i * 37 + 11);
@@ -184,7 +180,7 @@ TEST_F(SALON_DE_LA_FAMA, LoadingThenSavingGivesTheSameHundredBytes) {
   const unsigned char e5[10] = {'S', 'I', 'N', 'F', 'I', 'N', 0xFF, 0xFF, 0xFF, 0xFF};
   std::copy(e2, e2 + 10, datos.begin() + 20);
   std::copy(e5, e5 + 10, datos.begin() + 50);
-  escribe_fichero("zumbel3.dat", datos);
+  escribe_bytes("zumbel3.dat", datos);
   VECT_HISCORE v = {};
   carga_hiscore(v);
   EXPECT_EQ(nombre_de(v[2]), "Ro");
@@ -193,7 +189,7 @@ TEST_F(SALON_DE_LA_FAMA, LoadingThenSavingGivesTheSameHundredBytes) {
   EXPECT_EQ(v[5].puntos, -1);
   fs::remove("zumbel3.dat");
   salva_hiscore(v);
-  EXPECT_EQ(lee_fichero("zumbel3.dat"), datos);
+  EXPECT_EQ(lee_bytes("zumbel3.dat"), datos);
   // Only the table is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
@@ -203,10 +199,10 @@ TEST_F(SALON_DE_LA_FAMA, MissingOrShortFileEndsTheProgramWithItsMessage) {
   EXPECT_EXIT((a_stderr(), carga_hiscore(v)), ::testing::ExitedWithCode(1), "^\nError en apertura de ZUMBEL3.DAT$");
   auto datos = cien_bytes();
   datos.resize(99);
-  escribe_fichero("zumbel3.dat", datos);
+  escribe_bytes("zumbel3.dat", datos);
   EXPECT_EXIT((a_stderr(), carga_hiscore(v)), ::testing::ExitedWithCode(1), "^\nError en apertura de ZUMBEL3.DAT$");
   datos.clear();
-  escribe_fichero("zumbel3.dat", datos);
+  escribe_bytes("zumbel3.dat", datos);
   EXPECT_EXIT((a_stderr(), carga_hiscore(v)), ::testing::ExitedWithCode(1), "Error en apertura de ZUMBEL3.DAT");
 }
 
@@ -214,7 +210,7 @@ std::vector<unsigned char> bytes_de(const VECT_HISCORE& v) {
   fs::create_directory("aparte");
   fs::current_path("aparte");
   salva_hiscore(v);
-  auto b = lee_fichero("zumbel3.dat");
+  auto b = lee_bytes("zumbel3.dat");
   fs::current_path("..");
   fs::remove_all("aparte");
   return b;
@@ -265,11 +261,11 @@ TEST_F(SALON_DE_LA_FAMA, WhateverStandsUnderTheNamesASaveUsesIsNeitherFollowedNo
   const CASO casos[] = {
       {"a new file a save cut short left",
        [] {
-         escribe_fichero("zumbel3.dat.nuevo-a1B2c3", {1, 2, 3});
+         escribe_bytes("zumbel3.dat.nuevo-a1B2c3", {1, 2, 3});
        },
        0,
        {"zumbel3.dat"}},
-      {"a lock a killed save left", [] { escribe_fichero("zumbel3.dat.cerrojo", {}); }, 0, {"zumbel3.dat"}},
+      {"a lock a killed save left", [] { escribe_bytes("zumbel3.dat.cerrojo", {}); }, 0, {"zumbel3.dat"}},
       {"a link under a new file's name",
        [] { fs::create_symlink("victima.txt", "zumbel3.dat.nuevo-a1B2c3"); },
        0,
@@ -279,7 +275,7 @@ TEST_F(SALON_DE_LA_FAMA, WhateverStandsUnderTheNamesASaveUsesIsNeitherFollowedNo
        0,
        {"zumbel3.dat", "zumbel3.dat.nuevo-a1B2c3"}},
       {"the player's own file of a like name",
-       [] { escribe_fichero("zumbel3.dat.copia", {1}); },
+       [] { escribe_bytes("zumbel3.dat.copia", {1}); },
        0,
        {"zumbel3.dat", "zumbel3.dat.copia"}},
       // The lock's name taken by something else: no save, nothing touched.
@@ -300,9 +296,9 @@ TEST_F(SALON_DE_LA_FAMA, WhateverStandsUnderTheNamesASaveUsesIsNeitherFollowedNo
   for (const CASO& k : casos) {
     SCOPED_TRACE(k.caso);
     for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
-    escribe_fichero("zumbel3.dat", t.vieja);
+    escribe_bytes("zumbel3.dat", t.vieja);
     const std::vector<unsigned char> victima = {'n', 'o', ' ', 't', 'o', 'c', 'a', 'r'};
-    if (k.quedan.count("victima.txt")) escribe_fichero("victima.txt", victima);
+    if (k.quedan.count("victima.txt")) escribe_bytes("victima.txt", victima);
     k.pon();
     std::map<std::string, fs::file_type> tipos;
     for (const auto& e : fs::directory_iterator(".")) tipos[e.path().filename()] = fs::symlink_status(e).type();
@@ -310,11 +306,59 @@ TEST_F(SALON_DE_LA_FAMA, WhateverStandsUnderTheNamesASaveUsesIsNeitherFollowedNo
     else ACABA_EN_SEGUNDOS(entra_pepe_y_sale(), 1, "\nError salvando fichero ZUMBEL3.DAT$");
     EXPECT_EQ(en_la_carpeta(), k.quedan);
     EXPECT_EQ(fs::symlink_status("zumbel3.dat").type(), fs::file_type::regular);
-    EXPECT_EQ(lee_fichero("zumbel3.dat"), k.estado == 0 ? t.nueva : t.vieja);
+    EXPECT_EQ(lee_bytes("zumbel3.dat"), k.estado == 0 ? t.nueva : t.vieja);
     for (const std::string& n : k.quedan)
       if (n != "zumbel3.dat") { EXPECT_EQ(fs::symlink_status(n).type(), tipos[n]) << n << " left as it was"; }
-    if (k.quedan.count("victima.txt")) { EXPECT_EQ(lee_fichero("victima.txt"), victima); }
+    if (k.quedan.count("victima.txt")) { EXPECT_EQ(lee_bytes("victima.txt"), victima); }
   }
+}
+
+// Another copy of the game in the middle of its save holds the lock: a
+// save waits for it, but not for ever for one that never lets go (a copy
+// stopped halfway). A dead holder's lock is gone with it.
+pid_t tiene_el_cerrojo(int segundos) {
+  std::fflush(nullptr);
+  pid_t hijo = ::fork();
+  if (hijo == 0) {
+    int fd = ::open("zumbel3.dat.cerrojo", O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) std::_Exit(1);
+    ::sleep(static_cast<unsigned>(segundos));
+    std::_Exit(0);
+  }
+  // Held once the file stands and a try to take it fails.
+  for (int i = 0; i < 2000; ++i) {
+    int fd = ::open("zumbel3.dat.cerrojo", O_RDWR);
+    if (fd >= 0) {
+      const bool libre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      ::close(fd);
+      if (!libre) break;
+    }
+    ::usleep(1000);
+  }
+  return hijo;
+}
+
+TEST_F(SALON_DE_LA_FAMA, ASaveWaitsForAnotherCopysButNotForEver) {
+  const DOS_TABLAS t = dos_tablas();
+  // Held for a second: the save waits, then ranks its name in.
+  escribe_bytes("zumbel3.dat", t.vieja);
+  pid_t breve = tiene_el_cerrojo(1);
+  ACABA_EN_SEGUNDOS(entra_pepe_y_sale(), 0, "");
+  EXPECT_EQ(lee_bytes("zumbel3.dat"), t.nueva);
+  ::waitpid(breve, nullptr, 0);
+  // Never let go: both saves give up after a few seconds, the old table
+  // whole, and the program says so.
+  fs::remove("zumbel3.dat.cerrojo");
+  escribe_bytes("zumbel3.dat", t.vieja);
+  pid_t parado = tiene_el_cerrojo(60);
+  ACABA_EN_SEGUNDOS(entra_pepe_y_sale(), 1, "\nError salvando fichero ZUMBEL3.DAT$");
+  EXPECT_EQ(lee_bytes("zumbel3.dat"), t.vieja);
+  // Killed while it held the lock: the next save goes on at once.
+  ::kill(parado, SIGKILL);
+  ::waitpid(parado, nullptr, 0);
+  ACABA_EN_SEGUNDOS(entra_pepe_y_sale(), 0, "");
+  EXPECT_EQ(lee_bytes("zumbel3.dat"), t.nueva);
+  EXPECT_EQ(en_la_carpeta(), std::set<std::string>{"zumbel3.dat"});
 }
 
 // A child that saves as an ordinary user would (root may write any file),
@@ -342,20 +386,20 @@ TEST_F(SALON_DE_LA_FAMA, TheTablesOwnPlaceIsKeptAsTheOpenForWritingWouldFindIt) 
   const CASO casos[] = {
       {"a plain table keeps its mode",
        [] {
-         escribe_fichero("zumbel3.dat", dos_tablas().vieja);
+         escribe_bytes("zumbel3.dat", dos_tablas().vieja);
          fs::permissions("zumbel3.dat", fs::perms(0640));
        },
        "zumbel3.dat", 0, 0640},
       {"a read-only table is not replaced",
        [] {
-         escribe_fichero("zumbel3.dat", dos_tablas().vieja);
+         escribe_bytes("zumbel3.dat", dos_tablas().vieja);
          fs::permissions("zumbel3.dat", fs::perms(0444));
        },
        "zumbel3.dat", 1, 0444},
       {"a link is written through",
        [] {
          fs::create_directory("salon");
-         escribe_fichero("salon/tabla", dos_tablas().vieja);
+         escribe_bytes("salon/tabla", dos_tablas().vieja);
          fs::permissions("salon/tabla", fs::perms(0664));
          fs::create_symlink("salon/tabla", "zumbel3.dat");
        },
@@ -363,7 +407,7 @@ TEST_F(SALON_DE_LA_FAMA, TheTablesOwnPlaceIsKeptAsTheOpenForWritingWouldFindIt) 
       {"a link to a link to a file",
        [] {
          fs::create_directories("a/b");
-         escribe_fichero("a/b/tabla", dos_tablas().vieja);
+         escribe_bytes("a/b/tabla", dos_tablas().vieja);
          fs::permissions("a/b/tabla", fs::perms(0666));
          fs::create_symlink("b/tabla", "a/enlace");
          fs::create_symlink("a/enlace", "zumbel3.dat");
@@ -385,7 +429,7 @@ TEST_F(SALON_DE_LA_FAMA, TheTablesOwnPlaceIsKeptAsTheOpenForWritingWouldFindIt) 
     EXPECT_EQ(en_la_carpeta(), antes) << "nothing left behind, the link still a link";
     EXPECT_EQ(fs::symlink_status("zumbel3.dat").type(), tipo);
     if (k.tabla == nullptr) continue;
-    EXPECT_EQ(lee_fichero(k.tabla), k.estado == 0 ? t.nueva : t.vieja);
+    EXPECT_EQ(lee_bytes(k.tabla), k.estado == 0 ? t.nueva : t.vieja);
     EXPECT_EQ(static_cast<unsigned>(fs::status(k.tabla).permissions()), k.modo);
     const fs::path su_carpeta = fs::path(k.tabla).parent_path();
     if (!su_carpeta.empty()) {
@@ -405,12 +449,12 @@ TEST_F(SALON_DE_LA_FAMA, TheSettingsMayKeepTheTableInAnotherFolder) {
   prueba_pantalla::arranca_640x480();
   setenv("ZUMBEL_AJUSTES", "", 1);
   auto datos = cien_bytes();
-  escribe_fichero("tabla/zumbel3.dat", datos);
+  escribe_bytes("tabla/zumbel3.dat", datos);
   VECT_HISCORE v = {};
   carga_hiscore(v);
   fs::remove("tabla/zumbel3.dat");
   salva_hiscore(v);
-  EXPECT_EQ(lee_fichero("tabla/zumbel3.dat"), datos);
+  EXPECT_EQ(lee_bytes("tabla/zumbel3.dat"), datos);
   EXPECT_FALSE(fs::exists("zumbel3.dat")) << "nothing in the game's own folder";
   EXPECT_EQ(std::distance(fs::directory_iterator("tabla"), fs::directory_iterator()), 1);
 }

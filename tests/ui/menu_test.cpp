@@ -1,6 +1,8 @@
 // The main menu: its screen, the keys and the mouse.
 #include "ui/menu.h"
+#include "apoyo/contraste.h"
 #include "platform/mando.h"
+#include "platform/plataforma.h"
 #include "platform/raton.h"
 #include "platform/teclado.h"
 #include "ui/apoyo_pantallas.h"
@@ -200,6 +202,52 @@ TEST_F(MENU, WithNoMouseTheKeyboardAloneWorks) {
   ELECCION e = elige();
   EXPECT_EQ(e.op, JUGAR);
   EXPECT_GE(e.desde_us, 500000);
+}
+
+// The labels are dark red on light blue; with [pantalla] contraste = alto
+// the picture shows them light red, the screen's memory and the colour
+// registers as they were.
+TEST_F(MENU, HighContrastShowsTheLabelsReadableAndLeavesThePcAlone) {
+  struct CASO {
+    const char* ajustes;
+    double minimo, maximo;  // the labels' contrast against their buttons
+  };
+  const CASO casos[] = {
+      {"", 1.4, 1.6}, {"[pantalla]\ncontraste = normal\n", 1.4, 1.6}, {"[pantalla]\ncontraste = alto\n", 3.0, 21}};
+  std::vector<std::uint8_t> memoria;
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.ajustes);
+    arranca_con_ajustes(k.ajustes);
+    int controlador = pc::VGA, modo = pc::VGAHI;
+    pc::initgraph(&controlador, &modo, "");
+    pantalla_3D();
+    for (int b = 0; b < 4; ++b) crear_boton(250, 187 + 40 * b, BOTONES[b].etiqueta);
+    const pc::prueba::IMAGEN im = pc::prueba::imagen();
+    ASSERT_EQ(im.ancho, 640);
+    std::vector<std::uint8_t> vista;
+    double peor = 99, mejor = 0;
+    int rojos = 0;
+    for (int y = 187; y < 332; ++y)
+      for (int x = 251; x < 389; ++x) {
+        const int c = pc::getpixel(x, y);
+        vista.push_back(static_cast<std::uint8_t>(c));
+        if (c != 4) continue;
+        ++rojos;
+        const double medida = contraste(im.rgb[static_cast<std::size_t>(y) * 640 + x], im.rgb[(187 + 5) * 640 + 300]);
+        peor = std::min(peor, medida);
+        mejor = std::max(mejor, medida);
+      }
+    EXPECT_EQ(im.rgb[(187 + 5) * 640 + 300], 0x5555FFu) << "the buttons' light blue";
+    ASSERT_GT(rojos, 200) << "the labels' points";
+    EXPECT_GE(peor, k.minimo);
+    EXPECT_LE(mejor, k.maximo);
+    int r, g, b;
+    pc::prueba::dac(4, r, g, b);
+    EXPECT_EQ(r * 10000 + g * 100 + b, 420000) << "the register keeps the PC's red";
+    if (memoria.empty()) memoria = vista;
+    EXPECT_EQ(vista, memoria) << "the screen's memory is the same";
+  }
+  arranca_con_ajustes("");
 }
 
 TEST(RATON, RegionsHaveStrictBoundsAndGapsChooseNothing) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "apoyo/fichero.h"
 #include "apoyo/png_leido.h"
 #include "platform/altavoz.h"
 #include "platform/graficos.h"
@@ -223,8 +224,7 @@ TEST_F(AJUSTADA, AMuteIsRememberedOnlyWhenTheSettingsSaySo) {
     suelta(SDL_SCANCODE_F11);
     pc::delay(30);
     pc::parar();
-    std::ifstream estado(carpeta_ + "/estado.ini");
-    std::string texto((std::istreambuf_iterator<char>(estado)), {});
+    const std::string texto = lee_fichero(carpeta_ + "/estado.ini");
     EXPECT_NE(texto.find(recordar ? "silencio = si" : "silencio = no"), std::string::npos) << texto;
 
     arranca(ajustes);
@@ -334,6 +334,34 @@ TEST_F(AJUSTADA, WholeStepScalingShows640x480ExactlyWithBlackAround) {
     EXPECT_EQ(izq - v.x, (1000 - c.ancho) / 2);
     EXPECT_EQ(arr - v.y, (800 - c.alto) / 2);
     EXPECT_EQ(cap.en(v.x + 5, v.y + 5), 0u) << "the corner is black";
+    pc::parar();
+  }
+}
+
+// [pantalla] contraste = alto as the window shows it: the dark red of the
+// 16-colour screens light, the other colours and the registers as ever.
+TEST_F(AJUSTADA, HighContrastShowsColourFourLightInTheWindow) {
+  if (!hay_pantalla()) GTEST_SKIP() << "no X display: run under xvfb-run";
+  struct CASO {
+    const char* contraste;
+    std::uint32_t rojo;
+  } const casos[] = {{"normal", 0xAA0000u}, {"alto", 0xFFC2C2u}};
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.contraste);
+    arranca(std::string("[pc]\nsin_foco = sigue\n[pantalla]\nrecordar = no\nventana = 1\ncontraste = ") + c.contraste +
+            "\n");
+    pinta_640(4);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 320; ++x) pc::putpixel(x, y, 9);
+    pc::delay(150);
+    const SDL_Rect v = donde_ventana();
+    ASSERT_EQ(v.w, 640);
+    const CAPTURA cap = captura_pantalla();
+    EXPECT_EQ(cap.en(v.x + 480, v.y + 240), c.rojo);
+    EXPECT_EQ(cap.en(v.x + 160, v.y + 240), 0x5555FFu) << "light blue as ever";
+    int r, g, b;
+    pc::prueba::dac(4, r, g, b);
+    EXPECT_EQ(r * 10000 + g * 100 + b, 420000) << "the register keeps the PC's red";
     pc::parar();
   }
 }

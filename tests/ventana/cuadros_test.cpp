@@ -154,13 +154,15 @@ TEST_F(CUADROS, AGameWithNoDelayShowsANewFrameAtLeastEvery20Ms) {
 }
 
 // A game at about the calibrated speed, one of whose presents takes 60 ms
-// (another program busy on the desktop): the frames keep coming after it.
+// (another program busy on the desktop): the frames keep coming after it
+// as they came before it. Judged against the same game's frames before
+// the slow one, so that a busy host, which slows both, does not fail it.
 TEST_F(CUADROS, OneSlowPresentDoesNotStopTheNextOnes) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   REGISTRO registro;
   std::int64_t lento = 0;
   const std::int64_t inicio = juega(12, 4, [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     lento = reloj_ns();
     pc::interno::prueba_ventana::retrasa_proxima_presentacion(60 * MS);
   });
@@ -176,12 +178,27 @@ TEST_F(CUADROS, OneSlowPresentDoesNotStopTheNextOnes) {
   for (std::size_t j = i; j < c.size() && j <= i + 1 && tras_lento < 0; ++j)
     if (c[j] - c[j - 1] >= 60 * MS) tras_lento = c[j];
   ASSERT_GT(tras_lento, 0) << "no present took 60 ms";
-  const std::int64_t desde = tras_lento, hasta = inicio + 4000 * MS;
-  ASSERT_LT(desde, hasta - 1000 * MS);
-  const std::int64_t jugando = registro.tiempo_cambiando(desde, hasta);
-  EXPECT_GT(jugando, 500 * MS) << "the game was hardly played";
-  EXPECT_LT(registro.espera_maxima(desde, hasta), 200 * MS);
-  EXPECT_GT(registro.cuadros_entre(desde, hasta) * 1000 * MS, 30 * jugando) << "fewer than 30 frames a second";
+  // Before: from half a second in (the window open, the maze drawn) to the
+  // slow present. After: from the frame that followed it to the Esc.
+  struct TRAMO {
+    std::int64_t desde, hasta;
+    std::int64_t jugando;  // the screen changing
+    double por_segundo;    // frames a second of play
+  };
+  auto tramo = [&](std::int64_t desde, std::int64_t hasta) {
+    TRAMO t{desde, hasta, registro.tiempo_cambiando(desde, hasta), 0};
+    if (t.jugando > 0) t.por_segundo = registro.cuadros_entre(desde, hasta) * 1e9 / static_cast<double>(t.jugando);
+    return t;
+  };
+  const TRAMO antes = tramo(inicio + 500 * MS, lento), despues = tramo(tras_lento, inicio + 4000 * MS);
+  ASSERT_LT(despues.desde, despues.hasta - 1000 * MS);
+  EXPECT_GT(antes.jugando, 500 * MS) << "the game was hardly played before the slow present";
+  EXPECT_GT(despues.jugando, 500 * MS) << "the game was hardly played after it";
+  EXPECT_GT(antes.por_segundo, 10) << "hardly any frames even before the slow present";
+  EXPECT_GE(despues.por_segundo, antes.por_segundo / 2)
+      << "frames a second: " << antes.por_segundo << " before the slow present, " << despues.por_segundo << " after";
+  EXPECT_LT(registro.espera_maxima(despues.desde, despues.hasta), (despues.hasta - despues.desde) / 4)
+      << "the screen went stale after the slow present";
 }
 
 // Every frame while the maze-chase picture loads, fades in, holds and

@@ -7,6 +7,7 @@
 #include "platform/maquina.h"
 #include "platform/raton.h"
 #include "platform/reloj.h"
+#include "platform/sin_pantalla.h"
 #include "ventana.h"
 
 namespace {
@@ -105,9 +106,10 @@ TEST_F(CON_VENTANA, TheBufferHoldsFifteenKeystrokes) {
 
 // A key held in the real window repeats while it is held and stops at its
 // release. The repeat's times are checked on given times elsewhere; here
-// only that the window's own clock and event pump drive it, so the bounds
-// are loose: about eight codes are due in 1.2 s, a repeat at every poll
-// would give hundreds.
+// the window's own clock and event pump drive it, so the codes are counted
+// against the time the window's clock says the key was held (on a busy
+// host that is not the host's time): the press, a repeat half a second
+// after it, then ten a second, give or take one.
 TEST_F(CON_VENTANA, AHeldKeyRepeatsUntilItIsReleased) {
   struct CASO {
     const char* que;
@@ -122,6 +124,7 @@ TEST_F(CON_VENTANA, AHeldKeyRepeatsUntilItIsReleased) {
   };
   for (const CASO& c : casos) {
     SCOPED_TRACE(c.que);
+    const std::int64_t desde_us = pc::prueba::reloj_us();
     pulsa(c.codigo, c.sym);
     if (c.texto) escribe(c.texto);
     std::vector<int> leidas;
@@ -130,11 +133,17 @@ TEST_F(CON_VENTANA, AHeldKeyRepeatsUntilItIsReleased) {
       for (int k : lee_teclas())
         if (k != 0) leidas.push_back(k);
     }
+    const std::int64_t sostenida_ms = (pc::prueba::reloj_us() - desde_us) / 1000;
     suelta(c.codigo);
-    EXPECT_GE(leidas.size(), 3u) << "the press and at least two repeats";
-    EXPECT_LE(leidas.size(), 15u);
+    const std::int64_t debidas = 1 + (sostenida_ms >= 500 ? 1 + (sostenida_ms - 500) / 100 : 0);
+    EXPECT_NEAR(static_cast<double>(leidas.size()), static_cast<double>(debidas), 1)
+        << "held " << sostenida_ms << " ms by the window's clock";
     EXPECT_EQ(std::count(leidas.begin(), leidas.end(), c.codigo_esperado), static_cast<std::ptrdiff_t>(leidas.size()))
         << "every code is the held key's";
+    // The release is taken at the next wait; a repeat due before it may
+    // still be in the buffer, none may come after it.
+    pc::delay(20);
+    lee_teclas();
     for (int i = 0; i < 25; ++i) pc::delay(20);
     EXPECT_TRUE(lee_teclas().empty()) << "released: no more repeats";
   }

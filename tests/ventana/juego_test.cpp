@@ -48,7 +48,7 @@ class PARTIDA_EN_VENTANA : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
     carpeta_ = carpeta_con_datos("juego");
     ASSERT_FALSE(carpeta_.empty());
-    escribe(carpeta_ + "/zumbel3.dat", tabla_con_un_cero());
+    escribe_fichero(carpeta_ + "/zumbel3.dat", tabla_con_un_cero());
   }
   void TearDown() override {
     if (hijo_ > 0) {
@@ -125,11 +125,11 @@ TEST_F(PARTIDA_EN_VENTANA, MenuGameNameTableAndOutThroughTheExitScreen) {
   tecla("4");  // waits while the table shows, then leaves the menu
   EXPECT_EQ(espera_fin(30), 0);
 
-  std::string salida = lee(carpeta_ + "/salida.txt");
+  std::string salida = lee_fichero(carpeta_ + "/salida.txt");
   EXPECT_NE(salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos) << salida;
   EXPECT_NE(salida.find("ZUM-BEL Version 1.01"), std::string::npos);
   EXPECT_NE(salida.find("1996"), std::string::npos);
-  std::string tabla = lee(carpeta_ + "/zumbel3.dat");
+  std::string tabla = lee_fichero(carpeta_ + "/zumbel3.dat");
   ASSERT_EQ(tabla.size(), 100u);
   EXPECT_EQ(tabla.substr(90, 6), std::string("zumba", 5) + '\0') << "the given-up game's 0 in the last place";
   EXPECT_EQ(tabla.substr(0, 90), tabla_con_un_cero().substr(0, 90));
@@ -158,7 +158,45 @@ TEST_F(PARTIDA_EN_VENTANA, QuickClicksInTheMenuChoose) {
   std::this_thread::sleep_for(std::chrono::milliseconds(8000));  // the table's six seconds, then the menu
   orden("xdotool mousemove --window " + ventana() + " " + en_ventana(320, 320) + " click 1");  // "4. SALIR"
   EXPECT_EQ(espera_fin(30), 0) << "a click straight after a move leaves";
-  EXPECT_NE(lee(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
+  EXPECT_NE(lee_fichero(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
+}
+
+// [pantalla] aviso_pausa = si: a key that pauses play puts "pausa" in the
+// window's title until an arrow goes on; off, the title stays the name.
+TEST_F(PARTIDA_EN_VENTANA, APausedGameSaysSoInTheTitleWhenTheSettingsAsk) {
+  const std::string ajustes = carpeta_ + "/zumbel.ini";
+  const char* antes = std::getenv("ZUMBEL_AJUSTES");
+  const std::string de_antes = antes ? antes : "";
+  for (bool aviso : {true, false}) {
+    SCOPED_TRACE(aviso ? "aviso_pausa = si" : "no setting");
+    escribe_fichero(ajustes, std::string("[pc]\nsin_foco = sigue\n[pantalla]\nrecordar = no\n") +
+                                 (aviso ? "aviso_pausa = si\n" : ""));
+    setenv("ZUMBEL_AJUSTES", ajustes.c_str(), 1);
+    lanza();
+    setenv("ZUMBEL_AJUSTES", de_antes.c_str(), 1);
+    ASSERT_FALSE(ventana().empty());
+    ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); }));
+    tecla("1");
+    ASSERT_TRUE(espera_pantalla(20, [&] { return es_partida(); }));
+    const std::string id = ventana();  // the window as it stands, looked up while named so
+    auto titulo = [&] {
+      std::string t = orden("xdotool getwindowname " + id);
+      return t.substr(0, t.find('\n'));
+    };
+    EXPECT_EQ(titulo(), "ZUM-BEL");
+    orden("xdotool key --window " + id + " p");
+    std::string visto;
+    for (int i = 0; i < 20 && (visto = titulo()) == "ZUM-BEL"; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(visto, aviso ? "ZUM-BEL \xE2\x80\x94 pausa" : "ZUM-BEL");
+    orden("xdotool key --window " + id + " Right");
+    for (int i = 0; i < 20 && (visto = titulo()) != "ZUM-BEL"; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(visto, "ZUM-BEL") << "play goes on";
+    kill(hijo_, SIGKILL);
+    waitpid(hijo_, nullptr, 0);
+    hijo_ = -1;
+  }
 }
 
 TEST_F(PARTIDA_EN_VENTANA, TheCloseButtonInTheMenuLeavesThroughTheExitScreenAndSavesTheTable) {
@@ -170,11 +208,37 @@ TEST_F(PARTIDA_EN_VENTANA, TheCloseButtonInTheMenuLeavesThroughTheExitScreenAndS
   ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); }));
   ASSERT_TRUE(prueba_ventana::pide_cierre_x(std::stoul(ventana())));
   EXPECT_EQ(espera_fin(20), 0);
-  EXPECT_NE(lee(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
+  EXPECT_NE(lee_fichero(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
   struct stat despues {};
   ::stat((carpeta_ + "/zumbel3.dat").c_str(), &despues);
   EXPECT_NE(despues.st_ino, antes.st_ino) << "the table written again";
-  EXPECT_EQ(lee(carpeta_ + "/zumbel3.dat"), tabla_con_un_cero());
+  EXPECT_EQ(lee_fichero(carpeta_ + "/zumbel3.dat"), tabla_con_un_cero());
+}
+
+// Another program destroying the window (a client that kills windows, as
+// `xdotool windowclose` does) is taken as the close button, in the menu
+// and during a game: the exit screen, the table saved, status 0.
+TEST_F(PARTIDA_EN_VENTANA, TheWindowDestroyedByAnotherProgramIsTakenAsAClose) {
+  for (bool en_partida : {false, true}) {
+    SCOPED_TRACE(en_partida ? "during a game" : "in the menu");
+    escribe_fichero(carpeta_ + "/zumbel3.dat", tabla_con_un_cero());
+    struct stat antes {};
+    ::stat((carpeta_ + "/zumbel3.dat").c_str(), &antes);
+    lanza();
+    ASSERT_FALSE(ventana().empty());
+    ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); }));
+    if (en_partida) {
+      tecla("1");
+      ASSERT_TRUE(espera_pantalla(20, [&] { return es_partida(); }));
+    }
+    orden("xdotool windowclose " + ventana());
+    EXPECT_EQ(espera_fin(20), 0);
+    EXPECT_NE(lee_fichero(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
+    struct stat despues {};
+    ::stat((carpeta_ + "/zumbel3.dat").c_str(), &despues);
+    EXPECT_NE(despues.st_ino, antes.st_ino) << "the table written again";
+    EXPECT_EQ(lee_fichero(carpeta_ + "/zumbel3.dat"), tabla_con_un_cero());
+  }
 }
 
 struct FALTA {
@@ -211,8 +275,9 @@ TEST_P(FICHERO_QUE_FALTA, GivesItsMessageInTheWindowAndStatusOne) {
     ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); }));
     tecla("1");
   }
-  ASSERT_TRUE(espera_pantalla(60, [&] { return lee(carpeta_ + "/salida.txt").find(c.mensaje) != std::string::npos; }))
-      << lee(carpeta_ + "/salida.txt");
+  ASSERT_TRUE(espera_pantalla(60, [&] {
+    return lee_fichero(carpeta_ + "/salida.txt").find(c.mensaje) != std::string::npos;
+  })) << lee_fichero(carpeta_ + "/salida.txt");
   const int largo = static_cast<int>(std::string(c.mensaje).find_last_not_of('\n'));  // the leading line feed off
   ASSERT_TRUE(espera_pantalla(5, [&] { return encendidos(1, 1, largo) > 0; })) << "the message on the text screen";
   EXPECT_EQ(encendidos(0, 0), 0);

@@ -119,7 +119,7 @@ class PANTALLA_QUE_SE_VA : public ::testing::Test {
     setenv("DISPLAY", servidor_.pantalla().c_str(), 1);
     carpeta_ = carpeta_con_datos("perdida");
     ASSERT_FALSE(carpeta_.empty());
-    escribe(carpeta_ + "/zumbel3.dat", tabla_inalcanzable());
+    escribe_fichero(carpeta_ + "/zumbel3.dat", tabla_inalcanzable());
   }
   void TearDown() override {
     if (hijo_ > 0) {
@@ -159,7 +159,7 @@ class PANTALLA_QUE_SE_VA : public ::testing::Test {
     }
     return false;
   }
-  bool dice(const std::string& texto) { return lee(carpeta_ + "/salida.txt").find(texto) != std::string::npos; }
+  bool dice(const std::string& texto) { return lee_fichero(carpeta_ + "/salida.txt").find(texto) != std::string::npos; }
 
   // The program's end after the server's: its wait status, and how long
   // after `desde` it came; a program still running after 3 s is killed.
@@ -190,7 +190,7 @@ class PANTALLA_PERDIDA : public PANTALLA_QUE_SE_VA, public ::testing::WithParamI
 
 TEST_P(PANTALLA_PERDIDA, LeavesThroughTheExitScreenAtOnceWithTheTableWhole) {
   const MOMENTO momento = GetParam();
-  if (momento == MOMENTO::BARRAS) escribe(carpeta_ + "/zumbel0.dat", niveles_de_un_coco());
+  if (momento == MOMENTO::BARRAS) escribe_fichero(carpeta_ + "/zumbel0.dat", niveles_de_un_coco());
   hijo_ = lanza(carpeta_, "/NOINTRO", "/NODELAY");
   ASSERT_FALSE(ventana().empty()) << "no window titled ZUM-BEL";
   ASSERT_TRUE(espera(60, [&] { return es_menu(); })) << "the menu after the attract run";
@@ -236,10 +236,10 @@ TEST_P(PANTALLA_PERDIDA, LeavesThroughTheExitScreenAtOnceWithTheTableWhole) {
   ASSERT_GE(ms, 0) << "still running 3 s later";
   ASSERT_FALSE(WIFSIGNALED(s)) << "killed by signal " << WTERMSIG(s) << (WCOREDUMP(s) ? ", core dumped" : "");
   EXPECT_EQ(WEXITSTATUS(s), 0) << "the exit screen's status";
-  const std::string salida = lee(carpeta_ + "/salida.txt");
+  const std::string salida = lee_fichero(carpeta_ + "/salida.txt");
   EXPECT_NE(salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos) << salida;
   EXPECT_NE(salida.find("ZUM-BEL Version 1.01"), std::string::npos);
-  EXPECT_EQ(lee(carpeta_ + "/zumbel3.dat"), tabla_inalcanzable()) << "the table written back whole";
+  EXPECT_EQ(lee_fichero(carpeta_ + "/zumbel3.dat"), tabla_inalcanzable()) << "the table written back whole";
 }
 
 // Started from a terminal: the exit screen shows there, and the cursor the
@@ -258,7 +258,7 @@ TEST_F(PANTALLA_QUE_SE_VA, OnATerminalTheExitScreenShowsThereAndTheCursorComesBa
   EXPECT_NE(t.dicho.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos) << t.dicho;
   EXPECT_NE(t.dicho.find("\033[?25l"), std::string::npos) << "the game hid the cursor";
   EXPECT_TRUE(cursor_de_vuelta(t.dicho)) << t.dicho;
-  EXPECT_EQ(lee(carpeta_ + "/zumbel3.dat"), tabla_inalcanzable());
+  EXPECT_EQ(lee_fichero(carpeta_ + "/zumbel3.dat"), tabla_inalcanzable());
 }
 
 INSTANTIATE_TEST_SUITE_P(MOMENTOS, PANTALLA_PERDIDA,

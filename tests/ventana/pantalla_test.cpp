@@ -2,10 +2,14 @@
 // until there is something to show, each mode's picture at the shape of a
 // 4:3 monitor, black bars when the window has another shape, the default
 // size, fullscreen, the close button and the F12 screenshot.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <iterator>
 
 #include "apoyo/png_leido.h"
 #include "platform/altavoz.h"
@@ -307,7 +311,8 @@ TEST_F(CON_VENTANA, F12SavesTheScreenAsTheFirstFreePng) {
   char antes[4096];
   ASSERT_NE(getcwd(antes, sizeof antes), nullptr);
   ASSERT_EQ(chdir(carpeta.c_str()), 0);
-  { std::ofstream ocupado("zumbel-0001.png"); }
+  // A link to nowhere holds its name, and is never written through.
+  ASSERT_EQ(symlink("nada/ninguna.png", "zumbel-0001.png"), 0);
 
   dibuja_franjas();
   pc::delay(50);
@@ -327,6 +332,22 @@ TEST_F(CON_VENTANA, F12SavesTheScreenAsTheFirstFreePng) {
   suelta(SDL_SCANCODE_F12);
   pc::delay(50);
   EXPECT_EQ(stat("zumbel-0003.png", &st), 0);
+  EXPECT_NE(lstat("nada", &st), 0) << "the link was not followed";
+
+  // The disk full (no file may grow): the shot fails and leaves nothing.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limite{};
+  getrlimit(RLIMIT_FSIZE, &limite);
+  rlimit lleno = limite;
+  lleno.rlim_cur = 0;
+  setrlimit(RLIMIT_FSIZE, &lleno);
+  pulsa(SDL_SCANCODE_F12, SDLK_F12);
+  suelta(SDL_SCANCODE_F12);
+  pc::delay(50);
+  setrlimit(RLIMIT_FSIZE, &limite);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 3)
+      << "the link and the two shots, nothing of the failed one";
 
   ASSERT_EQ(chdir(antes), 0);
   for (const char* f : {"zumbel-0001.png", "zumbel-0002.png", "zumbel-0003.png"})

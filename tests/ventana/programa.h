@@ -18,19 +18,9 @@
 #include <string>
 #include <thread>
 
+#include "apoyo/fichero.h"
+
 namespace prueba_programa {
-
-// A file's whole contents; "" when it cannot be read.
-inline std::string lee(const std::string& fichero) {
-  std::ifstream f(fichero, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-// A file written afresh with exactly these bytes.
-inline void escribe(const std::string& fichero, const std::string& bytes) {
-  std::ofstream f(fichero, std::ios::binary | std::ios::trunc);
-  f << bytes;
-}
 
 // What a shell command writes on its standard output.
 inline std::string orden(const std::string& linea) {

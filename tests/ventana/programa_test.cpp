@@ -66,9 +66,7 @@ TEST(PROGRAMA, OpensItsWindowPresentsItsScreensAndLeavesThroughTheExitScreen) {
   const std::string salida = carpeta + "/salida.txt";
   bool calibrado = false;
   for (int i = 0; i < 300 && !calibrado; ++i) {
-    std::ifstream f(salida);
-    std::string texto((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    calibrado = texto.find(std::string(40, '.')) != std::string::npos;
+    calibrado = lee_fichero(salida).find(std::string(40, '.')) != std::string::npos;
     if (!calibrado) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(calibrado) << "the calibration never ended";
@@ -99,10 +97,7 @@ TEST(PROGRAMA, ASignalDuringTheCalibrationLeavesThroughTheExitScreenAndLeavesThe
   const pid_t hijo = lanza(carpeta, "/NOINTRO");
   // The first dots are out: the calibration is running.
   const std::string salida = carpeta + "/salida.txt";
-  auto texto = [&salida] {
-    std::ifstream f(salida);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  };
+  auto texto = [&salida] { return lee_fichero(salida); };
   bool empezada = false;
   for (int i = 0; i < 300 && !empezada; ++i) {
     empezada = texto().find("...") != std::string::npos;

@@ -121,7 +121,7 @@ TEST(SENALES, TheTerminalClosedWhilePlayingSavesTheTable) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
   const std::string carpeta = carpeta_con_datos("colgado");
   ASSERT_FALSE(carpeta.empty());
-  const std::string tabla = lee(carpeta + "/zumbel3.dat");
+  const std::string tabla = lee_fichero(carpeta + "/zumbel3.dat");
   struct stat antes {};
   ASSERT_EQ(::stat((carpeta + "/zumbel3.dat").c_str(), &antes), 0);
   {
@@ -151,7 +151,7 @@ TEST(SENALES, TheTerminalClosedWhilePlayingSavesTheTable) {
   struct stat despues {};
   ASSERT_EQ(::stat((carpeta + "/zumbel3.dat").c_str(), &despues), 0);
   EXPECT_NE(despues.st_ino, antes.st_ino) << "the table written again";
-  EXPECT_EQ(lee(carpeta + "/zumbel3.dat"), tabla);
+  EXPECT_EQ(lee_fichero(carpeta + "/zumbel3.dat"), tabla);
   std::system(("rm -rf '" + carpeta + "'").c_str());
 }
 

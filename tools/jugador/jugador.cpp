@@ -2,7 +2,13 @@
 // with the game's own code, and records the run.
 //
 //   zumbel_jugador <recording> [final|derrota[=N]|clave|cierre] [informe.md]
+//   zumbel_jugador corta <recording> <game> <cut.zrec>
+//   zumbel_jugador salon <recording> <zumbel3.dat>
 //
+// `corta` writes the run from its start through the end of game <game>
+// (counted from 1) as a recording of its own, which plays that far and
+// leaves through the exit screen with status 5; `salon` writes the hall
+// of fame the recording started from, to lay before playing it back.
 // Run in a folder holding the ten data files. Each pass it looks at the
 // board and picks a key: the nearest dot (or a frightened ghost) by a
 // short search that keeps out of the cells a ghost can reach next.
@@ -16,6 +22,11 @@
 //   cierre   a game whose window is closed in the middle.
 // The third argument, when given, receives a table of what the player met
 // on each level. The exit status is the program's.
+//
+//   zumbel_jugador --mira <recording> [final|derrota|clave|cierre] <informe.md>
+//
+// plays a recording back instead, pressing nothing, and writes the same
+// table of what it shows: the table of a committed game, made again.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,9 +40,11 @@
 #include <vector>
 
 #include "game/jugar.h"
+#include "platform/repeticion.h"
 #include "platform/sin_pantalla.h"
 #include "platform/teclado.h"
 #include "platform/video.h"
+#include "rejilla.h"
 #include "shell/entrada.h"
 #include "shell/secuencia.h"
 #include "ui/claves.h"
@@ -85,24 +98,29 @@ bool libre(const MAPA& m, int f, int c) { return en_la_cuadricula(f, c) && m[f][
 // `meta` accepts; -1 when none is reachable.
 template <typename META>
 int busca(const MAPA& m, int f0, int c0, META meta) {
-  int primero[FILAS_MAPA][COLUMNAS_MAPA];
-  bool visto[FILAS_MAPA][COLUMNAS_MAPA] = {};
-  std::vector<std::pair<int, int>> cola;
-  visto[f0][c0] = true;
-  primero[f0][c0] = -1;
-  cola.push_back({f0, c0});
-  for (std::size_t k = 0; k < cola.size(); ++k) {
-    auto [f, c] = cola[k];
-    if (k > 0 && meta(f, c)) return primero[f][c];
-    for (int d = 0; d < 4; ++d) {
-      int nf = f + DF[d], nc = c + DC[d];
-      if (!libre(m, nf, nc) || visto[nf][nc]) continue;
-      visto[nf][nc] = true;
-      primero[nf][nc] = k == 0 ? d : primero[f][c];
-      cola.push_back({nf, nc});
-    }
-  }
-  return -1;
+  rejilla::RECORRIDO rec;
+  const rejilla::CELDA desde{f0, c0};
+  int meta_f = -1, meta_c = -1;
+  rejilla::recorre(
+      rec, &desde, 1, [&](int f, int c) { return m[f][c] != MURO; },
+      [&](int f, int c) {
+        if (rec.distancia[f][c] == 0 || !meta(f, c)) return true;
+        meta_f = f, meta_c = c;
+        return false;
+      });
+  if (meta_f < 0) return -1;
+  int primero = -1;
+  rejilla::hacia_atras(rec, meta_f, meta_c, [&](int paso) { primero = paso; });
+  return primero;
+}
+
+// Steps from each cell to the nearest of `fuentes`, 999 where none is reachable.
+void distancias(const MAPA& m, const rejilla::CELDA* fuentes, int cuantas, int (&d)[FILAS_MAPA][COLUMNAS_MAPA]) {
+  rejilla::RECORRIDO rec;
+  rejilla::recorre(
+      rec, fuentes, cuantas, [&](int f, int c) { return m[f][c] != MURO; }, [](int, int) { return true; });
+  for (int f = 0; f < FILAS_MAPA; ++f)
+    for (int c = 0; c < COLUMNAS_MAPA; ++c) d[f][c] = rec.distancia[f][c] < 0 ? 999 : rec.distancia[f][c];
 }
 
 // ---- Looking a few passes ahead --------------------------------------------
@@ -235,43 +253,16 @@ int elige(const VISTA_PASADA& v) {
   w.mapa = v.mapa;
   w.super_restante = v.estado_zum == SUP ? 50 - v.pasadas_super : 0;
   w.arriesga = j.sin_comer > 60;
-  // Distances to the nearest dot, from every dot outwards.
-  std::vector<std::pair<int, int>> cola;
+  // Distances to the nearest dot, and to the nearest ghost.
+  std::vector<rejilla::CELDA> fuentes;
   for (int f = 0; f < FILAS_MAPA; ++f)
-    for (int c = 0; c < COLUMNAS_MAPA; ++c) {
-      bool coco = m[f][c] == COCO || m[f][c] == SUPERCOCO;
-      w.dist_coco[f][c] = coco ? 0 : 999;
-      if (coco) cola.push_back({f, c});
-    }
-  for (std::size_t k = 0; k < cola.size(); ++k) {
-    auto [f, c] = cola[k];
-    for (int d = 0; d < 4; ++d) {
-      int nf = f + DF[d], nc = c + DC[d];
-      if (!libre(m, nf, nc) || w.dist_coco[nf][nc] <= w.dist_coco[f][c] + 1) continue;
-      w.dist_coco[nf][nc] = w.dist_coco[f][c] + 1;
-      cola.push_back({nf, nc});
-    }
-  }
-  // Distances to the nearest ghost, and whether one is near.
-  cola.clear();
-  w.acosado = false;
-  for (auto& fila : w.dist_fantasma)
-    for (int& x : fila) x = 999;
-  for (int i = 0; i < 4; ++i) {
-    int f = (*v.fantasmas)[i].y / LADO_CASILLA, c = (*v.fantasmas)[i].x / LADO_CASILLA;
-    if (!en_la_cuadricula(f, c)) continue;
-    w.dist_fantasma[f][c] = 0;
-    cola.push_back({f, c});
-  }
-  for (std::size_t k = 0; k < cola.size(); ++k) {
-    auto [f, c] = cola[k];
-    for (int d = 0; d < 4; ++d) {
-      int nf = f + DF[d], nc = c + DC[d];
-      if (!libre(m, nf, nc) || w.dist_fantasma[nf][nc] <= w.dist_fantasma[f][c] + 1) continue;
-      w.dist_fantasma[nf][nc] = w.dist_fantasma[f][c] + 1;
-      cola.push_back({nf, nc});
-    }
-  }
+    for (int c = 0; c < COLUMNAS_MAPA; ++c)
+      if (m[f][c] == COCO || m[f][c] == SUPERCOCO) fuentes.push_back({f, c});
+  distancias(m, fuentes.data(), static_cast<int>(fuentes.size()), w.dist_coco);
+  fuentes.clear();
+  for (int i = 0; i < 4; ++i)
+    fuentes.push_back({(*v.fantasmas)[i].y / LADO_CASILLA, (*v.fantasmas)[i].x / LADO_CASILLA});
+  distancias(m, fuentes.data(), static_cast<int>(fuentes.size()), w.dist_fantasma);
   w.acosado = w.dist_fantasma[v.zumy / LADO_CASILLA][v.zumx / LADO_CASILLA] <= 5 && v.estado_zum != SUP;
   POSIBLES g[4];
   for (int i = 0; i < 4; ++i) g[i].pon((*v.fantasmas)[i].y / LADO_CASILLA, (*v.fantasmas)[i].x / LADO_CASILLA);
@@ -484,12 +475,13 @@ void escribe_informe(const char* fichero) {
 }
 
 const char* informe = nullptr;
+bool mirando = false;  // playing a recording back, not playing
 
 // Runs after the recording is closed. A game that was to reach the ending
 // and did not tells its parent so by its status.
 void al_salir() {
   if (informe) escribe_informe(informe);
-  if (j.modo == MODO::FINAL && !j.tecla_final_en_texto) {
+  if (j.modo == MODO::FINAL && !j.tecla_final_en_texto && !mirando) {
     std::fflush(nullptr);
     _exit(5);
   }
@@ -515,6 +507,15 @@ void escribe(const char* fichero, const std::string& s) {
   std::fclose(f);
 }
 
+// The seed a recording notes ("?" when it notes none that can be read).
+std::string semilla_grabada(const char* grabacion) {
+  const std::string texto = lee(grabacion);
+  std::size_t donde = texto.find("\nsemilla ");
+  if (donde == std::string::npos) return "?";
+  std::size_t desde = donde + 9;
+  return texto.substr(desde, texto.find('\n', desde) - desde);
+}
+
 int una_partida(const char* grabacion, int argc, char** argv) {
   std::fflush(nullptr);
   pid_t hijo = fork();
@@ -527,8 +528,13 @@ int una_partida(const char* grabacion, int argc, char** argv) {
     else if (modo == "cierre") j.modo = MODO::CIERRE;
     if (argc == 4) informe = argv[3];
     setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
-    setenv("ZUMBEL_GRABAR", grabacion, 1);
-    unsetenv("ZUMBEL_REPRODUCIR");
+    if (mirando) {
+      setenv("ZUMBEL_REPRODUCIR", grabacion, 1);
+      unsetenv("ZUMBEL_GRABAR");
+    } else {
+      setenv("ZUMBEL_GRABAR", grabacion, 1);
+      unsetenv("ZUMBEL_REPRODUCIR");
+    }
     int nulo = ::open("/dev/null", O_WRONLY);
     ::dup2(nulo, STDOUT_FILENO);
     std::atexit(al_salir);
@@ -541,9 +547,13 @@ int una_partida(const char* grabacion, int argc, char** argv) {
     }
     LOGICO con_intro = arranque(static_cast<int>(args.size()), args.data());
     pc::prueba::limite_reloj_ms(4LL * 3600 * 1000);
-    al_empezar_pasada(al_pasar);
-    pc::prueba::al_sondear(al_sondear);
-    pc::prueba::al_esperar_tecla(al_esperar_tecla);
+    if (mirando) {
+      al_empezar_pasada(cuenta);
+    } else {
+      al_empezar_pasada(al_pasar);
+      pc::prueba::al_sondear(al_sondear);
+      pc::prueba::al_esperar_tecla(al_esperar_tecla);
+    }
     secuencia_principal(con_intro);
   }
   int s = 0;
@@ -553,9 +563,40 @@ int una_partida(const char* grabacion, int argc, char** argv) {
 
 }  // namespace
 
+// The two commands over a recording's file: 0, or 1 with the reason.
+int sobre_grabacion(int argc, char** argv) {
+  const std::string orden = argv[1];
+  std::string fallo;
+  if (orden == "corta" && argc == 5) {
+    char* fin = nullptr;
+    long partida = std::strtol(argv[3], &fin, 10);
+    if (*argv[3] == '\0' || *fin != '\0' || partida < 1 || partida > 1000000)
+      fallo = "no such game as " + std::string(argv[3]);
+    else fallo = pc::corta_grabacion(argv[2], static_cast<int>(partida), argv[4]);
+  } else if (orden == "salon" && argc == 4) {
+    fallo = pc::salon_de_grabacion(argv[2], argv[3]);
+  } else {
+    fallo = "usage: zumbel_jugador corta <recording> <game> <cut.zrec> | salon <recording> <zumbel3.dat>";
+  }
+  if (fallo.empty()) return 0;
+  std::fprintf(stderr, "zumbel_jugador: %s: %s\n", argc > 2 ? argv[2] : "", fallo.c_str());
+  return 1;
+}
+
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4) {
-    std::fputs("usage: zumbel_jugador <recording> [final|derrota[=N]|clave|cierre] [table.md]\n", stderr);
+  if (argc >= 2 && (std::strcmp(argv[1], "corta") == 0 || std::strcmp(argv[1], "salon") == 0))
+    return sobre_grabacion(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--mira") == 0) {
+    mirando = true;
+    --argc;
+    ++argv;
+  }
+  if (argc < 2 || argc > 4 || (mirando && argc != 4)) {
+    std::fputs(
+        "usage: zumbel_jugador <recording> [final|derrota[=N]|clave|cierre] [table.md]\n"
+        "       zumbel_jugador --mira <recording> final|derrota|clave|cierre <table.md>\n"
+        "       zumbel_jugador corta <recording> <game> <cut.zrec> | salon <recording> <zumbel3.dat>\n",
+        stderr);
     return 1;
   }
   const std::string modo = argc >= 3 ? argv[2] : "final";
@@ -565,6 +606,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zumbel_jugador: no such game as '%s'\n", modo.c_str());
     return 1;
   }
+  if (mirando) return una_partida(argv[1], argc, argv);
   // The seed is the clock's second: each try starts in a second of its
   // own, so no two play the same game. The hall of fame each try starts
   // from is the one in the folder now.
@@ -572,11 +614,20 @@ int main(int argc, char** argv) {
   for (int intento = 1; intento <= INTENTOS; ++intento) {
     escribe("zumbel3.dat", tabla);
     int estado = una_partida(argv[1], argc, argv);
+    const std::string semilla = semilla_grabada(argv[1]);
+    // A try that went round in circles until the virtual clock's limit is
+    // one more game that did not reach the ending.
+    if (estado == 3 && modo == "final") {
+      std::fprintf(stderr, "zumbel_jugador: game %d (seed %s) got stuck; another\n", intento, semilla.c_str());
+      ::sleep(1);
+      continue;
+    }
     if (estado != 5) {
-      std::fprintf(stderr, "zumbel_jugador: game %d: status %d\n", intento, estado);
+      std::fprintf(stderr, "zumbel_jugador: game %d (seed %s): status %d\n", intento, semilla.c_str(), estado);
       return estado;
     }
-    std::fprintf(stderr, "zumbel_jugador: game %d did not reach the ending; another\n", intento);
+    std::fprintf(stderr, "zumbel_jugador: game %d (seed %s) did not reach the ending; another\n", intento,
+                 semilla.c_str());
     ::sleep(1);
   }
   std::fprintf(stderr, "zumbel_jugador: no game of %d reached the ending\n", INTENTOS);

@@ -34,6 +34,8 @@ class BACKEND {
   virtual void raton_visible(bool visible) = 0;
   // The machine switched video mode (the window may change its shape).
   virtual void modo_cambiado() {}
+  // Play stands paused, or goes on; shown only when the settings ask.
+  virtual void pausa(bool en_pausa) { (void)en_pausa; }
   // The program looked at the keyboard or the mouse. One that does little
   // else between its looks is waiting for input: the window then sleeps
   // its charged time off in longer stretches.

@@ -3,6 +3,7 @@
 // that a register changed between two lines shows on the lines after it.
 #include "componer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -76,9 +77,27 @@ struct PALETA_POR_LINEA {
   }
 };
 
+// High contrast, on the way to the monitor only: colour 4, the dark red
+// the labels are written in over light blue, shown as a light red (the
+// standard #AA0000 as #FFC2C2), and in text the background of colour 0,
+// which the ending's bars paint, at a third of its brightness. Both follow
+// what the registers hold, so a fade still fades.
+std::uint32_t rojo_claro(std::uint32_t c) {
+  const std::uint32_t r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+  const std::uint32_t luz = r * 8 / 7;
+  return std::min<std::uint32_t>(255, r * 3 / 2) << 16 | std::min<std::uint32_t>(255, g + luz) << 8 |
+         std::min<std::uint32_t>(255, b + luz);
+}
+std::uint32_t apagado(std::uint32_t c) {
+  return (c >> 16 & 0xFF) / 3 << 16 | (c >> 8 & 0xFF) / 3 << 8 | (c & 0xFF) / 3;
+}
+
 // The 16 colours of the planar and text modes through the attribute controller.
-void tabla16(const std::uint32_t* listo, std::uint32_t* tabla) {
+void tabla16(const std::uint32_t* listo, std::uint32_t* tabla, bool texto) {
   for (int i = 0; i < 16; ++i) tabla[i] = listo[DAC_DE_ATRIBUTO[i]];
+  if (!maquina().contraste_alto) return;
+  tabla[4] = rojo_claro(tabla[4]);
+  if (texto) tabla[0] = apagado(tabla[0]);
 }
 
 // Each composer fills the columns [x0, x1) of the rows [y0, y1) of the
@@ -89,7 +108,7 @@ void compone_vga16(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta, i
   for (int y = y0; y < y1; ++y) {
     bool cambio;
     const std::uint32_t* listo = paleta.en(y, cambio);
-    if (cambio) tabla16(listo, tabla);
+    if (cambio) tabla16(listo, tabla, false);
     std::uint32_t* destino = pixeles + static_cast<std::ptrdiff_t>(y) * paso;
     const std::uint8_t* origen = m.vga16[y];
     for (int x = x0; x < x1; ++x) destino[x] = tabla[origen[x] & 15];
@@ -120,7 +139,7 @@ void compone_texto(std::uint32_t* pixeles, int paso, PALETA_POR_LINEA& paleta, s
   for (int y = y0; y < y1; ++y) {
     bool cambio;
     const std::uint32_t* listo = paleta.en(y, cambio);
-    if (cambio) tabla16(listo, tabla);
+    if (cambio) tabla16(listo, tabla, true);
     const int fila = y / 16, linea_celda = y % 16;
     std::uint32_t* destino = pixeles + static_cast<std::ptrdiff_t>(y) * paso;
     for (int columna = c0; columna < c1; ++columna) {

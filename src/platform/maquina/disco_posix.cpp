@@ -62,6 +62,12 @@ void sincroniza_carpeta(const std::string& carpeta) {
   }
 }
 
+std::int64_t ahora_ms() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 void espera_ms(long ms) {
   timespec t{0, ms * 1000000L};
   while (::nanosleep(&t, &t) != 0 && errno == EINTR) {}
@@ -125,9 +131,15 @@ std::intptr_t disco_cerrojo(const std::string& destino) {
   const std::string nombre = destino + ".cerrojo";
   constexpr int BANDERAS = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   // A save takes milliseconds; a copy that holds the lock for seconds is
-  // stopped, and waiting on for it would hang this one.
-  for (int vez = 0; vez < 2500; ++vez) {
-    int fd = ::open(nombre.c_str(), BANDERAS, 0600);
+  // stopped, and waiting on for it would hang this one: three seconds.
+  const std::int64_t hasta = ahora_ms() + 3000;
+  while (ahora_ms() < hasta) {
+    // Another user's lock (a table shared by a group) is taken for reading.
+    int fd = ::open(nombre.c_str(), BANDERAS, 0666);
+    if (fd < 0 && errno == EACCES) {
+      fd = ::open(nombre.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) continue;  // let go of meanwhile: again
+    }
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -211,12 +211,51 @@ void AMPLIADOR::prepara(int ancho, int alto, RECTANGULO caja) {
       if (desde[o] < 0) desde[o] = desde[o + 1];
   };
   tablas(ancho, caja.ancho, columna_, desde_x_);
+  veces_ = ancho > 0 && caja.ancho % ancho == 0 ? caja.ancho / ancho : 0;
   tablas(alto, caja.alto, fila_, desde_y_);
 }
 
 bool AMPLIADOR::preparado_para(int ancho, int alto, RECTANGULO caja) const {
   return ancho == ancho_ && alto == alto_ && caja.x == caja_.x && caja.y == caja_.y && caja.ancho == caja_.ancho &&
          caja.alto == caja_.alto && !desde_x_.empty();
+}
+
+namespace {
+
+// Each pixel `veces` times over: the width known to the compiler.
+template <int VECES>
+void repite(const std::uint32_t* origen, std::uint32_t* destino, int desde, int hasta) {
+  for (int sx = desde; sx < hasta; ++sx) {
+    const std::uint32_t v = origen[sx];
+    for (int k = 0; k < VECES; ++k) *destino++ = v;
+  }
+}
+
+}  // namespace
+
+// A box a whole number of times as wide as the picture, from whole pixels
+// of it: the common case, done without looking up every column.
+void AMPLIADOR::amplia_entero(const std::uint32_t* origen, std::uint32_t* fila, int x0, int x1) const {
+  int x = x0;
+  while (x < x1 && x % veces_ != 0) fila[x] = origen[columna_[x]], ++x;  // a part pixel first
+  const int fin = x1 - x1 % veces_;
+  if (x < fin) {
+    const int desde = x / veces_, hasta = fin / veces_;
+    std::uint32_t* d = fila + x;
+    switch (veces_) {
+      case 1: std::memcpy(d, origen + desde, sizeof(std::uint32_t) * static_cast<std::size_t>(hasta - desde)); break;
+      case 2: repite<2>(origen, d, desde, hasta); break;
+      case 3: repite<3>(origen, d, desde, hasta); break;
+      case 4: repite<4>(origen, d, desde, hasta); break;
+      case 5: repite<5>(origen, d, desde, hasta); break;
+      case 6: repite<6>(origen, d, desde, hasta); break;
+      default:
+        for (int xx = x; xx < fin; ++xx) fila[xx] = origen[columna_[xx]];
+        break;
+    }
+    x = fin;
+  }
+  for (; x < x1; ++x) fila[x] = origen[columna_[x]];  // and a part pixel last
 }
 
 RECTANGULO AMPLIADOR::destino(RECTANGULO r) const {
@@ -236,7 +275,9 @@ void AMPLIADOR::amplia(const std::uint32_t* imagen, int paso, std::uint32_t* sup
       std::memcpy(fila + x0, anterior + x0, sizeof(std::uint32_t) * static_cast<std::size_t>(x1 - x0));
     } else {
       const std::uint32_t* origen = imagen + static_cast<std::ptrdiff_t>(fila_[y]) * paso;
-      for (int x = x0; x < x1; ++x) fila[x] = origen[columna_[x]];
+      if (veces_ > 0) amplia_entero(origen, fila, x0, x1);
+      else
+        for (int x = x0; x < x1; ++x) fila[x] = origen[columna_[x]];
     }
     anterior = fila;
   }

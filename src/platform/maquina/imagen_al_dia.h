@@ -68,8 +68,11 @@ class AMPLIADOR {
               RECTANGULO r) const;
 
  private:
+  void amplia_entero(const std::uint32_t* origen, std::uint32_t* fila, int x0, int x1) const;
+
   int ancho_ = 0, alto_ = 0;
   RECTANGULO caja_;
+  int veces_ = 0;                       // the box's width in the picture's, when a whole number
   std::vector<int> columna_, fila_;     // the picture's column and row under each of the box's
   std::vector<int> desde_x_, desde_y_;  // the box's first column and row showing each of the picture's
 };

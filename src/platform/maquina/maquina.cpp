@@ -97,6 +97,8 @@ void reinicia_maquina(MAQUINA& m) {
   m.raton_luego_botones = -1;
   m.raton_contador = -1;
   m.tono_hz = 0;
+  m.en_pausa = false;
+  m.contraste_alto = false;
   m.ns_vuelta_calibracion = costes().vuelta_calibracion;
 }
 
@@ -124,6 +126,10 @@ void pon_haz(MAQUINA& m) {
 COSTES costes_en_uso = COSTES_486DX_33;
 
 MAQUINA& maquina() { return la_maquina; }
+
+std::uint64_t operaciones = 0;
+std::uint64_t operacion_vigilada = UINT64_MAX;
+void (*al_llegar_vigilada)() = nullptr;
 BACKEND& backend() { return *el_backend; }
 std::int64_t ahora_ns() { return el_backend->ahora_ns(); }
 
@@ -265,15 +271,6 @@ void confirma_color(int indice, RGB color) {
   CUADRO_HAZ& c = m.cuadro_actual;
   if (desde < m.lineas_total && c.cambios < CAMBIOS_POR_CUADRO)
     c.cambio[c.cambios++] = {desde, static_cast<std::uint8_t>(indice), color};
-}
-
-void mete_tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan) {
-  MAQUINA& m = la_maquina;
-  if (!m.interrupciones) {
-    if (m.diferidas_cuantas < TECLAS_BUFFER) m.diferidas[m.diferidas_cuantas++] = {ascii, scan};
-    return;
-  }
-  if (m.teclas_cuantas < TECLAS_BUFFER) m.teclas[m.teclas_cuantas++] = {ascii, scan};
 }
 
 namespace {

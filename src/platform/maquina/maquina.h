@@ -9,6 +9,7 @@
 #include "backend.h"
 #include "colores.h"
 #include "coste.h"
+#include "repeticion_interna.h"
 
 namespace pc::interno {
 
@@ -82,6 +83,11 @@ struct MAQUINA {
 
   unsigned tono_hz;
 
+  // Outside the PC: play stands paused (told only when the settings ask),
+  // and the 16-colour screens are presented with more contrast.
+  bool en_pausa;
+  bool contraste_alto;
+
   // Period time of one turn of the calibration loop; tests may model a
   // faster or slower PC.
   std::int64_t ns_vuelta_calibracion;
@@ -101,7 +107,10 @@ bool hay_backend();
 void quita_backend();
 
 // Cheap and frequent: charge the period time of an operation.
-inline void cobra(std::int64_t ns) { backend().cobra_ns(ns); }
+inline void cobra(std::int64_t ns) {
+  cuenta_operacion();
+  backend().cobra_ns(ns);
+}
 std::int64_t ahora_ns();
 
 // Every write to video memory says so.
@@ -137,6 +146,9 @@ void llega_raton(int x, int y, int botones);
 // A key into the buffer as the keyboard interrupt puts it (held back while
 // interrupts are off); the mouse's place and buttons as the driver keeps them.
 void mete_tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan);
+// A key straight into the buffer, interrupts or not (a key held back, or
+// one a playback hands over where the recorded run found it in the buffer).
+void tecla_al_buffer(std::uint8_t ascii, std::uint8_t scan);
 void pon_raton(int x, int y, int botones);
 // The mouse as it moves: a press or a release the program has not read yet
 // stays shown, and what comes after it waits for that read, so a click

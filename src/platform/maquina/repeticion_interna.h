@@ -1,6 +1,8 @@
-// What the keyboard, the mouse driver and the machine tell the recorder
-// and ask of the playback. Every input poll (kbhit, getch, emptying the
-// key buffer, a mouse call) begins with sondeo().
+// What the keyboard, the mouse driver, the clock and the machine tell the
+// recorder and ask of the playback. Every input poll (kbhit, getch,
+// emptying the key buffer, a mouse call) is one sondeo(); every charge of
+// period time and every wait is one operation, so that a close can be
+// placed between two polls exactly.
 #pragma once
 
 #include <cstddef>
@@ -13,24 +15,41 @@ void repeticion_reinicia();
 
 // Is a recording being played back?
 bool repeticion_en_curso();
-// The start of an input poll: a playback puts in what the recording saw
-// arrive by now; the count moves on.
-void sondeo();
+
+// Operations since power-on, and the one a playback waits for to close
+// the window as the recorded run did (none: UINT64_MAX).
+// (Kept by the machine, since it charges time itself; the recorder sets
+// `al_llegar_vigilada`.)
+extern std::uint64_t operaciones;
+extern std::uint64_t operacion_vigilada;
+extern void (*al_llegar_vigilada)();
+inline void cuenta_operacion() {
+  if (++operaciones == operacion_vigilada) al_llegar_vigilada();
+}
+
+// One input poll, charged `coste`: the count moves on, the backend may
+// wait for an event, and at its end (where the poll reads what it reads)
+// the inputs that arrived since the last poll are stamped with this
+// poll's number, or, played back, the recorded ones are put in. `raton`:
+// the poll reads the mouse.
+void sondeo(std::int64_t coste, bool raton);
 // getch found the key buffer empty. True when the playback dealt with the
-// wait (a key is in the buffer now); false when the machine must wait.
+// wait (a key is in the buffer now); false when the machine must wait,
+// which it then does through espera_tecla().
 bool repeticion_espera_tecla();
-// A key from the player, a script or the keyboard's repeat. False when it
-// is not to enter the buffer: a playback takes no keys but its own, and
-// Esc ends it.
+void espera_tecla();
+// A key from the player, a script, the keyboard's or the pad's repeat.
+// False when it is not to enter the buffer: a playback takes no keys but
+// its own, and Esc ends it.
 bool repeticion_admite_tecla(std::uint8_t ascii, std::uint8_t scan);
+// A key went into the buffer (now, or when interrupts came back on).
+void tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan);
 // The mouse from the player or a script: false while a playback runs.
 bool repeticion_admite_raton();
-// The driver is about to report the mouse (function 3) / the program put
-// the pointer somewhere (functions 0 and 4).
-void raton_leido();
+// The program put the pointer somewhere (functions 0 and 4).
 void raton_puesto();
-// Called at every poll's start, after a playback's inputs went in: a
-// test or a player program may look and put its own input in.
+// Called at every poll's start: a test or a player program may look and
+// put its own input in, seen by this poll.
 void repeticion_al_sondear(void (*accion)());
 // The window was closed or a closing signal taken.
 void repeticion_cierre();

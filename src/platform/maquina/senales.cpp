@@ -50,5 +50,7 @@ bool senal_de_cierre() {
   return true;
 }
 
+bool salida_a_la_vista() { return true; }
+
 }  // namespace interno
 }  // namespace pc

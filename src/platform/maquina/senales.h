@@ -11,4 +11,9 @@ void vigila_senales();
 // received since the last call.
 bool senal_de_cierre();
 
+// Whether what the program prints reaches anyone: always on POSIX (a
+// terminal, a file, a pipe, or the journal); on Windows only with a
+// console or its output sent somewhere.
+bool salida_a_la_vista();
+
 }  // namespace pc::interno

@@ -3,16 +3,15 @@
 // number, and its setting keeps the default.
 #include "ajustes.h"
 
-#include <fcntl.h>
 #include <ini.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -20,6 +19,8 @@
 
 #include "ajustes_interno.h"
 #include "ajustes_tabla.h"
+#include "ficheros.h"
+#include "sistema.h"
 
 namespace pc {
 
@@ -223,47 +224,35 @@ char* lee_linea(char* texto, int cuantos, void* usuario) {
 }
 
 // A settings file is a few hundred bytes; anything far larger is not one.
-constexpr off_t MAYOR_FICHERO = 64 * 1024;
+constexpr long MAYOR_FICHERO = 64 * 1024;
 
-// The whole of a small regular file. Opened without blocking, so that a
-// FIFO, a terminal or a device named by mistake never holds the start
-// up, and refused unless it is a regular file (or a link to one); the read
-// never goes past the size the file had when opened. False, with why;
-// `no_esta` when there is no such file at all.
+// The whole of a small regular file, through the file service: opened
+// without blocking, so that a FIFO, a terminal or a device named by mistake
+// never holds the start up, refused unless it is a regular file (or a link
+// to one), and never read past the length it had when opened. False, with
+// why; `no_esta` when there is no such file at all.
 bool lee_entero_el_fichero(const std::string& fichero, std::string& texto, std::string& por_que, bool& no_esta) {
-  int fd = open(fichero.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  no_esta = fd < 0 && errno == ENOENT;
-  if (fd < 0) {
-    por_que = std::strerror(errno);
+  no_esta = false;
+  ARCHIVO* f = abre_archivo(fichero.c_str());
+  if (!f) {
+    std::error_code error;
+    const std::filesystem::file_status st = std::filesystem::status(fichero, error);
+    no_esta = !std::filesystem::exists(st);
+    if (no_esta) por_que = error ? error.message() : std::strerror(ENOENT);
+    else if (std::filesystem::is_directory(st)) por_que = std::strerror(EISDIR);
+    else if (!std::filesystem::is_regular_file(st)) por_que = "not a regular file";
+    else por_que = "it cannot be opened";
     return false;
   }
-  struct stat st;
-  bool bien = fstat(fd, &st) == 0;
-  if (!bien) por_que = std::strerror(errno);
-  else if (S_ISDIR(st.st_mode)) por_que = std::strerror(EISDIR), bien = false;
-  else if (!S_ISREG(st.st_mode)) por_que = "not a regular file", bien = false;
-  else if (st.st_size > MAYOR_FICHERO) por_que = "larger than a settings file can be", bien = false;
-  texto.clear();
-  while (bien && texto.size() < static_cast<std::size_t>(st.st_size)) {
-    char trozo[4096];
-    std::size_t falta = static_cast<std::size_t>(st.st_size) - texto.size();
-    ssize_t n = read(fd, trozo, falta < sizeof trozo ? falta : sizeof trozo);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) por_que = std::strerror(errno), bien = false;
-    if (n <= 0) break;
-    texto.append(trozo, static_cast<std::size_t>(n));
+  const long largo = largo_archivo(f);
+  bool bien = largo <= MAYOR_FICHERO;
+  if (!bien) por_que = "larger than a settings file can be";
+  else {
+    texto.assign(static_cast<std::size_t>(largo), '\0');
+    texto.resize(lee_archivo(f, texto.data(), texto.size()));
   }
-  close(fd);
+  cierra_archivo(f);
   return bien;
-}
-
-// The user's config folder for the game, empty when there is none.
-std::string carpeta_usuario() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/zumbel";
-  const char* casa = std::getenv("HOME");
-  if (casa && casa[0] == '/') return std::string(casa) + "/.config/zumbel";
-  return "";
 }
 
 }  // namespace
@@ -355,6 +344,7 @@ bool pon_ajuste(const AJUSTE_ESCRITO& ajuste, std::string& por_que) {
 
 void lee_ajustes() {
   los_ajustes = AJUSTES();
+  los_ajustes.carpeta_salon = los_ajustes.carpeta_capturas = carpeta_del_jugador();
   std::string fichero;
   bool pedido;
   if (const char* nombrado = std::getenv("ZUMBEL_AJUSTES")) {
@@ -364,7 +354,7 @@ void lee_ajustes() {
     std::size_t barra = fichero.rfind('/');
     los_ajustes.carpeta = barra == std::string::npos ? "." : fichero.substr(0, barra == 0 ? 1 : barra);
   } else {
-    los_ajustes.carpeta = carpeta_usuario();
+    los_ajustes.carpeta = carpeta_de_ajustes();
     if (los_ajustes.carpeta.empty()) return;
     fichero = los_ajustes.carpeta + "/zumbel.ini";
     pedido = false;
@@ -442,24 +432,23 @@ ESTADO lee_estado() {
 
 void crea_carpetas(const std::string& carpeta) {
   for (std::size_t i = 1; i <= carpeta.size(); ++i)
-    if (i == carpeta.size() || carpeta[i] == '/') mkdir(carpeta.substr(0, i).c_str(), 0755);
+    if (i == carpeta.size() || carpeta[i] == '/') crea_carpeta(carpeta.substr(0, i));
 }
 
 void guarda_estado(const ESTADO& e) {
   std::string fichero = fichero_estado();
   if (fichero.empty()) return;
   crea_carpetas(los_ajustes.carpeta);
-  std::string temporal = fichero + ".tmp";
-  std::FILE* f = std::fopen(temporal.c_str(), "w");
-  if (!f) return;
-  std::fprintf(f, "; Left by ZUM-BEL as it closed: the window's place and size");
-  std::fprintf(f, "%s.\n", los_ajustes.recordar_silencio ? " and the mute" : "");
-  if (e.hay_ventana) std::fprintf(f, "[ventana]\nx = %d\ny = %d\nancho = %d\nalto = %d\n", e.x, e.y, e.ancho, e.alto);
-  std::fprintf(f, "[sonido]\nsilencio = %s\n", e.silencio ? "si" : "no");
-  bool bien = std::fflush(f) == 0 && !std::ferror(f);
-  bien = std::fclose(f) == 0 && bien;
-  if (bien) bien = std::rename(temporal.c_str(), fichero.c_str()) == 0;
-  if (!bien) std::remove(temporal.c_str());
+  char texto[512];
+  int n = std::snprintf(texto, sizeof texto, "; Left by ZUM-BEL as it closed: the window's place and size%s.\n",
+                        los_ajustes.recordar_silencio ? " and the mute" : "");
+  if (e.hay_ventana)
+    n += std::snprintf(texto + n, sizeof texto - n, "[ventana]\nx = %d\ny = %d\nancho = %d\nalto = %d\n", e.x, e.y,
+                       e.ancho, e.alto);
+  n += std::snprintf(texto + n, sizeof texto - n, "[sonido]\nsilencio = %s\n", e.silencio ? "si" : "no");
+  // Saved as the hall of fame is: a new file of its own, put in place once
+  // on disk; a linked estado.ini stays a link, a read-only one is kept.
+  guarda_archivo(fichero.c_str(), texto, static_cast<std::size_t>(n));
 }
 
 }  // namespace interno

@@ -1,8 +1,9 @@
 // The player's settings: read from zumbel.ini as the machine starts, and
-// acted on by the platform alone (the window, the speaker, the keys, the
-// pad, the period PC's speed); the game never looks at them. With no
-// settings file every one has the value that makes the PC behave as it
-// always did.
+// acted on by the platform (the window, the speaker, the keys, the pad,
+// the period PC's speed, the colours shown); the game looks only at the
+// few that choose its own path (the hall of fame's folder, the intro).
+// With no settings file every one has the value that makes the PC behave
+// as it always did.
 #pragma once
 
 #include <string>
@@ -51,6 +52,10 @@ struct AJUSTES {
 
   std::string carpeta_salon;     // where zumbel3.dat is kept
   std::string carpeta_capturas;  // where F12 saves its pictures
+  bool aviso_pausa{};            // a paused game says so outside the PC's screen
+  bool contraste_alto{};         // the 16-colour screens presented easier to read
+  bool intro{};                  // the intro plays, unless /NOINTRO says otherwise
+  bool saltar_intro{};           // a key ends the intro
 
   // The folder of the settings file in use, where the window's state is
   // kept; empty when no settings are read at all.

@@ -22,6 +22,7 @@ const OPCION MODELOS[] = {{"386DX/25", static_cast<int>(PC_EPOCA::I386DX_25)},
                           {"486DX2/66", static_cast<int>(PC_EPOCA::I486DX2_66)},
                           {"Pentium/90", static_cast<int>(PC_EPOCA::PENTIUM_90)}};
 const OPCION SIN_FOCO[] = {{"para", 1}, {"sigue", 0}};
+const OPCION CONTRASTES[] = {{"normal", 0}, {"alto", 1}};
 
 using C = CLASE_AJUSTE;
 
@@ -37,6 +38,12 @@ const AJUSTE TABLA[] = {
      "black around the picture."},
     {"pantalla", "recordar", C::LOGICO, CAMPO(recordar_ventana), "recordar_ventana", 0, 0, {}, "si", nullptr,
      "The window opens where and as large as it was when last closed."},
+    {"pantalla", "aviso_pausa", C::LOGICO, CAMPO(aviso_pausa), "aviso_pausa", 0, 0, {}, "no", nullptr,
+     "A paused game says so in the window's title (ZUM-BEL - pausa) or on the page's status line; the game's "
+     "screen itself stays as it is."},
+    {"pantalla", "contraste", C::ELECCION, CAMPO(contraste_alto), "contraste_alto", 0, 0, CONTRASTES, "normal", nullptr,
+     "alto: the 16-colour screens show their dark red (the menu's labels, the code prompt) as a light red, and "
+     "the colour bars behind the ending's text are dimmed; normal: every colour as the PC showed it."},
     {"teclas", "arriba", C::TECLAS, CAMPO(teclas[0]), "teclas[ARRIBA]", 0, 0, {}, "", nullptr,
      "More keys for the up arrow, e.g. W, Keypad8."},
     {"teclas", "abajo", C::TECLAS, CAMPO(teclas[1]), "teclas[ABAJO]", 0, 0, {}, "", nullptr,
@@ -74,6 +81,10 @@ const AJUSTE TABLA[] = {
      "The folder of the hall of fame (zumbel3.dat); . is the folder the game runs in."},
     {"ficheros", "capturas", C::CARPETA, CAMPO(carpeta_capturas), "carpeta_capturas", 0, 0, {}, ".", nullptr,
      "The folder where F12 saves its screenshots."},
+    {"inicio", "intro", C::LOGICO, CAMPO(intro), "intro", 0, 0, {}, "si", nullptr,
+     "no: never play the intro, as if /NOINTRO were always given.", true},
+    {"inicio", "saltar_intro", C::LOGICO, CAMPO(saltar_intro), "saltar_intro", 0, 0, {}, "no", nullptr,
+     "si: a key during the intro ends it, and the game goes on to the chase and the menu as with /NOINTRO.", true},
 };
 // clang-format on
 
@@ -89,6 +100,7 @@ const SECCION_AJUSTES SECCIONES[] = {
     {"sonido", "The PC speaker, as the sound card plays it."},
     {"pc", "The period PC the game runs on."},
     {"ficheros", "Where the game keeps what it writes."},
+    {"inicio", "How a game starts."},
 };
 
 // Every key a settings file may name, by its place on the PC keyboard.

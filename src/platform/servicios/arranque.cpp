@@ -16,6 +16,7 @@
 #include "registro.h"
 #include "repeticion_interna.h"
 #include "senales.h"
+#include "sistema.h"
 
 namespace pc {
 
@@ -44,12 +45,15 @@ void arrancar(SALIDA salida) {
   quita_backend();
   // The log before anything can go wrong; then the settings: they choose
   // the PC whose costs the machine takes.
+  prepara_sistema();
   abre_registro();
   const long antes = lineas_de_error();
   lee_ajustes();
   cuenta_lineas_de_ajustes(lineas_de_error() - antes);
+  primera_tabla(ajustes().carpeta_salon);
   costes_en_uso = costes_de(ajustes().pc);
   enciende_maquina();
+  maquina().contraste_alto = ajustes().contraste_alto;
   reinicia_ajustes_graficos();
   pc::srand(AZAR_SEMILLA_INICIAL);
   accion_cierre = nullptr;
@@ -88,5 +92,12 @@ void ventana_cerrada() {
 void cierre_por_senales() { vigila_senales(); }
 
 void de_salida() { backend().de_salida(); }
+
+void aviso_pausa(bool en_pausa) {
+  MAQUINA& m = maquina();
+  if (!ajustes().aviso_pausa || m.en_pausa == en_pausa) return;
+  m.en_pausa = en_pausa;
+  backend().pausa(en_pausa);
+}
 
 }  // namespace pc

@@ -65,11 +65,20 @@ void vigila_salida() {
   std::atexit(restaura_cursor_terminal);
   // A signal the program already takes as its own (the close action's)
   // leaves through the exit, which restores the cursor: it is left alone.
+#ifdef _WIN32
+  // Windows's C library has the signals of the C standard only, and no
+  // way to look at a handler without setting one.
+  for (int senal : {SIGINT, SIGTERM, SIGABRT, SIGSEGV, SIGFPE}) {
+    auto antes = std::signal(senal, al_recibir_senal);
+    if (antes != SIG_DFL && antes != SIG_ERR) std::signal(senal, antes);
+  }
+#else
   for (int senal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
     struct sigaction ahora {};
     if (sigaction(senal, nullptr, &ahora) == 0 && ahora.sa_handler != SIG_DFL) continue;
     std::signal(senal, al_recibir_senal);
   }
+#endif
 }
 
 // The log keeps the latest output only: enough for any test to read what

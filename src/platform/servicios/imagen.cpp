@@ -11,6 +11,7 @@
 
 #include "colores.h"
 #include "componer.h"
+#include "ficheros.h"
 #include "plataforma.h"
 
 namespace pc {
@@ -24,25 +25,32 @@ void componer(IMAGEN& im) {
 
 #ifdef ZUMBEL_SIN_PNG
 // A build without libpng (the browser's) writes no pictures.
-bool escribe_png(const IMAGEN&, const char*) { return false; }
+bool png_de(const IMAGEN&, std::vector<unsigned char>&) { return false; }
 #else
-bool escribe_png(const IMAGEN& im, const char* fichero) {
-  std::FILE* f = std::fopen(fichero, "wb");
-  if (!f) return false;
+namespace {
+
+void a_memoria(png_structp png, png_bytep datos, png_size_t n) {
+  auto* v = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+  v->insert(v->end(), datos, datos + n);
+}
+void nada(png_structp) {}
+
+}  // namespace
+
+bool png_de(const IMAGEN& im, std::vector<unsigned char>& bytes) {
+  bytes.clear();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
     return false;
   }
   std::vector<png_byte> fila(static_cast<std::size_t>(im.ancho) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, &bytes, a_memoria, nada);
   png_set_IHDR(png, info, static_cast<png_uint_32>(im.ancho), static_cast<png_uint_32>(im.alto), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -57,9 +65,14 @@ bool escribe_png(const IMAGEN& im, const char* fichero) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return true;
 }
 #endif
+
+bool escribe_png(const IMAGEN& im, const char* fichero) {
+  std::vector<unsigned char> bytes;
+  return png_de(im, bytes) && guarda_archivo(fichero, bytes.data(), bytes.size());
+}
 
 std::uint32_t rgb_monitor(int r, int g, int b) {
   return interno::rgb_monitor(
@@ -68,10 +81,12 @@ std::uint32_t rgb_monitor(int r, int g, int b) {
 
 std::uint32_t rgb_estandar16(int indice) { return interno::rgb_estandar16(indice); }
 
-bool captura_png(const char* fichero) {
+NUEVO captura_png(const char* fichero) {
   IMAGEN im;
   componer(im);
-  return escribe_png(im, fichero);
+  std::vector<unsigned char> bytes;
+  if (!png_de(im, bytes)) return NUEVO::FALLO;
+  return guarda_archivo_nuevo(fichero, bytes.data(), bytes.size());
 }
 
 }  // namespace pc

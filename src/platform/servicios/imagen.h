@@ -17,7 +17,10 @@ struct IMAGEN {
 // The current screen in its mode, as the beam last drew it: 640 x 480,
 // 320 x 200, or 720 x 400 for text.
 void componer(IMAGEN& im);
-// Returns false when the file cannot be written.
+// The picture as the bytes of a PNG file; false when it cannot be made.
+bool png_de(const IMAGEN& im, std::vector<unsigned char>& bytes);
+// Saves it as a PNG file, replacing what stood there the safe way
+// (platform/ficheros.h). Returns false when the file cannot be written.
 bool escribe_png(const IMAGEN& im, const char* fichero);
 
 // A colour register's components (0-63 each) as the monitor shows them,

@@ -2,6 +2,8 @@
 // select the in-memory machine. Game code never sees which one runs.
 #pragma once
 
+#include "platform/ficheros.h"
+
 namespace pc {
 
 enum class SALIDA {
@@ -36,8 +38,14 @@ void cierre_por_senales();
 // as ever. A display lost meanwhile is never touched again.
 void de_salida();
 
-// Saves the current screen, in its mode and palette, as a PNG file.
-// Returns false when the file cannot be written.
-bool captura_png(const char* fichero);
+// The play loop says whether play stands paused. Nothing of the PC sees
+// it: when the settings ask for it (aviso_pausa) the window's title or the
+// page's status line says so. Costs no time and reads no input.
+void aviso_pausa(bool en_pausa);
+
+// Saves the current screen, in its mode and palette, as a new PNG file
+// (F12): only where nothing stands under the name (OCUPADO otherwise); a
+// screenshot that cannot be written leaves nothing (FALLO).
+NUEVO captura_png(const char* fichero);
 
 }  // namespace pc

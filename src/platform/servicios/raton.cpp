@@ -16,8 +16,7 @@ void llega_raton(int x, int y, int botones) {
 
 void int33(REGS_RATON& r) {
   MAQUINA& m = maquina();
-  sondeo();
-  cobra(costes().raton);
+  sondeo(costes().raton, true);
   switch (r.ax) {
     case 0:  // reset: installed, three buttons, pointer hidden and centred
       if (!m.raton_presente) {
@@ -39,7 +38,6 @@ void int33(REGS_RATON& r) {
       if (m.raton_contador-- == 0) backend().raton_visible(false);
       break;
     case 3: {
-      raton_leido();
       int botones;
       lee_raton(r.cx, r.dx, botones);
       r.bx = m.raton_presente ? botones : 0;

@@ -9,9 +9,15 @@ namespace pc {
 
 using namespace interno;
 
-void delay(unsigned milisegundos) { backend().espera_ns(static_cast<std::int64_t>(milisegundos) * 1000000); }
+void delay(unsigned milisegundos) {
+  cuenta_operacion();
+  backend().espera_ns(static_cast<std::int64_t>(milisegundos) * 1000000);
+}
 
-void sleep(unsigned segundos) { backend().espera_ns(static_cast<std::int64_t>(segundos) * 1000000000); }
+void sleep(unsigned segundos) {
+  cuenta_operacion();
+  backend().espera_ns(static_cast<std::int64_t>(segundos) * 1000000000);
+}
 
 long clock() {
   // 18.2 ticks a second: ticks = ns * 182 / 10^10.

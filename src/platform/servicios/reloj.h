@@ -2,6 +2,12 @@
 // game; and the charge of the start-up calibration's busy loop.
 #pragma once
 
+// Some C libraries define a macro of this name in <time.h>: the PC's one
+// is this constant.
+#ifdef CLK_TCK
+#undef CLK_TCK
+#endif
+
 namespace pc {
 
 constexpr double CLK_TCK = 18.2;  // clock() ticks per second

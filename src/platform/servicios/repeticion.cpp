@@ -1,23 +1,42 @@
 // Recording and playback of a run.
 //
 // A recording is text, one record a line:
-//   ZUMBEL-GRABACION 1             the format and its version
+//   ZUMBEL-GRABACION 2             the format and its version
 //   programa 1.01                  the program's version
 //   interruptores /NOINTRO         the switches the run was started with
 //   dato zumbel0.dat 9f0c...       each data file's fingerprint, "-" if absent
+//   salon 0a1b...                  the hall of fame the run started from, in hexadecimal ("-": none)
+//   ajuste pantalla clave valor    a setting that changes the program's path
 //   semilla 4711                   the random seed
 //   retraso 52                     the calibrated base delay, when calibrated
 //   t 1234 0 72                    a key: poll, ASCII code, scan code
 //   r 1300 320 240 1               the mouse as the driver reported it
-//   c 5000                         the window closed
+//   c 5000 3                       the window closed: poll, operations since it began
+//   e 1400 2350                    getch waited this many ms for its key
+//   b 1500 salon 1 0a1b...         bytes read from outside while running
+//   partida 1600 1 puntos=...      the end of a game: its number, then what it did, for a reader
+//   s 1700                         the run got this far (written at least every second)
+//   corte 1                        a cut: it ends after this game's end mark
 //   fin 6000 0123456789abcdef      the polls of the run, and a checksum of
 //                                  every byte before this line
-// Everything is read and checked before the run starts; a playback then
-// hands each input to the program at the poll it was seen at.
+// An input is stamped with the number of the poll that first saw it: the
+// poll at whose end (after its own period time, where it reads) the input
+// was in the buffer or the driver. A playback puts it in at that same
+// place. A close is placed by the operations (charges and waits) since
+// its poll began, since it may come in the middle of one.
+//
+// The file is written as <name>.parcial, flushed at every input and at
+// least every second, and put in the named file's place when the run
+// ends; a partial file left by a crash plays as far as it goes.
 #include "repeticion.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -26,6 +45,8 @@
 #include <string>
 #include <vector>
 
+#include "ajustes_interno.h"
+#include "grabacion_formato.h"
 #include "maquina.h"
 #include "repeticion_interna.h"
 
@@ -33,77 +54,67 @@ namespace pc::interno {
 
 namespace {
 
-constexpr int VERSION_FORMATO = 1;
-constexpr char MARCA[] = "ZUMBEL-GRABACION";
-constexpr long long TAMANYO_MAXIMO = 64LL << 20;  // far beyond any game's inputs
-constexpr std::size_t LINEA_MAXIMA = 512;
-constexpr std::int64_t SONDEO_MAXIMO = INT64_C(1) << 52;
-constexpr int FICHEROS_MAXIMOS = 32;
+constexpr std::size_t LINEA_MAXIMA = 9000;
+constexpr std::size_t SALON_MAXIMO = 4096;
+constexpr std::int64_t DESCARGA_NS = 1000000000;  // a partial file is never more than this behind
 
-struct ENTRADA {
-  enum TIPO : char { TECLA = 't', RATON = 'r', CIERRE = 'c' } tipo;
-  std::int64_t sondeo;
-  int a, b, c;
-};
+std::string huella_de(const std::string& bytes) {
+  HUELLA h;
+  h.suma(bytes.data(), bytes.size());
+  return h.texto();
+}
 
-struct GRABACION {
-  std::string programa, interruptores;
-  std::vector<std::pair<std::string, std::string>> datos;  // name, fingerprint
-  bool hay_semilla = false, hay_retraso = false;
-  unsigned semilla = 0;
-  int retraso = 0;
-  std::vector<ENTRADA> entradas;
-  std::int64_t sondeos = 0;
-};
-
-// FNV-1a, 64 bits: a fingerprint for data files and the checksum.
-struct HUELLA {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  void suma(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
-  }
-  std::string texto() const {
-    char s[17];
-    std::snprintf(s, sizeof s, "%016" PRIx64, h);
-    return s;
-  }
-};
+// A data file's bytes; false when it cannot be read.
+bool bytes_de_fichero(const char* nombre, std::string& bytes) { return lee_fichero_grabacion(nombre, bytes).empty(); }
 
 std::string huella_de_fichero(const char* nombre) {
-  std::FILE* f = std::fopen(nombre, "rb");
-  if (!f) return "-";
-  HUELLA h;
-  unsigned char bloque[65536];
-  std::size_t n;
-  while ((n = std::fread(bloque, 1, sizeof bloque, f)) > 0) h.suma(bloque, n);
-  bool fallo = std::ferror(f) != 0;
-  std::fclose(f);
-  return fallo ? "-" : h.texto();
+  std::string bytes;
+  return bytes_de_fichero(nombre, bytes) ? huella_de(bytes) : "-";
+}
+
+std::int64_t reloj_real_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // ---- State of the run -------------------------------------------------------
 
 std::int64_t sondeos = 0;
+std::uint64_t inicio_del_sondeo = 0;  // `operaciones` as the current poll began
 
 // Recording.
 std::FILE* grabando = nullptr;
+std::string nombre_grabacion, nombre_parcial;
 HUELLA suma_grabada;
 int raton_x = 320, raton_y = 240, raton_botones = 0;  // as a playback would have it now
+std::vector<std::pair<std::uint8_t, std::uint8_t>> teclas_sin_ver;
+std::int64_t ultima_descarga_ns = 0;
+int partidas_grabadas = 0;
 
 // Playback.
 GRABACION reproduccion;
 bool reproduciendo = false;
 std::size_t siguiente = 0;
-bool agotada = false;
+std::size_t cierre_armado = SIZE_MAX;
+bool agotada = false, corte_cumplido = false;
+int partidas_jugadas = 0;
 std::string nombre_reproduccion;
 
 void (*al_sondear)() = nullptr;
 
+[[noreturn]] void no_se_puede_grabar() {
+  std::fprintf(stderr, "ZUM-BEL: the recording %s cannot be written (%s); it is kept as far as it got in %s.\n",
+               nombre_grabacion.c_str(), std::strerror(errno), nombre_parcial.c_str());
+  std::fflush(stderr);
+  std::fclose(grabando);
+  grabando = nullptr;
+  std::exit(1);
+}
+
 void escribe(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 void escribe(const char* formato, ...) {
   if (!grabando) return;
-  char linea[LINEA_MAXIMA];
+  char linea[LINEA_MAXIMA + 2];
   va_list args;
   va_start(args, formato);
   int n = std::vsnprintf(linea, sizeof linea, formato, args);
@@ -111,14 +122,25 @@ void escribe(const char* formato, ...) {
   if (n < 0) return;
   std::size_t largo = static_cast<std::size_t>(n) < sizeof linea ? static_cast<std::size_t>(n) : sizeof linea - 1;
   suma_grabada.suma(linea, largo);
-  std::fwrite(linea, 1, largo, grabando);
+  if (std::fwrite(linea, 1, largo, grabando) != largo) no_se_puede_grabar();
+}
+
+// What is written so far reaches the disk's cache: a crash loses nothing.
+void descarga() {
+  if (!grabando) return;
+  if (std::fflush(grabando) != 0) no_se_puede_grabar();
+  ultima_descarga_ns = reloj_real_ns();
 }
 
 void cierra_grabacion() {
   if (!grabando) return;
   std::fprintf(grabando, "fin %" PRId64 " %s\n", sondeos, suma_grabada.texto().c_str());
-  if (std::fclose(grabando) != 0) std::fputs("ZUM-BEL: the recording could not be written whole.\n", stderr);
+  bool bien = std::fflush(grabando) == 0 && fsync(fileno(grabando)) == 0;
+  bien = std::fclose(grabando) == 0 && bien;
   grabando = nullptr;
+  if (!bien || std::rename(nombre_parcial.c_str(), nombre_grabacion.c_str()) != 0)
+    std::fprintf(stderr, "ZUM-BEL: the recording %s could not be written whole; what there is stays in %s.\n",
+                 nombre_grabacion.c_str(), nombre_parcial.c_str());
 }
 
 [[noreturn]] void rechaza(const std::string& fichero, const std::string& por_que) {
@@ -127,174 +149,124 @@ void cierra_grabacion() {
   std::exit(2);
 }
 
-// ---- Reading a recording ----------------------------------------------------
-
-// Whole numbers only, within [minimo, maximo]; nothing else on the field.
-bool numero(const char*& p, std::int64_t minimo, std::int64_t maximo, std::int64_t& v) {
-  while (*p == ' ') ++p;
-  bool negativo = *p == '-';
-  if (negativo) ++p;
-  if (*p < '0' || *p > '9') return false;
-  std::int64_t r = 0;
-  while (*p >= '0' && *p <= '9') {
-    if (r > (INT64_MAX - 9) / 10) return false;
-    r = r * 10 + (*p++ - '0');
-  }
-  if (*p != ' ' && *p != '\0') return false;
-  v = negativo ? -r : r;
-  return v >= minimo && v <= maximo;
-}
-
-bool palabra(const char*& p, std::string& s, std::size_t maximo) {
-  while (*p == ' ') ++p;
-  s.clear();
-  while (*p != ' ' && *p != '\0') {
-    if (s.size() >= maximo) return false;
-    s += *p++;
-  }
-  return !s.empty();
-}
-
-bool fin_de_linea(const char* p) {
-  while (*p == ' ') ++p;
-  return *p == '\0';
-}
-
-// Reads the whole file; a message when it is not a recording this
-// program can play back.
-std::string lee_grabacion(const char* nombre, GRABACION& g) {
-  std::FILE* f = std::fopen(nombre, "rb");
-  if (!f) return std::string("it cannot be opened (") + std::strerror(errno) + ")";
-  std::string bytes;
-  char bloque[65536];
-  std::size_t n;
-  while ((n = std::fread(bloque, 1, sizeof bloque, f)) > 0) {
-    if (static_cast<long long>(bytes.size() + n) > TAMANYO_MAXIMO) {
-      std::fclose(f);
-      return "it is far too large to be a recording";
-    }
-    bytes.append(bloque, n);
-  }
-  bool fallo = std::ferror(f) != 0;
-  std::fclose(f);
-  if (fallo) return "it cannot be read";
-  if (bytes.empty()) return "it is empty";
-
-  // The first line says what the file is.
-  std::size_t eol = bytes.find('\n');
-  std::string primera = bytes.substr(0, eol == std::string::npos ? std::min<std::size_t>(bytes.size(), 64) : eol);
-  if (primera.compare(0, sizeof MARCA - 1, MARCA) != 0 ||
-      (primera.size() > sizeof MARCA - 1 && primera[sizeof MARCA - 1] != ' '))
-    return "it is not a recording of this game";
-  {
-    const char* p = primera.c_str() + sizeof MARCA - 1;
-    std::int64_t v = 0;
-    if (!numero(p, 0, 1000000, v) || !fin_de_linea(p)) return "it is damaged (its first line)";
-    if (v != VERSION_FORMATO)
-      return "it was made in format " + std::to_string(v) + ", and this program reads format " +
-             std::to_string(VERSION_FORMATO);
-  }
-
-  // The last line closes it: a file that stops before is cut short.
-  if (bytes.back() != '\n') return "it is truncated (its last line is cut short)";
-  std::size_t antes = bytes.rfind('\n', bytes.size() - 2);
-  std::size_t inicio_fin = antes == std::string::npos ? 0 : antes + 1;
-  std::string ultima = bytes.substr(inicio_fin, bytes.size() - 1 - inicio_fin);
-  if (ultima.compare(0, 4, "fin ") != 0) return "it is truncated (it has no closing line)";
-  {
-    const char* p = ultima.c_str() + 4;
-    std::string suma;
-    if (!numero(p, 0, SONDEO_MAXIMO, g.sondeos) || !palabra(p, suma, 16) || !fin_de_linea(p))
-      return "it is damaged (its closing line)";
-    HUELLA h;
-    h.suma(bytes.data(), inicio_fin);
-    if (suma != h.texto()) return "it is damaged (its checksum does not match its contents)";
-  }
-
-  // Every line between.
-  std::size_t pos = eol + 1;
-  int numero_linea = 1;
-  std::int64_t ultimo_sondeo = 0;
-  while (pos < inicio_fin) {
-    std::size_t fin = bytes.find('\n', pos);
-    ++numero_linea;
-    std::string l = bytes.substr(pos, fin - pos);
-    pos = fin + 1;
-    auto danyada = [&] { return "it is damaged (line " + std::to_string(numero_linea) + ")"; };
-    if (l.size() > LINEA_MAXIMA || l.find('\0') != std::string::npos) return danyada();
-    const char* p = l.c_str();
-    std::string etiqueta;
-    if (!palabra(p, etiqueta, 16)) return danyada();
-    std::int64_t a = 0, b = 0, c = 0, s = 0;
-    if (etiqueta == "programa") {
-      if (!palabra(p, g.programa, 32) || !fin_de_linea(p)) return danyada();
-    } else if (etiqueta == "interruptores") {
-      while (*p == ' ') ++p;
-      g.interruptores = p;
-    } else if (etiqueta == "dato") {
-      std::string nombre, huella;
-      if (!palabra(p, nombre, 64) || !palabra(p, huella, 16) || !fin_de_linea(p)) return danyada();
-      if (g.datos.size() >= FICHEROS_MAXIMOS) return danyada();
-      g.datos.emplace_back(nombre, huella);
-    } else if (etiqueta == "semilla") {
-      if (g.hay_semilla || !numero(p, 0, UINT32_MAX, a) || !fin_de_linea(p)) return danyada();
-      g.hay_semilla = true;
-      g.semilla = static_cast<unsigned>(a);
-    } else if (etiqueta == "retraso") {
-      if (g.hay_retraso || !numero(p, 0, 1000, a) || !fin_de_linea(p)) return danyada();
-      g.hay_retraso = true;
-      g.retraso = static_cast<int>(a);
-    } else if (etiqueta.size() == 1 && (etiqueta[0] == 't' || etiqueta[0] == 'r' || etiqueta[0] == 'c')) {
-      if (!numero(p, 0, SONDEO_MAXIMO, s) || s < ultimo_sondeo || s > g.sondeos) return danyada();
-      ultimo_sondeo = s;
-      ENTRADA e{static_cast<ENTRADA::TIPO>(etiqueta[0]), s, 0, 0, 0};
-      if (e.tipo == ENTRADA::TECLA && !(numero(p, 0, 255, a) && numero(p, 0, 255, b))) return danyada();
-      if (e.tipo == ENTRADA::RATON &&
-          !(numero(p, 0, ANCHO16 - 1, a) && numero(p, 0, ALTO16 - 1, b) && numero(p, 0, 7, c)))
-        return danyada();
-      if (!fin_de_linea(p)) return danyada();
-      e.a = static_cast<int>(a);
-      e.b = static_cast<int>(b);
-      e.c = static_cast<int>(c);
-      g.entradas.push_back(e);
-    } else {
-      return danyada();
-    }
-  }
-  if (g.programa.empty()) return "it is damaged (it names no program version)";
-  if (!g.hay_semilla) return "it is damaged (it holds no random seed)";
-  return "";
+[[noreturn]] void no_graba(const std::string& fichero, const std::string& por_que) {
+  std::fprintf(stderr, "ZUM-BEL: cannot write the recording %s: %s.\n", fichero.c_str(), por_que.c_str());
+  std::fflush(stderr);
+  std::exit(2);
 }
 
 // ---- Playback ---------------------------------------------------------------
 
-// Hands the program every input seen by the poll count `hasta`.
+void anota_lo_visto(bool raton, bool al_dia);
+
+// The program asked for more than the recording holds, or took another
+// path: it says so and leaves the way a closed window does.
+[[noreturn]] void se_agota() {
+  reproduciendo = false;
+  agotada = true;
+  operacion_vigilada = UINT64_MAX;
+  if (!reproduccion.completa)
+    std::fprintf(stderr,
+                 "ZUM-BEL: the recording %s was cut short (the program that made it never ended); it played as far "
+                 "as poll %" PRId64 ". Leaving through the exit screen.\n",
+                 nombre_reproduccion.c_str(), sondeos);
+  else
+    std::fprintf(stderr,
+                 "ZUM-BEL: the recording %s ran out of inputs at poll %" PRId64 "; leaving through the exit screen.\n",
+                 nombre_reproduccion.c_str(), sondeos);
+  std::fflush(stderr);
+  ventana_cerrada();
+  std::exit(4);  // the close action came back: no exit screen to leave by
+}
+
+// A recorded close of the poll just begun, placed at its operation.
+void arma_cierre() {
+  operacion_vigilada = UINT64_MAX;
+  cierre_armado = SIZE_MAX;
+  for (std::size_t i = siguiente; i < reproduccion.entradas.size(); ++i) {
+    const ENTRADA& e = reproduccion.entradas[i];
+    if (e.sondeo != sondeos) break;
+    if (e.tipo != ENTRADA::CIERRE) continue;
+    cierre_armado = i;
+    operacion_vigilada = inicio_del_sondeo + static_cast<std::uint64_t>(e.a);
+    break;
+  }
+}
+
+void cierra_como_se_grabo() {
+  const std::size_t i = cierre_armado;
+  operacion_vigilada = UINT64_MAX;
+  cierre_armado = SIZE_MAX;
+  if (i == SIZE_MAX || !reproduciendo) return;
+  // Whatever came before it in its poll was handed over already.
+  siguiente = i + 1;
+  ventana_cerrada();
+  if (reproduciendo) arma_cierre();
+}
+
+// Hands over what the recording saw by the end of poll `hasta`. An entry
+// of an earlier poll still waiting means the program took another path.
 void entrega(std::int64_t hasta) {
-  while (reproduciendo && siguiente < reproduccion.entradas.size() &&
-         reproduccion.entradas[siguiente].sondeo <= hasta) {
-    const ENTRADA e = reproduccion.entradas[siguiente++];
+  while (reproduciendo && siguiente < reproduccion.entradas.size()) {
+    const ENTRADA& e = reproduccion.entradas[siguiente];
+    if (e.sondeo > hasta) return;
     switch (e.tipo) {
       case ENTRADA::TECLA:
-        escribe("t %" PRId64 " %d %d\n", sondeos, e.a, e.b);
-        mete_tecla_en_buffer(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
+        ++siguiente;
+        tecla_al_buffer(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
         break;
-      case ENTRADA::RATON: pon_raton(e.a, e.b, e.c); break;
-      case ENTRADA::CIERRE: ventana_cerrada(); break;
+      case ENTRADA::RATON:
+        ++siguiente;
+        pon_raton(static_cast<int>(e.a), e.b, e.c);
+        break;
+      case ENTRADA::ESPERA:  // taken by the getch that waited, which must be this poll's
+        if (e.sondeo < sondeos) se_agota();
+        return;
+      case ENTRADA::PROGRESO:
+        ++siguiente;
+        anota_lo_visto(false, false);
+        escribe("s %" PRId64 "\n", sondeos);
+        descarga();
+        break;
+      case ENTRADA::CIERRE:
+        if (reproduccion.formato == 1) {
+          ++siguiente;
+          ventana_cerrada();
+          break;
+        }
+        if (e.sondeo < sondeos) se_agota();
+        if (cierre_armado != siguiente) arma_cierre();
+        return;
+      case ENTRADA::BLOQUE:
+      case ENTRADA::PARTIDA:
+        if (e.sondeo < sondeos) se_agota();
+        return;
     }
   }
 }
 
-// The program asked for more than the recording holds: it says so and
-// leaves the way a closed window does.
-[[noreturn]] void se_agota() {
-  reproduciendo = false;
-  agotada = true;
-  std::fprintf(stderr,
-               "ZUM-BEL: the recording %s ran out of inputs at poll %" PRId64 "; leaving through the exit screen.\n",
-               nombre_reproduccion.c_str(), sondeos);
-  std::fflush(stderr);
-  ventana_cerrada();
-  std::exit(4);  // the close action came back: no exit screen to leave by
+// ---- Recording --------------------------------------------------------------
+
+// The inputs that arrived since the last poll, stamped by this one; a
+// partial file kept no more than a second behind (`al_dia`).
+void anota_lo_visto(bool raton, bool al_dia) {
+  for (const auto& [ascii, scan] : teclas_sin_ver) escribe("t %" PRId64 " %d %d\n", sondeos, ascii, scan);
+  bool escrito = !teclas_sin_ver.empty();
+  teclas_sin_ver.clear();
+  const MAQUINA& m = maquina();
+  if (raton && (m.raton_x != raton_x || m.raton_y != raton_y || m.raton_botones != raton_botones)) {
+    raton_x = m.raton_x;
+    raton_y = m.raton_y;
+    raton_botones = m.raton_botones;
+    escribe("r %" PRId64 " %d %d %d\n", sondeos, raton_x, raton_y, raton_botones);
+    escrito = true;
+  }
+  if (!grabando || !al_dia) return;
+  if (escrito) descarga();
+  else if (!reproduciendo && reloj_real_ns() - ultima_descarga_ns >= DESCARGA_NS) {
+    escribe("s %" PRId64 "\n", sondeos);
+    descarga();
+  }
 }
 
 }  // namespace
@@ -302,13 +274,22 @@ void entrega(std::int64_t hasta) {
 void repeticion_reinicia() {
   cierra_grabacion();
   sondeos = 0;
+  inicio_del_sondeo = 0;
+  operaciones = 0;
+  operacion_vigilada = UINT64_MAX;
+  al_llegar_vigilada = cierra_como_se_grabo;
   raton_x = 320;
   raton_y = 240;
   raton_botones = 0;
+  teclas_sin_ver.clear();
+  partidas_grabadas = 0;
   reproduccion = GRABACION{};
   reproduciendo = false;
   siguiente = 0;
+  cierre_armado = SIZE_MAX;
   agotada = false;
+  corte_cumplido = false;
+  partidas_jugadas = 0;
   al_sondear = nullptr;
 }
 
@@ -316,47 +297,71 @@ void repeticion_al_sondear(void (*accion)()) { al_sondear = accion; }
 
 bool repeticion_en_curso() { return reproduciendo; }
 
-void sondeo() {
+void sondeo(std::int64_t coste, bool raton) {
+  ++sondeos;
+  inicio_del_sondeo = operaciones;
   if (reproduciendo) {
-    entrega(sondeos);
-    if (reproduciendo && sondeos >= reproduccion.sondeos) se_agota();
+    arma_cierre();
+    if (cierre_armado != SIZE_MAX && reproduccion.entradas[cierre_armado].a == 0) cierra_como_se_grabo();
+    if (reproduciendo && sondeos > reproduccion.sondeos) se_agota();
   }
   if (al_sondear) al_sondear();
-  ++sondeos;
+  cuenta_operacion();
   backend().sondeo();
+  cobra(coste);
+  // Where the poll reads: what it sees from here on is stamped with it.
+  if (reproduciendo) entrega(sondeos);
+  anota_lo_visto(raton, true);
 }
 
 bool repeticion_espera_tecla() {
   if (!reproduciendo) return false;
-  entrega(sondeos);
+  cuenta_operacion();
+  if (reproduccion.formato >= 2) {
+    // The recorded run waited at this very poll, or it went another way.
+    const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
+    if (!e || e->tipo != ENTRADA::ESPERA || e->sondeo != sondeos) se_agota();
+    ++siguiente;
+    // Recorded again as it was, so that a recording of a playback is the same file.
+    escribe("e %" PRId64 " %" PRId64 "\n", sondeos, e->a);
+  }
+  // Format 1 stamped a key that came while getch waited with the count
+  // before the next poll.
+  entrega(reproduccion.formato == 1 ? sondeos + 1 : sondeos);
+  anota_lo_visto(false, true);
   if (maquina().teclas_cuantas == 0) se_agota();
   return true;
 }
 
-bool repeticion_admite_tecla(std::uint8_t ascii, std::uint8_t scan) {
+void espera_tecla() {
+  MAQUINA& m = maquina();
+  const std::int64_t desde = backend().ahora_ns();
+  while (m.teclas_cuantas == 0) {
+    cuenta_operacion();
+    backend().espera_tecla();
+  }
+  escribe("e %" PRId64 " %" PRId64 "\n", sondeos, (backend().ahora_ns() - desde) / 1000000);
+  anota_lo_visto(false, true);
+}
+
+bool repeticion_admite_tecla(std::uint8_t ascii, std::uint8_t) {
   if (reproduciendo) {
     if (ascii == 27) {
       reproduciendo = false;
+      operacion_vigilada = UINT64_MAX;
       std::fprintf(stderr, "ZUM-BEL: playback stopped by Esc at poll %" PRId64 "; the game is yours from here.\n",
                    sondeos);
     }
     return false;
   }
-  escribe("t %" PRId64 " %d %d\n", sondeos, ascii, scan);
   return true;
 }
 
-bool repeticion_admite_raton() { return !reproduciendo; }
-
-void raton_leido() {
-  const MAQUINA& m = maquina();
-  if (m.raton_x == raton_x && m.raton_y == raton_y && m.raton_botones == raton_botones) return;
-  raton_x = m.raton_x;
-  raton_y = m.raton_y;
-  raton_botones = m.raton_botones;
-  // Seen at the poll just begun: a playback puts it in at that poll's start.
-  escribe("r %" PRId64 " %d %d %d\n", sondeos - 1, raton_x, raton_y, raton_botones);
+void tecla_en_buffer(std::uint8_t ascii, std::uint8_t scan) {
+  if (grabando) teclas_sin_ver.emplace_back(ascii, scan);
 }
+
+bool repeticion_admite_raton() { return !reproduciendo; }
 
 void raton_puesto() {
   const MAQUINA& m = maquina();
@@ -365,13 +370,28 @@ void raton_puesto() {
   raton_botones = m.raton_botones;
 }
 
-void repeticion_cierre() { escribe("c %" PRId64 "\n", sondeos); }
+void repeticion_cierre() {
+  if (corte_cumplido) return;
+  escribe("c %" PRId64 " %" PRIu64 "\n", sondeos, operaciones - inicio_del_sondeo);
+  descarga();
+}
 
 void repeticion_bloque_leido(const char* clase, unsigned char* datos, std::size_t n, bool& hay) {
-  (void)clase;
-  (void)datos;
-  (void)n;
-  (void)hay;
+  std::string nombre;
+  for (const char* p = clase; *p && nombre.size() < 32; ++p) nombre += *p > ' ' && *p < 127 ? *p : '_';
+  if (nombre.empty()) nombre = "_";
+  // Format 1 held no such bytes: its playback reads what is on disk.
+  if (reproduciendo && reproduccion.formato >= 2) {
+    const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
+    if (!e || e->tipo != ENTRADA::BLOQUE || e->clase != nombre || (e->b != 0 && e->datos.size() != n)) se_agota();
+    ++siguiente;
+    hay = e->b != 0;
+    if (hay) std::memcpy(datos, e->datos.data(), n);
+  }
+  if (!grabando) return;
+  const std::string bytes(reinterpret_cast<const char*>(datos), std::min(n, SALON_MAXIMO));
+  escribe("b %" PRId64 " %s %d %s\n", sondeos, nombre.c_str(), hay ? 1 : 0, hay ? en_hexadecimal(bytes).c_str() : "-");
+  descarga();
 }
 
 }  // namespace pc::interno
@@ -380,56 +400,112 @@ namespace pc {
 
 using namespace interno;
 
+namespace {
+
+// Settings that change the path: the recording's, in place of the player's.
+void pon_ajustes(const GRABACION& g, const char* fichero) {
+  for (const auto& [seccion, clave, valor] : g.ajustes) {
+    std::string por_que;
+    if (!pon_ajuste({seccion, clave, valor}, por_que))
+      rechaza(fichero, "it was made with a setting this program cannot take (" + por_que + ")");
+  }
+}
+
+void empieza_a_reproducir(const char* reproducir, const char* programa, const char* interruptores,
+                          const char* const* ficheros, int cuantos) {
+  nombre_reproduccion = reproducir;
+  GRABACION g;
+  std::string bytes;
+  std::string fallo = lee_fichero_grabacion(reproducir, bytes);
+  if (fallo.empty()) fallo = lee_grabacion(bytes, g);
+  if (!fallo.empty()) rechaza(reproducir, fallo);
+  if (g.programa != programa)
+    rechaza(reproducir, "it was made by version " + g.programa + " of the program, and this is version " + programa);
+  if (g.interruptores != interruptores)
+    rechaza(reproducir,
+            "it was made with the switches \"" + g.interruptores + "\"; start the program with those to play it back");
+  if (g.interruptores.find("/NODELAY") == std::string::npos && !g.hay_retraso)
+    rechaza(reproducir, "it is damaged (it holds no calibrated delay)");
+  for (int i = 0; i < cuantos; ++i) {
+    std::string huella = huella_de_fichero(ficheros[i]);
+    std::string grabada;
+    bool hay = false;
+    for (const auto& [nombre, h] : g.datos)
+      if (nombre == ficheros[i]) {
+        grabada = h;
+        hay = true;
+      }
+    if (!hay) rechaza(reproducir, std::string("it does not say which ") + ficheros[i] + " it was made over");
+    if (huella != grabada)
+      rechaza(reproducir, std::string(ficheros[i]) +
+                              (huella == "-" ? " is missing here"
+                                             : " is not the file the recording was made over (after a change "
+                                               "to data/, `bash tools/rehace_datos.sh` records the game's "
+                                               "own recordings again)"));
+  }
+  pon_ajustes(g, reproducir);
+  reproduccion = std::move(g);
+  reproduciendo = true;
+  siguiente = 0;
+}
+
+void empieza_a_grabar(const char* grabar, const char* programa, const char* interruptores, const char* const* ficheros,
+                      int cuantos) {
+  // The named file is replaced only by a whole recording, and only if it
+  // is one: never a device, a pipe or a folder.
+  struct stat st;
+  if (stat(grabar, &st) == 0 && !S_ISREG(st.st_mode)) no_graba(grabar, "it is not a regular file");
+  nombre_grabacion = grabar;
+  nombre_parcial = nombre_grabacion + ".parcial";
+  int fd = ::open(nombre_parcial.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) no_graba(nombre_parcial, std::strerror(errno));
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    no_graba(nombre_parcial, "it is not a regular file that can be written");
+  }
+  grabando = fdopen(fd, "wb");
+  if (!grabando) {
+    ::close(fd);
+    no_graba(nombre_parcial, std::strerror(errno));
+  }
+  suma_grabada = HUELLA{};
+  static bool registrado = false;
+  if (!registrado) {
+    registrado = true;
+    std::atexit(cierra_grabacion);
+  }
+  escribe("%s %d\n", MARCA_GRABACION, FORMATO_ACTUAL);
+  escribe("programa %s\n", programa);
+  escribe("interruptores %s\n", interruptores);
+  std::string salon;
+  bool hay_salon = false;
+  for (int i = 0; i < cuantos; ++i) {
+    std::string bytes;
+    bool leido = bytes_de_fichero(ficheros[i], bytes);
+    escribe("dato %s %s\n", ficheros[i], leido ? huella_de(bytes).c_str() : "-");
+    if (std::strcmp(ficheros[i], "zumbel3.dat") == 0 && leido && bytes.size() <= SALON_MAXIMO) {
+      salon = bytes;
+      hay_salon = true;
+    }
+  }
+  // Played back, the table is the recording's (it was checked above).
+  if (reproduciendo && reproduccion.hay_salon) {
+    hay_salon = reproduccion.salon_presente;
+    salon = reproduccion.salon;
+  }
+  escribe("salon %s\n", hay_salon ? en_hexadecimal(salon).c_str() : "-");
+  for (const AJUSTE_ESCRITO& a : ajustes_escritos(true))
+    escribe("ajuste %s %s %s\n", a.seccion.c_str(), a.clave.c_str(), a.valor.c_str());
+  descarga();
+}
+
+}  // namespace
+
 void repeticion_arranca(const char* programa, const char* interruptores, const char* const* ficheros, int cuantos) {
   const char* reproducir = std::getenv("ZUMBEL_REPRODUCIR");
   const char* grabar = std::getenv("ZUMBEL_GRABAR");
-  if (reproducir && *reproducir) {
-    nombre_reproduccion = reproducir;
-    GRABACION g;
-    std::string fallo = lee_grabacion(reproducir, g);
-    if (!fallo.empty()) rechaza(reproducir, fallo);
-    if (g.programa != programa)
-      rechaza(reproducir, "it was made by version " + g.programa + " of the program, and this is version " + programa);
-    if (g.interruptores != interruptores)
-      rechaza(reproducir, "it was made with the switches \"" + g.interruptores +
-                              "\"; start the program with those to play it back");
-    if (g.interruptores.find("/NODELAY") == std::string::npos && !g.hay_retraso)
-      rechaza(reproducir, "it is damaged (it holds no calibrated delay)");
-    for (int i = 0; i < cuantos; ++i) {
-      std::string huella = huella_de_fichero(ficheros[i]);
-      std::string grabada;
-      bool hay = false;
-      for (const auto& [nombre, h] : g.datos)
-        if (nombre == ficheros[i]) {
-          grabada = h;
-          hay = true;
-        }
-      if (!hay) rechaza(reproducir, std::string("it does not say which ") + ficheros[i] + " it was made over");
-      if (huella != grabada)
-        rechaza(reproducir, std::string(ficheros[i]) +
-                                (huella == "-" ? " is missing here" : " is not the file the recording was made over"));
-    }
-    reproduccion = std::move(g);
-    reproduciendo = true;
-    siguiente = 0;
-  }
-  if (grabar && *grabar) {
-    grabando = std::fopen(grabar, "wb");
-    if (!grabando) {
-      std::fprintf(stderr, "ZUM-BEL: cannot write the recording %s: %s.\n", grabar, std::strerror(errno));
-      std::exit(2);
-    }
-    suma_grabada = HUELLA{};
-    static bool registrado = false;
-    if (!registrado) {
-      registrado = true;
-      std::atexit(cierra_grabacion);
-    }
-    escribe("%s %d\n", MARCA, VERSION_FORMATO);
-    escribe("programa %s\n", programa);
-    escribe("interruptores %s\n", interruptores);
-    for (int i = 0; i < cuantos; ++i) escribe("dato %s %s\n", ficheros[i], huella_de_fichero(ficheros[i]).c_str());
-  }
+  if (reproducir && *reproducir) empieza_a_reproducir(reproducir, programa, interruptores, ficheros, cuantos);
+  if (grabar && *grabar) empieza_a_grabar(grabar, programa, interruptores, ficheros, cuantos);
 }
 
 unsigned semilla_de_la_partida(unsigned propia) {
@@ -444,6 +520,109 @@ int retraso_de_la_partida(int medido) {
   return r;
 }
 
-int estado_de_salida(int propio) { return agotada ? 4 : propio; }
+void fin_de_partida(long puntos, int fase, const char* nombre) {
+  std::string legible;
+  for (const char* p = nombre; p && *p && legible.size() < 16; ++p) legible += *p > ' ' && *p < 127 ? *p : '_';
+  escribe("partida %" PRId64 " %d puntos=%ld fase=%d nombre=%s\n", sondeos, ++partidas_grabadas, puntos, fase,
+          nombre ? legible.c_str() : "-");
+  descarga();
+  if (!reproduciendo || reproduccion.formato < 2) return;
+  ++partidas_jugadas;
+  const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
+  if (!e || e->tipo != ENTRADA::PARTIDA || e->a != partidas_jugadas) se_agota();
+  ++siguiente;
+  if (reproduccion.corte != partidas_jugadas) return;
+  // A cut is whole at its last game's end: the run leaves from here.
+  reproduciendo = false;
+  corte_cumplido = true;
+  std::fprintf(stderr,
+               "ZUM-BEL: the recording %s is a cut that ends after game %d; it played to its end. Leaving "
+               "through the exit screen.\n",
+               nombre_reproduccion.c_str(), partidas_jugadas);
+  std::fflush(stderr);
+  ventana_cerrada();
+  std::exit(ESTADO_CORTE_ACABADO);
+}
+
+int estado_de_salida(int propio) {
+  if (corte_cumplido) return ESTADO_CORTE_ACABADO;
+  if (reproduciendo && reproduccion.formato >= 2) {
+    // A run that ends before its recording did went another way.
+    bool queda = sondeos != reproduccion.sondeos;
+    for (std::size_t i = siguiente; i < reproduccion.entradas.size(); ++i)
+      queda = queda || reproduccion.entradas[i].tipo != ENTRADA::PROGRESO;
+    if (queda) {
+      std::fprintf(stderr,
+                   "ZUM-BEL: the run ended at poll %" PRId64 " and the recording %s at poll %" PRId64
+                   "; it did not play back as it was recorded.\n",
+                   sondeos, nombre_reproduccion.c_str(), reproduccion.sondeos);
+      agotada = true;
+    }
+  }
+  return agotada ? 4 : propio;
+}
+
+std::string examina_grabacion(const std::string& bytes, bool& completa) {
+  GRABACION g;
+  std::string fallo = lee_grabacion(bytes, g);
+  completa = g.completa;
+  return fallo;
+}
+
+std::string corta_grabacion(const char* origen, int partida, const char* destino) {
+  std::string bytes;
+  GRABACION g;
+  std::string fallo = lee_fichero_grabacion(origen, bytes);
+  if (fallo.empty()) fallo = lee_grabacion(bytes, g);
+  if (!fallo.empty()) return fallo;
+  if (g.formato < 2) return "it was made in format 1, which has no end marks";
+  if (!g.completa) return "it was cut short (the program that made it never ended), so it is no whole run to cut";
+  if (g.corte != 0) return "it is a cut already";
+  // The end mark's line, found in the bytes: the cut keeps every byte before its end.
+  std::size_t pos = 0, fin = std::string::npos;
+  int vistas = 0;
+  while (pos < g.bytes_cerrados) {
+    std::size_t eol = bytes.find('\n', pos);
+    if (bytes.compare(pos, 8, "partida ") == 0 && ++vistas == partida) {
+      fin = eol + 1;
+      break;
+    }
+    pos = eol + 1;
+  }
+  if (fin == std::string::npos)
+    return "it holds " + std::to_string(vistas) + " games, and game " + std::to_string(partida) + " was asked for";
+  std::int64_t sondeo_marca = 0;
+  for (const ENTRADA& e : g.entradas)
+    if (e.tipo == ENTRADA::PARTIDA && e.a == partida) sondeo_marca = e.sondeo;
+  std::string cuerpo = bytes.substr(0, fin) + "corte " + std::to_string(partida) + "\n";
+  HUELLA h;
+  h.suma(cuerpo.data(), cuerpo.size());
+  cuerpo += "fin " + std::to_string(sondeo_marca) + " " + h.texto() + "\n";
+  std::string temporal = std::string(destino) + ".parcial";
+  std::FILE* f = std::fopen(temporal.c_str(), "wb");
+  if (!f) return std::string(destino) + " cannot be written (" + std::strerror(errno) + ")";
+  bool bien = std::fwrite(cuerpo.data(), 1, cuerpo.size(), f) == cuerpo.size();
+  bien = std::fclose(f) == 0 && bien;
+  if (!bien || std::rename(temporal.c_str(), destino) != 0) {
+    std::remove(temporal.c_str());
+    return std::string(destino) + " cannot be written";
+  }
+  return "";
+}
+
+std::string salon_de_grabacion(const char* origen, const char* destino) {
+  std::string bytes;
+  GRABACION g;
+  std::string fallo = lee_fichero_grabacion(origen, bytes);
+  if (fallo.empty()) fallo = lee_grabacion(bytes, g);
+  if (!fallo.empty()) return fallo;
+  if (!g.hay_salon) return "it does not hold the hall of fame it started from";
+  if (!g.salon_presente) return "it started with no hall of fame";
+  std::FILE* f = std::fopen(destino, "wb");
+  if (!f) return std::string(destino) + " cannot be written (" + std::strerror(errno) + ")";
+  bool bien = std::fwrite(g.salon.data(), 1, g.salon.size(), f) == g.salon.size();
+  if (std::fclose(f) != 0 || !bien) return std::string(destino) + " cannot be written";
+  return "";
+}
 
 }  // namespace pc

@@ -77,7 +77,7 @@ void disable() { maquina().interrupciones = false; }
 void enable() {
   MAQUINA& m = maquina();
   m.interrupciones = true;
-  for (int i = 0; i < m.diferidas_cuantas; ++i) mete_tecla(m.diferidas[i].ascii, m.diferidas[i].scan);
+  for (int i = 0; i < m.diferidas_cuantas; ++i) tecla_al_buffer(m.diferidas[i].ascii, m.diferidas[i].scan);
   m.diferidas_cuantas = 0;
 }
 

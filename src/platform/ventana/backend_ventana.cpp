@@ -19,15 +19,17 @@
 // (a poll is charged up to the transition it waits for) and the real clock
 // is kept in step by sleeping. Frames are then presented in the vertical
 // blanking only, where the picture of the frame just scanned is whole.
+#ifdef __linux__
 #include <sys/prctl.h>
+#endif
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -38,6 +40,7 @@
 #include "plataforma.h"
 #include "registro.h"
 #include "senales.h"
+#include "sistema.h"
 #include "ventana_interna.h"
 #include "ventana_prueba.h"
 
@@ -152,6 +155,8 @@ class VENTANA final : public BACKEND {
     }
   }
 
+  void pausa(bool) override { pon_titulo(); }
+
   void tono(unsigned hercios) override {
     if (hercios != 0 && !altavoz_.preparado()) {
       // Opening the sound card is the machine's business, not the program's time.
@@ -169,7 +174,25 @@ class VENTANA final : public BACKEND {
     if (!muda()) monitor_.puntero_visible(visible);
   }
   void modo_cambiado() override { monitor_.repinta(); }
-  void de_salida() override { saliendo_ = true; }
+  void de_salida() override { saliendo_ = despedida_ = true; }
+
+  // Where nobody sees what the program prints (a Windows program started
+  // from Explorer), the window shows the exit screen for a while, as it
+  // shows a load error: eight seconds, or until a key, a click or a close.
+  void muestra_despedida() {
+    if (!despedida_ || salida_a_la_vista() || pantalla_perdida() || !monitor_.abierto()) return;
+    despedida_ = saliendo_ = false;
+    monitor_.presenta();
+    const std::int64_t hasta = reloj_ns() + 8000000000LL;
+    SDL_Event e;
+    while (reloj_ns() < hasta && !senal_de_cierre()) {
+      if (!SDL_WaitEventTimeout(&e, 50)) continue;
+      if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_QUIT) break;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) break;
+      if (e.type == SDL_WINDOWEVENT) monitor_.presenta();
+    }
+    saliendo_ = true;
+  }
 
   bool presenta_ahora() {
     if (muda()) return false;
@@ -412,12 +435,15 @@ class VENTANA final : public BACKEND {
   }
 
   // Takes every waiting event. False when the machine was stopped meanwhile.
-  // "ZUM-BEL", and for the first seconds after a start with faulty
+  // "ZUM-BEL"; "ZUM-BEL — pausa" while play stands paused, when the
+  // settings ask; for the first seconds after a start with faulty
   // settings, where to read about them: a player started from the desktop
   // has no terminal to see the messages on.
   void pon_titulo() {
     std::string titulo = "ZUM-BEL";
-    if (aviso_ajustes_hasta_ != 0 && reloj_ns() < aviso_ajustes_hasta_) {
+    if (maquina().en_pausa) {
+      titulo += " \xE2\x80\x94 pausa";
+    } else if (aviso_ajustes_hasta_ != 0 && reloj_ns() < aviso_ajustes_hasta_) {
       const long n = lineas_de_ajustes();
       const std::string& log = fichero_registro();
       titulo += " \xE2\x80\x94 " + std::to_string(n) + (n == 1 ? " fault" : " faults") + " in the settings: see " +
@@ -608,7 +634,8 @@ class VENTANA final : public BACKEND {
   }
 
   // F12: the screen as a PNG in the screenshots' folder (the current one
-  // by default), the first free name.
+  // by default), under the first name nothing holds (a link to nowhere
+  // holds its name too). A screenshot that fails leaves nothing.
   static void captura() {
     const std::string& carpeta = ajustes().carpeta_capturas;
     if (carpeta != ".") crea_carpetas(carpeta);
@@ -616,10 +643,14 @@ class VENTANA final : public BACKEND {
       char nombre[32];
       std::snprintf(nombre, sizeof nombre, "zumbel-%04d.png", n);
       std::string fichero = carpeta == "." ? nombre : carpeta + "/" + nombre;
-      if (access(fichero.c_str(), F_OK) != 0) {
-        if (!captura_png(fichero.c_str()))
+      std::error_code e;
+      if (std::filesystem::exists(std::filesystem::symlink_status(fichero, e))) continue;
+      switch (captura_png(fichero.c_str())) {
+        case NUEVO::LIBRE: return;
+        case NUEVO::OCUPADO: continue;  // taken meanwhile by another copy
+        case NUEVO::FALLO:
           std::fprintf(stderr, "ZUM-BEL: cannot save the screenshot %s: %s\n", fichero.c_str(), std::strerror(errno));
-        return;
+          return;
       }
     }
   }
@@ -641,7 +672,7 @@ class VENTANA final : public BACKEND {
   bool abre_ya_ = false;
   bool visto_igual_ = false;  // the screen was found unchanged and the program has not run since
   bool video_ = true;
-  bool saliendo_ = false;
+  bool saliendo_ = false, despedida_ = false;
   bool cierre_pedido_ = false, cerrando_ = false;
   bool silencio_ = false, silencio_cambiado_ = false;
   bool mandos_abiertos_ = false;
@@ -657,6 +688,7 @@ class VENTANA final : public BACKEND {
 // closed, but never on a lost display.
 void al_salir(int estado, void*) {
   fin_del_proceso(estado);
+  if (activa) activa->muestra_despedida();
   if (activa) activa->cierra();
   if (!pantalla_perdida()) SDL_Quit();
 }
@@ -665,7 +697,9 @@ void al_salir(int estado, void*) {
 }  // namespace ventana
 
 std::unique_ptr<BACKEND> crea_backend_ventana() {
+#ifdef __linux__
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // sleeps end when asked, not 50 us later
+#endif
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -697,7 +731,11 @@ std::unique_ptr<BACKEND> crea_backend_ventana() {
   static bool registrado = false;
   if (!registrado) {
     registrado = true;
+#ifdef _WIN32
+    std::atexit([] { ventana::al_salir(0, nullptr); });  // no lost display to end on Windows
+#else
     on_exit(ventana::al_salir, nullptr);
+#endif
   }
   return std::make_unique<ventana::VENTANA>();
 }

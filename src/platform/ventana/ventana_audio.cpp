@@ -6,8 +6,10 @@
 // thread renders a little behind real time on a sample clock of its own,
 // so each change lands on the sample of its moment: a tone lasts what the
 // program's delay lasted, to the sample, whatever the buffer size.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -47,7 +49,10 @@ double blep(double t, double dt) {
 }
 
 // The ALSA library reports a missing sound card on standard error; a game
-// without sound says nothing about it.
+// without sound says nothing about it. Windows's sound says nothing there.
+#ifdef _WIN32
+struct SIN_MENSAJES {};
+#else
 class SIN_MENSAJES {
  public:
   SIN_MENSAJES() {
@@ -68,6 +73,7 @@ class SIN_MENSAJES {
  private:
   int guardado_ = -1;
 };
+#endif
 
 }  // namespace
 
@@ -77,7 +83,7 @@ ALTAVOZ::~ALTAVOZ() { cierra(); }
 void ALTAVOZ::prepara() {
   if (intentado_) return;
   intentado_ = true;
-  SIN_MENSAJES silencio;
+  [[maybe_unused]] SIN_MENSAJES silencio;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   subsistema_ = true;
   SDL_AudioSpec deseado{};

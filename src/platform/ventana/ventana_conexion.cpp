@@ -10,6 +10,13 @@
 // only, the hall of fame saved, and the end of the process. A dead
 // connection found again, or found while the process is already ending,
 // ends it at once with the status it was ending with.
+//
+// The window destroyed by another program (xdotool windowclose, a client
+// that kills windows) leaves the connection alive but makes the next call
+// on the window fail with BadWindow, which Xlib's default handler answers
+// by ending the process, with SDL midway through a call. It is taken the
+// same way: the window is gone, so nothing touches it again, and the close
+// action runs.
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -40,6 +47,19 @@ int al_perder_conexion(Display*) {
   std::exit(ESTADO_SIN_PANTALLA);
 }
 
+// Only the errors of a window or a drawable no longer there; any other
+// goes to the handler that was in place.
+int (*error_anterior)(Display*, XErrorEvent*) = nullptr;
+int al_error_x(Display* d, XErrorEvent* e) {
+  if (e->error_code != BadWindow && e->error_code != BadDrawable) return error_anterior ? error_anterior(d, e) : 0;
+  if (perdida || terminando) return 0;  // already on its way out: nothing more to do
+  std::fflush(stdout);
+  perdida = true;
+  std::fputs("ZUM-BEL: the window was destroyed by another program; leaving through the exit screen.\n", stderr);
+  ventana_cerrada();
+  std::exit(ESTADO_SIN_PANTALLA);
+}
+
 }  // namespace
 
 bool pantalla_perdida() { return perdida; }
@@ -52,6 +72,12 @@ void vigila_conexion() {
   using MANEJADOR = int (*)(Display*);
   auto pon = reinterpret_cast<MANEJADOR (*)(MANEJADOR)>(dlsym(x11, "XSetIOErrorHandler"));
   if (pon) pon(al_perder_conexion);
+  using MANEJADOR_ERROR = int (*)(Display*, XErrorEvent*);
+  auto pon_error = reinterpret_cast<MANEJADOR_ERROR (*)(MANEJADOR_ERROR)>(dlsym(x11, "XSetErrorHandler"));
+  if (pon_error) {
+    MANEJADOR_ERROR anterior = pon_error(al_error_x);
+    if (anterior != al_error_x) error_anterior = anterior;
+  }
   dlclose(x11);
 }
 

@@ -92,6 +92,7 @@ class MONITOR {
   // Where the picture goes in a surface of that size, as the settings scale it.
   static SDL_Rect caja(int ancho, int alto);
   bool crea_pintor();
+  void aplica_titulo();
   void muestra_en_superficie(const SDL_Rect& caja);
   void muestra_con_pintor(const SDL_Rect& caja);
 

@@ -10,10 +10,13 @@
 // that changed since the last one, so that its cost follows the change,
 // not the window's size.
 #include <SDL_syswm.h>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,6 +140,7 @@ bool MONITOR::abre() {
     fallido_ = true;
     return false;
   }
+  aplica_titulo();
   SDL_DisplayMode modo;
   if (SDL_GetWindowDisplayMode(ventana_, &modo) == 0 && modo.refresh_rate > 0)
     periodo_pantalla_ns_ = 1000000000LL / modo.refresh_rate;
@@ -234,7 +238,9 @@ bool MONITOR::crea_pintor() {
   // through a GL rasteriser's texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   por_superficie_ = SDL_GetWindowSurface(ventana_) != nullptr;
-  return por_superficie_;
+  // A video driver with no image of its own to give: whatever renderer it has.
+  if (!por_superficie_) pintor_ = SDL_CreateRenderer(ventana_, -1, 0);
+  return por_superficie_ || pintor_ != nullptr;
 }
 
 void MONITOR::cierra() {
@@ -283,7 +289,21 @@ void MONITOR::repinta() {
 void MONITOR::titulo(const std::string& texto) {
   if (texto == titulo_) return;
   titulo_ = texto;
-  if (ventana_) SDL_SetWindowTitle(ventana_, titulo_.c_str());
+  aplica_titulo();
+}
+
+void MONITOR::aplica_titulo() {
+  if (!ventana_) return;
+  // X makes the desktop's UTF-8 name of a title beyond ASCII only under a
+  // UTF-8 character type; in the C locale the program runs in, such a
+  // title would reach the window's old-style name alone, garbled. A plain
+  // title is set as ever, its old-style name readable by every X tool.
+  const bool ascii = std::all_of(titulo_.begin(), titulo_.end(), [](char c) { return (c & 0x80) == 0; });
+  const char* antes = ascii ? nullptr : std::setlocale(LC_CTYPE, nullptr);
+  const std::string guardado = antes ? antes : "C";
+  const bool cambiado = !ascii && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  SDL_SetWindowTitle(ventana_, titulo_.c_str());
+  if (cambiado) std::setlocale(LC_CTYPE, guardado.c_str());
 }
 
 void MONITOR::presenta() {
@@ -411,6 +431,10 @@ namespace {
 // Does a window manager look after the window's X screen? One that keeps
 // the desktop's conventions marks the root window as it starts. Away from
 // X, SDL's own fullscreen serves. libX11 is SDL's, already loaded.
+#ifdef _WIN32
+// Windows's own desktop always looks after its windows.
+bool hay_gestor_de_ventanas(SDL_Window*) { return true; }
+#else
 bool hay_gestor_de_ventanas(SDL_Window* ventana) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -444,6 +468,7 @@ bool hay_gestor_de_ventanas(SDL_Window* ventana) {
   dlclose(x11);
   return hay;
 }
+#endif
 
 }  // namespace
 

@@ -31,6 +31,7 @@ EM_JS(void, zumbel_presenta, (const std::uint8_t* rgba, int ancho, int alto),
 EM_JS(void, zumbel_tono, (double hercios), { Module.zumbel.tono(hercios); });
 EM_JS(void, zumbel_pantalla_completa, (), { Module.zumbel.pantallaCompleta(); });
 EM_JS(void, zumbel_texto_borrado, (), { Module.zumbel.textoBorrado(); });
+EM_JS(void, zumbel_pausa, (int en_pausa), { Module.zumbel.pausa(en_pausa != 0); });
 
 namespace pc::interno {
 namespace web {
@@ -106,6 +107,7 @@ class WEB final : public BACKEND {
   void raton_visible(bool) override {}
   // A mode switch clears the text screen or hides it: the page's copy of
   // the program's text goes too.
+  void pausa(bool en_pausa) override { zumbel_pausa(en_pausa ? 1 : 0); }
   void modo_cambiado() override {
     visto_ = false;
     zumbel_texto_borrado();

@@ -111,9 +111,13 @@ Module.zumbel = (function () {
     salida.textContent = '';
     columna = 0;
   }
-  // The page's own messages, apart from the program's text.
+  // The page's status line: its own messages, apart from the program's
+  // text, and a paused game when the settings ask for that.
   const aviso = document.getElementById('aviso');
-  function avisa(texto) { aviso.textContent = texto; }
+  let mensaje = '', en_pausa = false;
+  function pon_aviso() { aviso.textContent = en_pausa ? 'ZUM-BEL \u2014 pausa' + (mensaje ? ' \u00b7 ' + mensaje : '') : mensaje; }
+  function avisa(texto) { mensaje = texto; pon_aviso(); }
+  function pausa(si) { en_pausa = si; pon_aviso(); }
 
   // The game's folder: its data files laid beside the hall of fame, which
   // is read from IndexedDB as the page opens and written back whenever the
@@ -191,5 +195,5 @@ Module.zumbel = (function () {
   };
   Module.arguments = new URLSearchParams(location.search).getAll('opcion');
 
-  return { presenta, tono, pantallaCompleta, textoBorrado: texto_borrado, estado };
+  return { presenta, tono, pantallaCompleta, textoBorrado: texto_borrado, pausa, estado };
 })();
