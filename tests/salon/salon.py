@@ -31,8 +31,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), 'web'))
 
-from apoyo_salon import (FALLO, POSTGRES, SALON, comprueba, con_nombre, lee, partidas, reescrita,  # noqa: E402
-                         reproduce_con_el_juego)
+from apoyo_salon import (FALLO, GRABACIONES, POSTGRES, SALON, comprueba, con_nombre, corta, lee, partidas,  # noqa: E402
+                         reescrita, reproduce_con_el_juego, teclea_nombre)
 
 HOSTIL = bytes([0x3C, 0x26, 0x22, 0x82, 0x27])  # < & " é ' : what a hostile name may hold
 HOSTIL_UTF8 = '<&"\u00e9\''
@@ -65,16 +65,11 @@ class PRUEBA:
     def prepara(self):
         self.final = lee('final.zrec')
         self.derrota = lee('derrota.zrec')
-        # The game over's name typed as hostile bytes: the five keys after the space.
-        lineas = self.derrota.split(b'\n')
-        i = next(k for k, l in enumerate(lineas) if l.startswith(b't ') and l.split()[2] == b'32')
-
-        def nombre_hostil(l):
-            for k in range(5):
-                campos = l[i + 1 + k].split()
-                l[i + 1 + k] = b' '.join([campos[0], campos[1], str(HOSTIL[k]).encode(), campos[3]])
-
-        self.hostil = reescrita(self.derrota, nombre_hostil)
+        # What a player's game sends: the run cut at its game's end mark.
+        self.corte = corta(self.jugador, os.path.join(GRABACIONES, 'derrota.zrec'), 1,
+                           os.path.join(self.carpeta, 'corte.zrec'))
+        # The game over's name typed as hostile bytes.
+        self.hostil = reescrita(self.corte, lambda l: teclea_nombre(l, HOSTIL))
         self.en_disco = {}
         for nombre, g in (('final', self.final), ('derrota', self.derrota), ('hostil', self.hostil)):
             self.en_disco[nombre] = reproduce_con_el_juego(self.juego, g, os.path.join(self.carpeta, 'juego_' + nombre))
@@ -113,6 +108,9 @@ class PRUEBA:
             comprueba(r['nombre'] == 'ROBOT' and r['nivel'] == 0 and r['puntos'] == self.en_disco['derrota'][9][1],
                       str(r))
             comprueba(r['puesto'] == 2, 'the game over is not second: %s' % r['puesto'])
+            estado, r = a.envia(self.corte)
+            comprueba(estado == 422 and r.get('motivo') == 'duplicate', 'the game over cut out of its run is another '
+                      'game: %d %s' % (estado, r))
             r = self.acepta(a, 'hostil', self.hostil)
             comprueba(r['nombre'] == HOSTIL_UTF8 and r['nombre_cp437'] == HOSTIL.hex(), str(r))
             self.hecho('%s: the whole game (%d points, level 19), the game over and a hostile name kept with the '
@@ -223,8 +221,10 @@ class PRUEBA:
         base = os.path.join(self.carpeta, 'limites.sqlite')
         d = self.derrota
 
+        # The menu's closing key moved four thousand billion polls on: the
+        # menu polls for it until a limit stops the replay.
         def sin_fin(l):
-            l[-1] = b't 4000000000000 52 0'
+            l[-2:] = [b't 4000000000000 52 0']
         nunca = reescrita(reescrita(d, sin_fin).replace(b'fin 853 ', b'fin 4000000000001 '), lambda l: None)
         s = self.servidor(base, '--cpu', '2', '--muro', '60')
         try:
@@ -246,7 +246,9 @@ class PRUEBA:
 
         # The smallest address space a short game is verified in, then a
         # recording of a megabyte of inputs at that same limit.
-        denso = reescrita(d, lambda l: l.extend([b't 849 0 72'] * 94000))
+        def denso_de(l):
+            l[-2:-2] = [b't 849 0 72'] * 94000
+        denso = reescrita(d, denso_de)
         s = self.servidor(base)
         try:
             estado, cuerpo, _ = s.pide('GET', '/api/version')
