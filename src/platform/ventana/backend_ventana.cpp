@@ -37,6 +37,7 @@
 #include "ajustes_interno.h"
 #include "mando.h"
 #include "maquina.h"
+#include "nota_titulo.h"
 #include "plataforma.h"
 #include "registro.h"
 #include "senales.h"
@@ -450,13 +451,18 @@ class VENTANA final : public BACKEND {
                 (log.empty() ? std::string("standard error") : log);
     } else {
       aviso_ajustes_hasta_ = 0;
+      const std::string nota = nota_titulo();
+      if (!nota.empty()) titulo += " \xE2\x80\x94 " + nota;
     }
     monitor_.titulo(titulo);
   }
 
   bool atiende_eventos() {
     std::int64_t real = reloj_ns();
-    if (aviso_ajustes_hasta_ != 0) pon_titulo();
+    if (aviso_ajustes_hasta_ != 0 || cambios_nota_titulo() != nota_vista_) {
+      nota_vista_ = cambios_nota_titulo();
+      pon_titulo();
+    }
     if (!muda() && real - ultimos_eventos_ >= ENTRE_EVENTOS_NS) {
       ultimos_eventos_ = real;
       SDL_PumpEvents();
@@ -679,6 +685,7 @@ class VENTANA final : public BACKEND {
   SDL_GameController* mandos_[4] = {};
   int botones_ = 0;
   std::int64_t aviso_ajustes_hasta_ = 0;  // real time; 0: no notice in the title
+  unsigned nota_vista_ = 0;               // the title note last put in the title
   MONITOR monitor_;
   TECLADO teclado_;
   ALTAVOZ altavoz_;
