@@ -675,3 +675,45 @@ TEST_F(GRABACION, ARecordingIsWrittenOnlyToARegularFileAndAFullDiskEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recordings [grabacion] siempre leaves in the player's folder, oldest first.
+std::vector<std::string> grabaciones_rotativas() {
+  std::vector<std::string> r;
+  std::error_code e;
+  for (const auto& f : fs::directory_iterator("grabaciones", e))
+    if (f.is_regular_file()) r.push_back(f.path().string());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+TEST_F(GRABACION, EveryRunIsRecordedIntoARotatingFolderOnlyWhenTheSettingsAsk) {
+  // The menu's 4 at once: a short run.
+  auto corre = [] { return reproduce("", {"/NOINTRO", "/NODELAY"}, [] { pc::prueba::tecla_en(3000, '4'); }); };
+  ASSERT_EQ(corre().estado, 0);
+  EXPECT_FALSE(fs::exists("grabaciones")) << "no settings, nothing recorded";
+
+  escribe("zumbel.ini", "[grabacion]\nsiempre = si\n");
+  setenv("ZUMBEL_AJUSTES", "zumbel.ini", 1);
+  std::vector<std::string> primeras;
+  for (int i = 0; i < 22; ++i) {
+    VISTO v = corre();
+    ASSERT_EQ(v.estado, 0) << v.error;
+    if (i == 1) primeras = grabaciones_rotativas();
+  }
+  unsetenv("ZUMBEL_AJUSTES");
+  const std::vector<std::string> quedan = grabaciones_rotativas();
+  EXPECT_EQ(quedan.size(), 20u) << "the last 20 kept";
+  ASSERT_EQ(primeras.size(), 2u);
+  EXPECT_FALSE(fs::exists(primeras[0])) << "the oldest went first";
+  EXPECT_FALSE(fs::exists(primeras[1]));
+  // Each is a whole recording that plays back as it was made.
+  for (const std::string& g : {quedan.front(), quedan.back()}) {
+    EXPECT_NE(lee_fichero(g).find("\nfin "), std::string::npos) << g;
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    EXPECT_EQ(reproduce(g, {"/NOINTRO", "/NODELAY"}).estado, 0) << g;
+  }
+}
+
+}  // namespace

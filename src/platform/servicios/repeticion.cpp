@@ -547,10 +547,14 @@ std::string grabacion_rotativa() {
 #endif
   char nombre[64];
   std::strftime(nombre, sizeof nombre, "zumbel-%Y%m%d-%H%M%S", &tm);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahora.time_since_epoch()).count() % 1000;
-  char resto[16];
-  std::snprintf(resto, sizeof resto, "-%03d.zrec", static_cast<int>(ms));
-  return carpeta + "/" + nombre + resto;
+  // Two runs started in one millisecond get the next free number.
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahora.time_since_epoch()).count() % 1000;
+  for (;; ++ms) {
+    char resto[24];
+    std::snprintf(resto, sizeof resto, "-%04d.zrec", static_cast<int>(ms));
+    const std::string f = carpeta + "/" + nombre + resto;
+    if (!existe(f) && !existe(f + ".parcial")) return f;
+  }
 }
 
 }  // namespace
