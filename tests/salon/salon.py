@@ -19,6 +19,7 @@ address. No replay folder is left behind.
     tests/salon/salon.py build/dev
 """
 import argparse
+import base64
 import http.client
 import json
 import os
@@ -31,7 +32,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), 'web'))
 
-from apoyo_salon import (FALLO, GRABACIONES, POSTGRES, SALON, comprueba, con_nombre, corta, lee, partidas,  # noqa: E402
+from apoyo_salon import (FALLO, GRABACIONES, POSTGRES, RAIZ, SALON, comprueba, con_nombre, corta, lee, partidas,  # noqa: E402
                          reescrita, reproduce_con_el_juego, teclea_nombre)
 
 HOSTIL = bytes([0x3C, 0x26, 0x22, 0x82, 0x27])  # < & " é ' : what a hostile name may hold
@@ -185,18 +186,59 @@ class PRUEBA:
         comprueba(filas == vistas, 'Chromium reads %s, the table is %s' % (filas, vistas))
         self.hecho('Chromium reads the table row by row, the hostile name as text, each row linking its replay')
 
-    def pagina_servida(self, base):
+    def pagina_servida(self, base, navegador=True):
+        """The page's folder on /jugar/, and the page's sender (salon.js) in
+        Chromium: a game handed over as the page hands it, sent, its rank
+        said, the world table shown with each replay's link."""
         web = os.path.join(self.carpeta, 'web')
         os.makedirs(web, exist_ok=True)
+        shutil.copy(os.path.join(RAIZ, 'src/platform/web/salon.js'), web)
         with open(os.path.join(web, 'index.html'), 'w') as f:
-            f.write('<!DOCTYPE html><title>ZUM-BEL</title>la pagina\n')
+            f.write('<!DOCTYPE html><title>ZUM-BEL</title><link rel="icon" href="data:,"><main>la pagina</main>'
+                    '<script src="salon.js" defer onerror="this.remove()"></script>\n')
         s = self.servidor(base, '--web', web)
         try:
             estado, cuerpo, _ = s.pide('GET', '/jugar/index.html?repeticion=/api/partidas/1.zrec')
             comprueba(estado == 200 and b'la pagina' in cuerpo, 'the page is not served on /jugar/: %d' % estado)
+            if navegador:
+                self.envio_de_la_pagina(s)
         finally:
             s.para()
         self.hecho('the page\'s folder served on /jugar/')
+
+    def envio_de_la_pagina(self, s):
+        from navegador import NAVEGADOR
+        antes = len(s.salon())
+        juego = self.pool[0]
+        nav = NAVEGADOR(os.path.join(self.carpeta, 'perfil_pagina'))
+        try:
+            nav.abre('http://127.0.0.1:%d/jugar/index.html' % s.puerto)
+            limite = time.time() + 30
+            while nav.js("document.querySelectorAll('#salon-mundial tbody tr').length") != antes:
+                comprueba(time.time() < limite, 'the page did not show the world table')
+                time.sleep(0.1)
+            nav.js("window.dispatchEvent(new CustomEvent('zumbel-partida', {detail: {grabacion: "
+                   "Uint8Array.from(atob('%s'), c => c.charCodeAt(0))}})), 0" % base64.b64encode(juego).decode())
+            dicho = ''
+            while 'is number' not in dicho or nav.js("document.querySelectorAll('#salon-mundial tbody tr')"
+                                                     ".length") != antes + 1:
+                comprueba(time.time() < limite + 60, 'the page said %r' % dicho)
+                time.sleep(0.1)
+                dicho = nav.js("document.querySelector('#salon-mundial .salon-estado').textContent")
+            enlaces = nav.js("Array.from(document.querySelectorAll('#salon-mundial tbody a')).map(a => a.href)")
+            quedan = nav.js("localStorage.getItem('zumbel-salon-pendientes')")
+            comprueba(not nav.errores, 'the page showed errors: %s' % nav.errores)
+        finally:
+            nav.cierra()
+        tabla = s.salon()
+        comprueba(len(tabla) == antes + 1, 'the server holds %d games after the page sent one' % len(tabla))
+        puesto = next(f['puesto'] for f in tabla if f['id'] == max(g['id'] for g in tabla))
+        comprueba(dicho.endswith('is number %d.' % puesto), 'the page said %r, the rank is %d' % (dicho, puesto))
+        comprueba(enlaces == ['http://127.0.0.1:%d/jugar/index.html?repeticion=/api/partidas/%d.zrec'
+                              % (s.puerto, f['id']) for f in tabla], str(enlaces))
+        comprueba(quedan == '[]', 'games left pending in the page: %r' % quedan)
+        self.hecho('the page sends a game it hands over, says its rank %d and shows the world table of %d with '
+                   'their replays' % (puesto, len(tabla)))
 
     # ---- Bounds and limits ------------------------------------------------------
 
@@ -423,7 +465,7 @@ def main():
             p.en_el_navegador(s)
         s.para()
         t.para()
-        p.pagina_servida(base)
+        p.pagina_servida(base, not a.sin_navegador)
         print('== PostgreSQL 15', flush=True)
         pg = POSTGRES(os.path.join(p.carpeta, 'postgres'))
         s, t = p.recorrido(pg.direccion, 'PostgreSQL')
