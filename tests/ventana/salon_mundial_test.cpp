@@ -1,6 +1,6 @@
 // The world hall of fame from the player's side: the game in its window,
 // a server named in the settings, a game played and a name typed; the
-// server replays the game and keeps it, and the rank comes back to the
+// server replays each game and keeps it, and the rank comes back to the
 // window's title and the terminal. A server that never answers holds the
 // game up nowhere, and loses nothing: the next start sends it.
 #include <arpa/inet.h>
@@ -211,33 +211,43 @@ class SALON_MUNDIAL : public ::testing::Test {
   int mudo_ = -1;
 };
 
-TEST_F(SALON_MUNDIAL, AGameWithANameIsVerifiedByTheServerAndItsRankShown) {
+TEST_F(SALON_MUNDIAL, EachGameWithANameIsVerifiedByTheServerAndItsRankShown) {
   const int puerto = arranca_servidor();
   ASSERT_GT(puerto, 0) << lee_fichero(carpeta_ + "/servidor.txt");
   lanza(puerto);
   juega("mundo");
   EXPECT_EQ(espera_titulo(30, "world hall of fame"), "ZUM-BEL \xE2\x80\x94 world hall of fame: number 1")
       << lee_fichero(carpeta_ + "/error.txt") << lee_fichero(carpeta_ + "/servidor.txt");
+  // A second game in the same run: its cut holds the first game too, whose
+  // name the server must not take for this one's. Equal scores rank the
+  // earlier first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(7000));  // the table's six seconds
+  juega("otros");
+  EXPECT_EQ(espera_titulo(30, "number 2"), "ZUM-BEL \xE2\x80\x94 world hall of fame: number 2")
+      << lee_fichero(carpeta_ + "/error.txt") << lee_fichero(carpeta_ + "/servidor.txt");
   tecla("4");
   EXPECT_EQ(espera_fin(30), 0);
-  EXPECT_NE(lee_fichero(carpeta_ + "/error.txt").find("mundo with 0 points is number 1."), std::string::npos)
-      << lee_fichero(carpeta_ + "/error.txt");
-  // The server replayed the game to the name typed, and keeps its recording.
+  const std::string dicho = lee_fichero(carpeta_ + "/error.txt");
+  EXPECT_NE(dicho.find("mundo with 0 points is number 1."), std::string::npos) << dicho;
+  EXPECT_NE(dicho.find("otros with 0 points is number 2."), std::string::npos) << dicho;
+  // The server replayed each game to the name typed, and keeps its recording.
   const std::string tabla = pide(puerto, "/api/salon");
-  EXPECT_NE(tabla.find("\"nombre\":\"mundo\""), std::string::npos) << tabla;
-  EXPECT_EQ(veces(tabla, "\"puesto\""), 1u) << tabla;
+  EXPECT_LT(tabla.find("\"nombre\":\"mundo\""), tabla.find("\"nombre\":\"otros\"")) << tabla;
+  EXPECT_EQ(veces(tabla, "\"puesto\""), 2u) << tabla;
   EXPECT_NE(pide(puerto, "/api/partidas/1.zrec").find("\ncorte 1\nfin "), std::string::npos);
+  EXPECT_NE(pide(puerto, "/api/partidas/2.zrec").find("\ncorte 2\nfin "), std::string::npos);
   EXPECT_EQ(pendientes(), 0u) << "an answered game is no longer pending";
   // The run itself is recorded in the player's folder, whole.
   std::size_t grabadas = 0;
   for (const auto& f : fs::directory_iterator(carpeta_ + "/grabaciones"))
     if (f.path().extension() == ".zrec") {
       ++grabadas;
-      EXPECT_NE(lee_fichero(f.path().string()).find("nombre=mundo"), std::string::npos);
+      EXPECT_NE(lee_fichero(f.path().string()).find("nombre=otros"), std::string::npos);
     }
   EXPECT_EQ(grabadas, 1u);
   // The local table is the game's, as with no server.
-  EXPECT_EQ(lee_fichero(carpeta_ + "/zumbel3.dat").substr(90, 6), std::string("mundo", 5) + '\0');
+  // (where a new score goes above every equal one: the last place's 0).
+  EXPECT_EQ(lee_fichero(carpeta_ + "/zumbel3.dat").substr(90, 6), std::string("otros", 5) + '\0');
 }
 
 TEST_F(SALON_MUNDIAL, AServerThatNeverAnswersHoldsNothingUpAndTheNextStartSendsTheGame) {
