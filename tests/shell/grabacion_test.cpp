@@ -403,9 +403,17 @@ TEST_F(GRABACION, AWindowClosedMidGameLeavesTheTableAsItWas) {
 }
 
 TEST_F(GRABACION, APlaybackThatRunsOutSaysSoAndLeavesThroughTheExitScreenSavingNothing) {
-  // The game over's recording cut in the middle of the game.
+  // The game over's recording cut in the middle of the game: a few steers
+  // before the space that follows the game over.
   const std::string buena = lee_fichero(grabacion("derrota.zrec"));
-  escribe("corta.zrec", reescrita(buena, [](auto& l) { l.resize(l.size() - 14); }));
+  escribe(
+      "corta.zrec", reescrita(buena, [](auto& l) {
+        std::size_t espacio = 0;
+        while (espacio < l.size() && !(l[espacio].rfind("t ", 0) == 0 && l[espacio].find(" 32 0") != std::string::npos))
+          ++espacio;
+        ASSERT_GT(espacio, 20u);
+        l.resize(espacio - 4);
+      }));
   const auto tabla = lee_bytes("zumbel3.dat");
   VISTO v = reproduce("corta.zrec", {"/NOINTRO", "/NODELAY"});
   EXPECT_EQ(v.estado, 4);
@@ -587,8 +595,16 @@ TEST_F(GRABACION, AGameWithANameCutAndPlayedOverTheTableItStartedFromEntersTheSa
   EXPECT_EQ(v.estado, pc::ESTADO_CORTE_ACABADO) << v.error;
   auto tabla = lee_tabla();
   ASSERT_EQ(tabla.size(), 10u);
-  EXPECT_EQ(tabla[9].nombre, "ROBOT");
-  EXPECT_EQ(tabla[9].puntos, 6050);
+  // The name and score the recording's end mark says the game entered.
+  const std::string texto = lee_fichero(grabacion("derrota.zrec"));
+  const std::size_t marca = texto.find("\npartida ");
+  ASSERT_NE(marca, std::string::npos);
+  const std::string linea = texto.substr(marca + 1, texto.find('\n', marca + 1) - marca - 1);
+  const std::size_t puntos = linea.find("puntos="), nombre = linea.find("nombre=");
+  ASSERT_NE(puntos, std::string::npos);
+  ASSERT_NE(nombre, std::string::npos);
+  EXPECT_EQ(tabla[9].nombre, linea.substr(nombre + 7, 5));
+  EXPECT_EQ(tabla[9].puntos, std::stol(linea.substr(puntos + 7)));
   // Format 1 has no end marks to cut at.
   EXPECT_NE(jugador({"corta", grabacion("formato1/derrota.zrec"), "1", "x.zrec"}).error.find("format 1"),
             std::string::npos);
