@@ -179,7 +179,7 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
        sin_nada, "zumbel6.dat is missing here"},
       {"a speed it does not play at",
        [&] {
-         escribe("mala.zrec", buena);
+         escribe_fichero("mala.zrec", buena);
          setenv("ZUMBEL_VELOCIDAD", "3", 1);
        },
        sin_nada, "ZUMBEL_VELOCIDAD=3 is no speed it plays at (1, 2, 4, 8 or max)"},
@@ -552,7 +552,7 @@ void mira_fin_intro(std::int64_t) {
 // menu once it is up; when the intro ended, -1 if it never did.
 std::int64_t corre_intro(const std::string& ajustes, const std::string& reproducir, VISTO& v) {
   std::remove("fin_intro.txt");
-  if (!ajustes.empty()) escribe("mios.ini", ajustes);
+  if (!ajustes.empty()) escribe_fichero("mios.ini", ajustes);
   setenv("ZUMBEL_AJUSTES", ajustes.empty() ? "" : "mios.ini", 1);
   v = reproduce(reproducir, {"/NODELAY"}, [] {
     pc::prueba::al_esperar(mira_fin_intro);
@@ -631,7 +631,7 @@ TEST_F(GRABACION, AnIntroCutByAKeyGoesOnAsNoIntroWould) {
   static std::int64_t tecla_ms;
   auto tras_intro = [](const std::string& ajustes, std::vector<std::string> argumentos) {
     std::remove("tras_intro.txt");
-    if (!ajustes.empty()) escribe("mios.ini", ajustes);
+    if (!ajustes.empty()) escribe_fichero("mios.ini", ajustes);
     setenv("ZUMBEL_AJUSTES", ajustes.empty() ? "" : "mios.ini", 1);
     VISTO v = reproduce("", std::move(argumentos), [] {
       pc::srand(1996);
@@ -858,7 +858,7 @@ TEST_F(GRABACION, ARecordingKilledAtAnyMomentLeavesTheOldFileOrTheWholeNewOneAnd
   int parciales = 0, sin_renombrar = 0, enteras = 0;
   for (int vez = 0; vez < 16; ++vez) {
     for (int n = 0; n < 10; ++n) copia_dato(n);
-    escribe("vieja.zrec", vieja);
+    escribe_fichero("vieja.zrec", vieja);
     std::remove("vieja.zrec.parcial");
     const auto inicio = std::chrono::steady_clock::now();
     pid_t hijo = graba_en_otro_proceso("vieja.zrec", grabacion("derrota.zrec"), argumentos);
@@ -1065,6 +1065,48 @@ TEST_F(GRABACION, TheTableAnotherCopySavedIsRecordedAndAPlaybackBesideACopyLoses
   EXPECT_EQ(lineas_de_bytes(lee_fichero("repetida.zrec")), grabada);
   misma_tabla(lee_tabla(), con(con(inicial, luna), robot));
   EXPECT_FALSE(fs::exists("zumbel3.dat.cerrojo"));
+}
+
+}  // namespace
+
+namespace {
+
+// The recordings [grabacion] siempre leaves in the player's folder, oldest first.
+std::vector<std::string> grabaciones_rotativas() {
+  std::vector<std::string> r;
+  std::error_code e;
+  for (const auto& f : fs::directory_iterator("grabaciones", e))
+    if (f.is_regular_file()) r.push_back(f.path().string());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+TEST_F(GRABACION, EveryRunIsRecordedIntoARotatingFolderOnlyWhenTheSettingsAsk) {
+  // The menu's 4 at once: a short run.
+  auto corre = [] { return reproduce("", {"/NOINTRO", "/NODELAY"}, [] { pc::prueba::tecla_en(3000, '4'); }); };
+  ASSERT_EQ(corre().estado, 0);
+  EXPECT_FALSE(fs::exists("grabaciones")) << "no settings, nothing recorded";
+
+  escribe_fichero("zumbel.ini", "[grabacion]\nsiempre = si\n");
+  setenv("ZUMBEL_AJUSTES", "zumbel.ini", 1);
+  std::vector<std::string> primeras;
+  for (int i = 0; i < 22; ++i) {
+    VISTO v = corre();
+    ASSERT_EQ(v.estado, 0) << v.error;
+    if (i == 1) primeras = grabaciones_rotativas();
+  }
+  unsetenv("ZUMBEL_AJUSTES");
+  const std::vector<std::string> quedan = grabaciones_rotativas();
+  EXPECT_EQ(quedan.size(), 20u) << "the last 20 kept";
+  ASSERT_EQ(primeras.size(), 2u);
+  EXPECT_FALSE(fs::exists(primeras[0])) << "the oldest went first";
+  EXPECT_FALSE(fs::exists(primeras[1]));
+  // Each is a whole recording that plays back as it was made.
+  for (const std::string& g : {quedan.front(), quedan.back()}) {
+    EXPECT_NE(lee_fichero(g).find("\nfin "), std::string::npos) << g;
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    EXPECT_EQ(reproduce(g, {"/NOINTRO", "/NODELAY"}).estado, 0) << g;
+  }
 }
 
 }  // namespace

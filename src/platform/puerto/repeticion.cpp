@@ -42,9 +42,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ajustes.h"
 #include "ajustes_interno.h"
 #include "ficheros.h"
 #include "grabacion_formato.h"
@@ -64,12 +67,17 @@ int a_disco(int fd) { return fsync(fd); }
 
 }  // namespace
 #include "repeticion_interna.h"
+#include "salon_mundial.h"
+#include "sistema.h"
 
 namespace pc::interno {
+
+void (*al_cortar_partida)(const std::string& corte) = nullptr;
 
 namespace {
 
 constexpr std::size_t LINEA_MAXIMA = 9000;
+constexpr std::size_t GRABACIONES_GUARDADAS = 20;  // runs kept by [grabacion] siempre
 constexpr std::size_t SALON_MAXIMO = 4096;
 constexpr std::int64_t DESCARGA_NS = 1000000000;  // a partial file is never more than this behind
 constexpr std::int64_t ESPERA_MAXIMA_MS = 10000;  // a watched playback's key wait, at most
@@ -121,6 +129,17 @@ std::string nombre_reproduccion;
 int velocidad = 0;  // in VELOCIDADES
 
 void (*al_sondear)() = nullptr;
+
+// The run recorded so far (every byte of it is on disk), closed as a cut
+// after its last end mark; "" when it cannot be read back.
+std::string corte_en_curso() {
+  std::string cuerpo;
+  if (!lee_fichero_grabacion(nombre_parcial.c_str(), cuerpo).empty()) return "";
+  cuerpo += "corte " + std::to_string(partidas_grabadas) + "\n";
+  HUELLA h;
+  h.suma(cuerpo.data(), cuerpo.size());
+  return cuerpo + "fin " + std::to_string(sondeos) + " " + h.texto() + "\n";
+}
 
 [[noreturn]] void no_se_puede_grabar() {
   std::fprintf(stderr, "ZUM-BEL: the recording %s cannot be written (%s); it is kept as far as it got in %s.\n",
@@ -547,16 +566,64 @@ void empieza_a_grabar(const char* grabar, const char* programa, const char* inte
   descarga();
 }
 
+// A new file in the player's recordings folder, named by the time so that
+// the oldest sort first; the oldest go while more than the last few are
+// there. "" (with a note) when there is no folder to write in: a run is
+// never stopped for a recording nobody asked for by name.
+std::string grabacion_rotativa() {
+  namespace fs = std::filesystem;
+  const std::string carpeta = ajustes().carpeta_salon + "/grabaciones";
+  std::error_code e;
+  if (!crea_carpeta(carpeta) || ::access(carpeta.c_str(), W_OK) != 0) {
+    std::fprintf(stderr, "ZUM-BEL: the folder %s cannot be written; this run is not recorded.\n", carpeta.c_str());
+    return "";
+  }
+  std::vector<std::string> viejas;
+  for (const auto& f : fs::directory_iterator(carpeta, e)) {
+    const std::string n = f.path().filename().string();
+    if (n.rfind("zumbel-", 0) == 0 && n.find(".zrec") != std::string::npos) viejas.push_back(f.path().string());
+  }
+  std::sort(viejas.begin(), viejas.end());
+  for (std::size_t i = 0; i + GRABACIONES_GUARDADAS <= viejas.size(); ++i) fs::remove(viejas[i], e);
+  const auto ahora = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(ahora);
+  std::tm tm{};
+#ifdef _WIN32
+  gmtime_s(&tm, &t);
+#else
+  gmtime_r(&t, &tm);
+#endif
+  char nombre[64];
+  std::strftime(nombre, sizeof nombre, "zumbel-%Y%m%d-%H%M%S", &tm);
+  // Two runs started in one millisecond get the next free number.
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahora.time_since_epoch()).count() % 1000;
+  for (;; ++ms) {
+    char resto[24];
+    std::snprintf(resto, sizeof resto, "-%04d.zrec", static_cast<int>(ms));
+    const std::string f = carpeta + "/" + nombre + resto;
+    if (!existe(f) && !existe(f + ".parcial")) return f;
+  }
+}
+
 }  // namespace
 
 void repeticion_arranca(const char* programa, const char* interruptores, const char* const* ficheros, int cuantos) {
   const char* reproducir = std::getenv("ZUMBEL_REPRODUCIR");
   const char* grabar = std::getenv("ZUMBEL_GRABAR");
-  if (reproducir && *reproducir) {
+  const bool reproduce = reproducir && *reproducir;
+  if (reproduce) {
     empieza_a_reproducir(reproducir, programa, interruptores, ficheros, cuantos);
     elige_velocidad(std::getenv("ZUMBEL_VELOCIDAD"));
   }
-  if (grabar && *grabar) empieza_a_grabar(grabar, programa, interruptores, ficheros, cuantos);
+  // A playback never sends: the game it holds was someone's already.
+  const bool al_salon = !reproduce && !ajustes().servidor_salon.empty();
+  if (grabar && *grabar) {
+    empieza_a_grabar(grabar, programa, interruptores, ficheros, cuantos);
+  } else if (!reproduce && (ajustes().grabar_siempre || al_salon)) {
+    const std::string rotativa = grabacion_rotativa();
+    if (!rotativa.empty()) empieza_a_grabar(rotativa.c_str(), programa, interruptores, ficheros, cuantos);
+  }
+  if (al_salon) salon_mundial_arranca(ajustes().servidor_salon, ajustes().carpeta_salon + "/grabaciones");
 }
 
 unsigned semilla_de_la_partida(unsigned propia) {
@@ -577,6 +644,10 @@ void fin_de_partida(long puntos, int fase, const char* nombre) {
   escribe("partida %" PRId64 " %d puntos=%ld fase=%d nombre=%s\n", sondeos, ++partidas_grabadas, puntos, fase,
           nombre ? legible.c_str() : "-");
   descarga();
+  if (grabando && !reproduciendo && nombre && al_cortar_partida) {
+    const std::string corte = corte_en_curso();
+    if (!corte.empty()) al_cortar_partida(corte);
+  }
   if (!reproduciendo || reproduccion.formato < 2) return;
   ++partidas_jugadas;
   const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
