@@ -1000,7 +1000,8 @@ TEST_F(GRABACION, TheTableAnotherCopySavedIsRecordedAndAPlaybackBesideACopyLoses
   std::vector<ENTRADA> inicial = lee_tabla();
   inicial[8].puntos = 900;
   inicial[9].puntos = 500;
-  const ENTRADA otro{"OTRO", 7000}, luna{"LUNA", 8000};
+  // Well above any game lost at the first level, which the player program plays.
+  const ENTRADA otro{"OTRO", 60000}, luna{"LUNA", 70000};
   auto pon_la_inicial = [&] { escribe_bytes("zumbel3.dat", bytes_de_tabla(inicial)); };
   auto jugador_grabando = [] {
     std::fflush(nullptr);
