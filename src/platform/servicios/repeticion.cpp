@@ -398,7 +398,7 @@ void repeticion_cierre() {
 void repeticion_bloque_leido(const char* clase, unsigned char* datos, std::size_t n, bool& hay) {
   std::string nombre;
   for (const char* p = clase; *p && nombre.size() < 32; ++p) nombre += *p > ' ' && *p < 127 ? *p : '_';
-  if (nombre.empty()) nombre = "_";
+  if (nombre.empty()) nombre.push_back('_');
   // Format 1 held no such bytes: its playback reads what is on disk.
   if (reproduciendo && reproduccion.formato >= 2) {
     const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
