@@ -15,7 +15,7 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-GRABACIONES = os.path.join(RAIZ, 'tests/shell/grabaciones')
+GRABACIONES = os.path.join(RAIZ, 'tests/grabacion/grabaciones')
 DATOS = os.path.join(RAIZ, 'data')
 
 

@@ -17,6 +17,13 @@ void repeticion_reinicia();
 // Is a recording being played back?
 bool repeticion_en_curso();
 
+// How many times faster than it was played a watched playback runs: 1, 2,
+// 4 or 8, 0 as fast as the host can (ZUMBEL_VELOCIDAD, and the window's
+// keys during playback); 1 when nothing is played back.
+int velocidad_reproduccion();
+// One step faster (+1) or slower (-1), as far as the steps go.
+void cambia_velocidad_reproduccion(int paso);
+
 // Operations since power-on, and the one a playback waits for to close
 // the window as the recorded run did (none: UINT64_MAX).
 // (Kept by the machine, since it charges time itself; the recorder sets
