@@ -292,7 +292,7 @@ void mismas_pantallas(const VISTO& v, const std::string& fichero_huellas) {
   while (in >> n >> h) esperadas.emplace_back(n, h);
   std::string ahora;
   for (const auto& [nivel, huella] : v.niveles)
-    ahora += (nivel < 10 ? "0" : "") + std::to_string(nivel) + " " + huella + "\n";
+    ahora.append(nivel < 10 ? "0" : "").append(std::to_string(nivel)).append(" ").append(huella).append("\n");
   if (const char* nuevas = std::getenv("ZUMBEL_NUEVAS_HUELLAS"); nuevas && std::string(nuevas) == "1") {
     ASSERT_FALSE(ahora.empty()) << "the playback showed no level";
     escribe_fichero(fichero_huellas, ahora);
