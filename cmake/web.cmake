@@ -18,10 +18,9 @@ set_target_properties(zumbel PROPERTIES OUTPUT_NAME index SUFFIX .html)
 # The settings' table as JSON beside the page, for its settings panel
 # (written from the table by `zumbel_datos ajustes .`).
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/ajustes.json ${CMAKE_BINARY_DIR}/ajustes.json COPYONLY)
-
-# The world hall of fame's sender, when the tree has it: beside the page,
-# and loaded by it (the page then names it; a page without it asks for
-# nothing that is not there).
+# The world hall of fame's sender (it acts only when zumbel_salon serves
+# the page), when the tree has it: beside the page, and loaded by it (the
+# page then names it; a page without it asks for nothing that is not there).
 file(GLOB WEB_SALON CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/salon.js)
 if(WEB_SALON)
   configure_file(${WEB_SALON} ${CMAKE_BINARY_DIR}/salon.js COPYONLY)

@@ -36,7 +36,7 @@ import navegador  # noqa: E402
 from navegador import FALLO, NAVEGADOR, SERVIDOR, espera, es_menu, es_laberinto, es_menu_o_marco, muestra_texto  # noqa: E402
 
 RAIZ = navegador.RAIZ
-GRABACIONES = os.path.join(RAIZ, 'tests/shell/grabaciones')
+GRABACIONES = os.path.join(RAIZ, 'tests/grabacion/grabaciones')
 NOMBRE = 'WEBER'
 
 # What a page tells of itself: its lines, its status line, its end.
@@ -51,7 +51,11 @@ ESTADO = r'''
 
 
 def estado(nav):
-    return nav.js(ESTADO) or {'fin': None, 'lineas': [], 'aviso': '', 'partidas': [], 'capturas': 0}
+    e = nav.js(ESTADO)
+    # (Between two pages, while one goes and the next comes, there is none.)
+    if not isinstance(e, dict) or 'fin' not in e:
+        e = {'fin': None, 'lineas': [], 'aviso': '', 'partidas': [], 'capturas': 0}
+    return e
 
 
 def espera_estado(nav, que, condicion, segundos):
