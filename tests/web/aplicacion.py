@@ -68,7 +68,12 @@ def espera_estado(nav, que, condicion, segundos):
         if nav.errores:
             raise FALLO('while waiting for %s: %s' % (que, nav.errores))
         time.sleep(0.2)
-    raise FALLO('%s did not happen within %d s (status line %r)' % (que, segundos, e and e['aviso']))
+    donde = nav.js("[location.href, typeof runDependencies === 'undefined' ? null : runDependencies,"
+                   " typeof Module === 'undefined' ? null : !!Module.calledRun, Module.zumbel.estado.pedida,"
+                   " Module.zumbel.estado.fallo_pedido, Module.zumbel.estado.viendo, Module.zumbel.estado.fallo_preparar, Module.zumbel.estado.marcas,"
+                   " Module.zumbel.estado.lineas.slice(0, 3)]")
+    raise FALLO('%s did not happen within %d s (status line %r; page, dependencies, started: %r)' %
+                (que, segundos, e and e['aviso'], donde))
 
 
 def en_memoria(dev, grabacion, trabajo):

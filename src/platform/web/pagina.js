@@ -7,7 +7,9 @@ Module.zumbel = (function () {
   const salida = document.getElementById('salida');
   const contexto = lienzo.getContext('2d', { alpha: false });
   let imagen = null;
-  const estado = { cuadros: 0, tonos: [], fin: null, guardados: 0, lineas: [], partidas: [] };
+  // What the page did, for a test to look at (`marcas`: how a replay's start
+  // went, printed by a test that waited for it in vain).
+  const estado = { cuadros: 0, tonos: [], fin: null, guardados: 0, lineas: [], partidas: [], marcas: [] };
 
   function presenta(bytes, ancho, alto) {
     if (lienzo.width !== ancho || lienzo.height !== alto) {
@@ -327,6 +329,7 @@ Module.zumbel = (function () {
     const velocidad = parseInt(parametros.get('velocidad') || '1', 10);
     Module._zumbel_pon_velocidad(velocidad);
     document.getElementById('velocidad').value = String(velocidad);
+    estado.viendo = repeticion.nombre;
     avisa('Watching ' + repeticion.nombre + ' (Esc takes the game over).');
   }
   // The program reads its environment once, before anything else runs:
@@ -353,6 +356,8 @@ Module.zumbel = (function () {
       return;
     }
     addRunDependency('repeticion');
+    estado.marcas.push('pedida ' + runDependencies);
+    estado.pedida = url.href;
     fetch(url.href).then((r) => {
       if (!r.ok) throw new Error('the site answered ' + r.status);
       return r.arrayBuffer();
@@ -360,9 +365,12 @@ Module.zumbel = (function () {
       const texto = texto_de(new Uint8Array(datos));
       if (!texto.startsWith('ZUMBEL-GRABACION')) throw new Error('it is not a ZUM-BEL recording');
       repeticion = { nombre: url.pathname.split('/').pop(), texto };
+      estado.marcas.push('leida ' + runDependencies);
     }).catch((e) => {
+      estado.fallo_pedido = e.message;
       avisa('The replay ' + direccion + ' cannot be watched: ' + e.message + '.');
     }).finally(() => {
+      estado.marcas.push('quitada ' + runDependencies + ' ' + calledRun);
       pon_entorno();
       removeRunDependency('repeticion');
     });
@@ -373,15 +381,17 @@ Module.zumbel = (function () {
   let leido_hasta = 0, resto_leido = "", partidas_vistas = 0;
   function vigila_partidas() {
     if (repeticion) return;
-    let largo = 0;
+    let largo = 0, ruta = null;
     for (const nombre of [GRABACION + '.parcial', GRABACION]) {
-      try { largo = FS.stat(nombre).size; break; } catch (e) { /* not this one */ }
+      try { largo = FS.stat(nombre).size; ruta = nombre; break; } catch (e) { /* not this one */ }
     }
-    if (largo <= leido_hasta) return;
-    const texto = lee_grabacion();
-    if (!texto) return;
-    const lineas = (resto_leido + texto.slice(leido_hasta)).split('\n');
-    leido_hasta = texto.length;
+    if (!ruta || largo <= leido_hasta) return;
+    // Only what was written since the last look.
+    const nuevo = new Uint8Array(largo - leido_hasta);
+    const flujo = FS.open(ruta, 'r');
+    try { FS.read(flujo, nuevo, 0, nuevo.length, leido_hasta); } finally { FS.close(flujo); }
+    leido_hasta = largo;
+    const lineas = (resto_leido + texto_de(nuevo)).split('\n');
     resto_leido = lineas.pop();
     for (const l of lineas) {
       if (!l.startsWith('partida ')) continue;
@@ -389,7 +399,7 @@ Module.zumbel = (function () {
       const nombre = /nombre=(\S*)/.exec(l);
       if (!nombre || nombre[1] === '-') continue;
       const cuenta = (clave) => { const m = new RegExp(clave + '=(-?\\d+)').exec(l); return m ? parseInt(m[1], 10) : 0; };
-      const cortada = corte(texto, partidas_vistas);
+      const cortada = corte(lee_grabacion() || '', partidas_vistas);
       if (!cortada) continue;
       const detalle = { grabacion: bytes_de(cortada), partida: partidas_vistas, nombre: nombre[1],
                         puntos: cuenta('puntos'), fase: cuenta('fase') };
@@ -604,9 +614,12 @@ Module.zumbel = (function () {
     // The program's fsync waits for IndexedDB, and resumes from its answer:
     // that answer is run as the browser's callbacks are, so that the
     // program ending right after a save (the exit screen) ends quietly.
+    // Before the program has started (the table read as the page opens)
+    // the answer is plain: a user callback then would end the runtime that
+    // has not started yet, when another download (a replay) is still due.
     const sincroniza = IDBFS.syncfs;
     IDBFS.syncfs = (montaje, cargar, hecho) => sincroniza(montaje, cargar, (error) => {
-      if (runtimeExited || ABORT) hecho(error);
+      if (runtimeExited || ABORT || !runtimeInitialized) hecho(error);
       else callUserCallback(() => hecho(error));
     });
     FS.mkdir(CARPETA);
@@ -622,6 +635,7 @@ Module.zumbel = (function () {
     });
   });
   Module.onRuntimeInitialized = () => {
+    estado.marcas.push('iniciada ' + !!repeticion);
     // Fresh data files every time; the hall of fame only when there is none.
     for (const nombre of FS.readdir(DATOS)) {
       if (nombre === '.' || nombre === '..') continue;
@@ -633,7 +647,14 @@ Module.zumbel = (function () {
     }
     ultimo_guardado = fecha_salon();
     FS.chdir(CARPETA);
-    if (repeticion) prepara_repeticion();
+    if (repeticion) {
+      try {
+        prepara_repeticion();
+      } catch (e) {
+        estado.fallo_preparar = String(e && e.stack || e);
+        throw e;
+      }
+    }
     setInterval(() => { vigila_salon(); vigila_partidas(); }, 500);
   };
   // The program's lines as it wrote them, for a comparison with another run.
