@@ -16,6 +16,7 @@
 #include "platform/graficos.h"
 #include "platform/reloj.h"
 #include "platform/sin_pantalla.h"
+#include "programa.h"
 #include "ventana.h"
 
 namespace {
@@ -285,13 +286,13 @@ TEST_F(AJUSTADA, TheWindowHasTheSizeTheSettingsGive) {
     arranca(c.ajustes);
     pinta_640(2);
     ASSERT_NE(ventana(), nullptr);
-    EXPECT_EQ((SDL_GetWindowFlags(ventana()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
-              c.completa);
-    if (c.ancho > 0) {
-      SDL_Rect v = donde_ventana();
-      EXPECT_EQ(v.w, c.ancho);
-      EXPECT_EQ(v.h, c.alto);
-    }
+    EXPECT_EQ(pc::interno::prueba_ventana::pantalla_completa(), c.completa);
+    // As the X server has the window: fullscreen covers the display.
+    SDL_Rect pantalla{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &pantalla), 0);
+    const SDL_Rect x = prueba_programa::donde_esta(prueba_programa::busca_ventana(5));
+    EXPECT_EQ(x.w, c.completa ? pantalla.w : c.ancho);
+    EXPECT_EQ(x.h, c.completa ? pantalla.h : c.alto);
     pc::parar();
   }
 }

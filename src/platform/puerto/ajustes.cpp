@@ -173,7 +173,9 @@ bool toma_fila(const AJUSTE& fila, AJUSTES& a, const char* valor, std::string& q
           if constexpr (std::is_same_v<TIPO, int[TECLAS_POR_ACCION]>) {
             bien = lee_teclas(valor, destino, por_que);
           } else if constexpr (std::is_same_v<TIPO, std::string>) {
-            bien = *valor != '\0';
+            if (fila.clase == CLASE_AJUSTE::DIRECCION)
+              bien = *valor == '\0' || strncasecmp(valor, "https://", 8) == 0 || strncasecmp(valor, "http://", 7) == 0;
+            else bien = *valor != '\0';
             if (bien) destino = valor;
           } else if (fila.clase == CLASE_AJUSTE::ELECCION) {
             for (const OPCION& o : fila.opciones)
@@ -287,6 +289,7 @@ std::string valores_admitidos(const AJUSTE& a, const char* abre, const char* cie
     case CLASE_AJUSTE::TECLA: return "a key name, or nothing for none";
     case CLASE_AJUSTE::TECLAS: return "up to four key names separated by commas, or nothing";
     case CLASE_AJUSTE::CARPETA: return "a folder";
+    case CLASE_AJUSTE::DIRECCION: return "an address starting with " + cita("https://") + ", or nothing for none";
     case CLASE_AJUSTE::VENTANA:
       return cita("auto") + ", a scale from " + std::to_string(a.minimo) + " to " + std::to_string(a.maximo) +
              ", or a size such as " + cita("1280x960");
