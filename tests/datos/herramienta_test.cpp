@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "apoyo/png_leido.h"
-#include "tools/apoyo_datos.h"
+#include "datos/apoyo_datos.h"
 
 namespace {
 
