@@ -843,6 +843,35 @@ std::vector<std::string> lineas_de_teclas(const std::string& grabacion) {
   return t;
 }
 
+TEST_F(GRABACION, APartialRecordingCutAtAnyLinePlaysAsFarAsItGoesAndLeavesWithStatus4) {
+  // What a crash may leave: the game over's recording without its end,
+  // cut after each of its lines from the seed on, the save of the name's
+  // table among them (a cut between the name's last key and the table it
+  // read once made that save fail and end with status 1).
+  std::vector<std::string> lineas;
+  {
+    std::istringstream in(lee_fichero(grabacion("derrota.zrec")));
+    for (std::string l; std::getline(in, l);) lineas.push_back(l);
+  }
+  std::size_t desde = 0;
+  while (desde < lineas.size() && lineas[desde].rfind("semilla ", 0) != 0) ++desde;
+  ASSERT_LT(desde, lineas.size());
+  ASSERT_EQ(lineas.back().rfind("fin ", 0), 0u);
+  for (std::size_t k = desde + 1; k < lineas.size(); ++k) {
+    SCOPED_TRACE("cut after line " + std::to_string(k) + ": " + lineas[k - 1]);
+    std::string parcial;
+    for (std::size_t i = 0; i < k; ++i) parcial += lineas[i] + "\n";
+    escribe_fichero("cortada.zrec", parcial);
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    SALIDA_PROGRAMA r = ejecuta_reproduciendo({"/NOINTRO", "/NODELAY"}, "cortada.zrec");
+    EXPECT_EQ(r.estado, 4) << r.error;
+    EXPECT_NE(r.error.find("was cut short"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find("Error"), std::string::npos) << r.error;
+    EXPECT_NE(r.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+    EXPECT_EQ(lee_tabla().size(), 10u) << "the table is whole";
+  }
+}
+
 TEST_F(GRABACION, ARecordingKilledAtAnyMomentLeavesTheOldFileOrTheWholeNewOneAndAPartialThatPlays) {
   // The game over with a name, played back and recorded again; its whole
   // recording, and how long it takes.
