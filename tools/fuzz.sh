@@ -85,10 +85,10 @@ semillas() {  # target, folder
       { head -c 128 "$f"; printf '\305'; tail -c 769 "$f"; } >"$s/racha_antes_de_la_paleta"
       ;;
     grabacion)
-      for g in "$raiz"/tests/shell/grabaciones/*.zrec "$raiz"/tests/shell/grabaciones/formato1/*.zrec; do
+      for g in "$raiz"/tests/grabacion/grabaciones/*.zrec "$raiz"/tests/grabacion/grabaciones/formato1/*.zrec; do
         cp "$g" "$s/$(basename "$(dirname "$g")")_$(basename "$g")"
       done
-      f="$raiz/tests/shell/grabaciones/derrota.zrec"
+      f="$raiz/tests/grabacion/grabaciones/derrota.zrec"
       head -c $(($(stat -c %s "$f") - 40)) "$f" >"$s/parcial"
       ;;
   esac

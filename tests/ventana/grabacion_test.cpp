@@ -33,8 +33,8 @@ namespace {
 
 using namespace prueba_programa;
 
-const std::string DERROTA = ZUMBEL_FUENTE "/tests/shell/grabaciones/derrota.zrec";
-const std::string CLAVE = ZUMBEL_FUENTE "/tests/shell/grabaciones/clave.zrec";
+const std::string DERROTA = ZUMBEL_FUENTE "/tests/grabacion/grabaciones/derrota.zrec";
+const std::string CLAVE = ZUMBEL_FUENTE "/tests/grabacion/grabaciones/clave.zrec";
 
 // The program playing back `grabacion` in `carpeta`, in the window unless
 // `en_memoria`; its standard error to error.txt there.

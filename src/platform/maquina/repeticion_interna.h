@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace pc::interno {
 
@@ -66,5 +67,10 @@ void repeticion_cierre();
 // in `datos` (and `hay`: was there a file at all) what the recording saw
 // at this point, whatever is on disk now.
 void repeticion_bloque_leido(const char* clase, unsigned char* datos, std::size_t n, bool& hay);
+
+// Set by the world hall of fame's sender: called at the end of each game
+// that entered a name while the run is recorded (and not played back),
+// with the run so far closed as a cut at that game's end mark.
+extern void (*al_cortar_partida)(const std::string& corte);
 
 }  // namespace pc::interno

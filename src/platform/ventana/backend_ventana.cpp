@@ -41,8 +41,10 @@
 
 #include "ajustes.h"
 #include "ajustes_interno.h"
+#include "estado_ventana.h"
 #include "mando.h"
 #include "maquina.h"
+#include "nota_titulo.h"
 #include "plataforma.h"
 #include "registro.h"
 #include "repeticion_interna.h"
@@ -491,6 +493,8 @@ class VENTANA final : public BACKEND {
                 (log.empty() ? std::string("standard error") : log);
     } else {
       aviso_ajustes_hasta_ = 0;
+      const std::string nota = nota_titulo();
+      if (!nota.empty()) titulo += " \xE2\x80\x94 " + nota;
     }
     // A playback watched faster than it was played says so.
     if (velocidad_ == VELOCIDAD_MAXIMA) titulo += " \xE2\x80\x94 playback, fastest";
@@ -501,7 +505,10 @@ class VENTANA final : public BACKEND {
   bool atiende_eventos() {
     actualiza_velocidad();
     std::int64_t real = reloj_ns();
-    if (aviso_ajustes_hasta_ != 0) pon_titulo();
+    if (aviso_ajustes_hasta_ != 0 || cambios_nota_titulo() != nota_vista_) {
+      nota_vista_ = cambios_nota_titulo();
+      pon_titulo();
+    }
     if (!muda() && real - ultimos_eventos_ >= ENTRE_EVENTOS_NS) {
       ultimos_eventos_ = real;
       SDL_PumpEvents();
@@ -731,6 +738,7 @@ class VENTANA final : public BACKEND {
   int velocidad_ = 1;
   std::int64_t real_base_ = 0, maquina_base_ = 0;
   std::int64_t presentado_real_ = 0;  // real clock of the last frame presented outside the beam
+  unsigned nota_vista_ = 0;           // the title note last put in the title
   MONITOR monitor_;
   TECLADO teclado_;
   ALTAVOZ altavoz_;

@@ -42,19 +42,42 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ajustes.h"
 #include "ajustes_interno.h"
+#include "ficheros.h"
 #include "grabacion_formato.h"
 #include "maquina.h"
+
+namespace {
+
+#ifdef _WIN32
+// Windows has no links to follow and no files an open waits on; its files
+// are opened as bytes, not text, and kept from the programs it starts.
+constexpr int ABRE_GRABACION = O_WRONLY | O_CREAT | O_BINARY | O_NOINHERIT;
+int a_disco(int fd) { return _commit(fd); }
+#else
+constexpr int ABRE_GRABACION = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+int a_disco(int fd) { return fsync(fd); }
+#endif
+
+}  // namespace
 #include "repeticion_interna.h"
+#include "salon_mundial.h"
+#include "sistema.h"
 
 namespace pc::interno {
+
+void (*al_cortar_partida)(const std::string& corte) = nullptr;
 
 namespace {
 
 constexpr std::size_t LINEA_MAXIMA = 9000;
+constexpr std::size_t GRABACIONES_GUARDADAS = 20;  // runs kept by [grabacion] siempre
 constexpr std::size_t SALON_MAXIMO = 4096;
 constexpr std::int64_t DESCARGA_NS = 1000000000;  // a partial file is never more than this behind
 constexpr std::int64_t ESPERA_MAXIMA_MS = 10000;  // a watched playback's key wait, at most
@@ -107,6 +130,17 @@ int velocidad = 0;  // in VELOCIDADES
 
 void (*al_sondear)() = nullptr;
 
+// The run recorded so far (every byte of it is on disk), closed as a cut
+// after its last end mark; "" when it cannot be read back.
+std::string corte_en_curso() {
+  std::string cuerpo;
+  if (!lee_fichero_grabacion(nombre_parcial.c_str(), cuerpo).empty()) return "";
+  cuerpo += "corte " + std::to_string(partidas_grabadas) + "\n";
+  HUELLA h;
+  h.suma(cuerpo.data(), cuerpo.size());
+  return cuerpo + "fin " + std::to_string(sondeos) + " " + h.texto() + "\n";
+}
+
 [[noreturn]] void no_se_puede_grabar() {
   std::fprintf(stderr, "ZUM-BEL: the recording %s cannot be written (%s); it is kept as far as it got in %s.\n",
                nombre_grabacion.c_str(), std::strerror(errno), nombre_parcial.c_str());
@@ -140,7 +174,7 @@ void descarga() {
 void cierra_grabacion() {
   if (!grabando) return;
   std::fprintf(grabando, "fin %" PRId64 " %s\n", sondeos, suma_grabada.texto().c_str());
-  bool bien = std::fflush(grabando) == 0 && fsync(fileno(grabando)) == 0;
+  bool bien = std::fflush(grabando) == 0 && a_disco(fileno(grabando)) == 0;
   bien = std::fclose(grabando) == 0 && bien;
   grabando = nullptr;
   if (!bien || std::rename(nombre_parcial.c_str(), nombre_grabacion.c_str()) != 0)
@@ -397,7 +431,7 @@ void repeticion_cierre() {
 void repeticion_bloque_leido(const char* clase, unsigned char* datos, std::size_t n, bool& hay) {
   std::string nombre;
   for (const char* p = clase; *p && nombre.size() < 32; ++p) nombre += *p > ' ' && *p < 127 ? *p : '_';
-  if (nombre.empty()) nombre = "_";
+  if (nombre.empty()) nombre += '_';  // not `= "_"`: mingw's GCC 12 warns falsely of an overlap
   // Format 1 held no such bytes: its playback reads what is on disk.
   if (reproduciendo && reproduccion.formato >= 2) {
     const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
@@ -490,7 +524,7 @@ void empieza_a_grabar(const char* grabar, const char* programa, const char* inte
   if (stat(grabar, &st) == 0 && !S_ISREG(st.st_mode)) no_graba(grabar, "it is not a regular file");
   nombre_grabacion = grabar;
   nombre_parcial = nombre_grabacion + ".parcial";
-  int fd = ::open(nombre_parcial.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int fd = ::open(nombre_parcial.c_str(), ABRE_GRABACION, 0644);
   if (fd < 0) no_graba(nombre_parcial, std::strerror(errno));
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
     ::close(fd);
@@ -532,16 +566,64 @@ void empieza_a_grabar(const char* grabar, const char* programa, const char* inte
   descarga();
 }
 
+// A new file in the player's recordings folder, named by the time so that
+// the oldest sort first; the oldest go while more than the last few are
+// there. "" (with a note) when there is no folder to write in: a run is
+// never stopped for a recording nobody asked for by name.
+std::string grabacion_rotativa() {
+  namespace fs = std::filesystem;
+  const std::string carpeta = ajustes().carpeta_salon + "/grabaciones";
+  std::error_code e;
+  if (!crea_carpeta(carpeta) || ::access(carpeta.c_str(), W_OK) != 0) {
+    std::fprintf(stderr, "ZUM-BEL: the folder %s cannot be written; this run is not recorded.\n", carpeta.c_str());
+    return "";
+  }
+  std::vector<std::string> viejas;
+  for (const auto& f : fs::directory_iterator(carpeta, e)) {
+    const std::string n = f.path().filename().string();
+    if (n.rfind("zumbel-", 0) == 0 && n.find(".zrec") != std::string::npos) viejas.push_back(f.path().string());
+  }
+  std::sort(viejas.begin(), viejas.end());
+  for (std::size_t i = 0; i + GRABACIONES_GUARDADAS <= viejas.size(); ++i) fs::remove(viejas[i], e);
+  const auto ahora = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(ahora);
+  std::tm tm{};
+#ifdef _WIN32
+  gmtime_s(&tm, &t);
+#else
+  gmtime_r(&t, &tm);
+#endif
+  char nombre[64];
+  std::strftime(nombre, sizeof nombre, "zumbel-%Y%m%d-%H%M%S", &tm);
+  // Two runs started in one millisecond get the next free number.
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahora.time_since_epoch()).count() % 1000;
+  for (;; ++ms) {
+    char resto[24];
+    std::snprintf(resto, sizeof resto, "-%04d.zrec", static_cast<int>(ms));
+    const std::string f = carpeta + "/" + nombre + resto;
+    if (!existe(f) && !existe(f + ".parcial")) return f;
+  }
+}
+
 }  // namespace
 
 void repeticion_arranca(const char* programa, const char* interruptores, const char* const* ficheros, int cuantos) {
   const char* reproducir = std::getenv("ZUMBEL_REPRODUCIR");
   const char* grabar = std::getenv("ZUMBEL_GRABAR");
-  if (reproducir && *reproducir) {
+  const bool reproduce = reproducir && *reproducir;
+  if (reproduce) {
     empieza_a_reproducir(reproducir, programa, interruptores, ficheros, cuantos);
     elige_velocidad(std::getenv("ZUMBEL_VELOCIDAD"));
   }
-  if (grabar && *grabar) empieza_a_grabar(grabar, programa, interruptores, ficheros, cuantos);
+  // A playback never sends: the game it holds was someone's already.
+  const bool al_salon = !reproduce && !ajustes().servidor_salon.empty();
+  if (grabar && *grabar) {
+    empieza_a_grabar(grabar, programa, interruptores, ficheros, cuantos);
+  } else if (!reproduce && (ajustes().grabar_siempre || al_salon)) {
+    const std::string rotativa = grabacion_rotativa();
+    if (!rotativa.empty()) empieza_a_grabar(rotativa.c_str(), programa, interruptores, ficheros, cuantos);
+  }
+  if (al_salon) salon_mundial_arranca(ajustes().servidor_salon, ajustes().carpeta_salon + "/grabaciones");
 }
 
 unsigned semilla_de_la_partida(unsigned propia) {
@@ -562,6 +644,10 @@ void fin_de_partida(long puntos, int fase, const char* nombre) {
   escribe("partida %" PRId64 " %d puntos=%ld fase=%d nombre=%s\n", sondeos, ++partidas_grabadas, puntos, fase,
           nombre ? legible.c_str() : "-");
   descarga();
+  if (grabando && !reproduciendo && nombre && al_cortar_partida) {
+    const std::string corte = corte_en_curso();
+    if (!corte.empty()) al_cortar_partida(corte);
+  }
   if (!reproduciendo || reproduccion.formato < 2) return;
   ++partidas_jugadas;
   const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
@@ -582,6 +668,15 @@ void fin_de_partida(long puntos, int fase, const char* nombre) {
 
 int estado_de_salida(int propio) {
   if (corte_cumplido) return ESTADO_CORTE_ACABADO;
+  // A partial file that held every input the run asked for is still no
+  // whole run: the program that made it never ended.
+  if (reproduciendo && !reproduccion.completa && !agotada) {
+    std::fprintf(stderr,
+                 "ZUM-BEL: the recording %s was cut short (the program that made it never ended); it played as far "
+                 "as poll %" PRId64 ".\n",
+                 nombre_reproduccion.c_str(), sondeos);
+    return 4;
+  }
   if (reproduciendo && reproduccion.formato >= 2) {
     // A run that ends before its recording did went another way.
     bool queda = sondeos != reproduccion.sondeos;
@@ -642,15 +737,9 @@ std::string corta_grabacion(const char* origen, int partida, const char* destino
   HUELLA h;
   h.suma(cuerpo.data(), cuerpo.size());
   cuerpo += "fin " + std::to_string(sondeo_marca) + " " + h.texto() + "\n";
-  std::string temporal = std::string(destino) + ".parcial";
-  std::FILE* f = std::fopen(temporal.c_str(), "wb");
-  if (!f) return std::string(destino) + " cannot be written (" + std::strerror(errno) + ")";
-  bool bien = std::fwrite(cuerpo.data(), 1, cuerpo.size(), f) == cuerpo.size();
-  bien = std::fclose(f) == 0 && bien;
-  if (!bien || std::rename(temporal.c_str(), destino) != 0) {
-    std::remove(temporal.c_str());
-    return std::string(destino) + " cannot be written";
-  }
+  // Saved as the hall of fame is: a new file put in place whole, never a
+  // device or a pipe written into.
+  if (!guarda_archivo(destino, cuerpo.data(), cuerpo.size())) return std::string(destino) + " cannot be written";
   return "";
 }
 
@@ -662,10 +751,7 @@ std::string salon_de_grabacion(const char* origen, const char* destino) {
   if (!fallo.empty()) return fallo;
   if (!g.hay_salon) return "it does not hold the hall of fame it started from";
   if (!g.salon_presente) return "it started with no hall of fame";
-  std::FILE* f = std::fopen(destino, "wb");
-  if (!f) return std::string(destino) + " cannot be written (" + std::strerror(errno) + ")";
-  bool bien = std::fwrite(g.salon.data(), 1, g.salon.size(), f) == g.salon.size();
-  if (std::fclose(f) != 0 || !bien) return std::string(destino) + " cannot be written";
+  if (!guarda_archivo(destino, g.salon.data(), g.salon.size())) return std::string(destino) + " cannot be written";
   return "";
 }
 
