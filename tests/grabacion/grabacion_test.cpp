@@ -535,6 +535,44 @@ TEST_F(GRABACION, TheMouseIsRecordedAsTheMenuReadItAndPlayedBack) {
   }
 }
 
+// Twenty moves of the pointer in the menu, each with a junk key that comes
+// at the same moment: the key is stamped by the keyboard poll that sees
+// it, the move by the first mouse poll from then on (the same poll, or the
+// menu's next look at the mouse), never an earlier one, and the file is
+// taken back and plays back to the same exit screen.
+TEST_F(GRABACION, MouseMovesAndKeysArrivingTogetherInTheMenuPlayBack) {
+  setenv("ZUMBEL_GRABAR", "mezcla.zrec", 1);
+  VISTO grabada = reproduce("", {"/NOINTRO", "/NODELAY"}, [] {
+    for (int i = 0; i < 20; ++i) {
+      pc::prueba::raton_en(3000 + 150 * i, 100 + 20 * i, 50 + 5 * i, 0);
+      pc::prueba::tecla_en(3000 + 150 * i, 'x');
+    }
+    pc::prueba::tecla_en(6500, '4');
+  });
+  unsetenv("ZUMBEL_GRABAR");
+  ASSERT_EQ(grabada.estado, 0) << grabada.error;
+  const std::string grabacion = lee_fichero("mezcla.zrec");
+  int parejas = 0, juntas = 0;
+  std::istringstream lineas(grabacion);
+  std::string antes, l;
+  while (std::getline(lineas, l)) {
+    long tecla = 0, raton = 0;
+    if (std::sscanf(antes.c_str(), "t %ld 120", &tecla) == 1 && std::sscanf(l.c_str(), "r %ld", &raton) == 1) {
+      ++parejas;
+      juntas += raton == tecla;
+      EXPECT_GE(raton, tecla) << l;
+      EXPECT_LE(raton, tecla + 2) << l;
+    }
+    antes = l;
+  }
+  EXPECT_EQ(parejas, 20) << grabacion;
+  EXPECT_GT(juntas, 0) << "no poll saw a key and a move together";
+  VISTO repetida = reproduce("mezcla.zrec", {"/NOINTRO", "/NODELAY"});
+  EXPECT_EQ(repetida.estado, 0) << repetida.error;
+  EXPECT_EQ(repetida.error, "");
+  EXPECT_EQ(repetida.salida, grabada.salida);
+}
+
 }  // namespace
 
 namespace {
