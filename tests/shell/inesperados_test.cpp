@@ -38,10 +38,12 @@ struct FIN {
 // The program as `zumbel /NOINTRO /NODELAY` (or with `argumentos`) with no
 // window, in this folder, with the settings `ajustes` names: it reads the
 // ghosts and the table before its menu; its output to salida.txt. `senal`,
-// when not 0, is sent `tras` after its handlers are in place. Ten seconds
-// at most, then it counts as hung and is killed.
+// when not 0, is sent `tras` after its handlers are in place (`tras_la_tabla`:
+// as soon as it has read the table). Ten seconds at most, then it counts
+// as hung and is killed.
 FIN arranca(int senal = 0, std::chrono::microseconds tras = {},
-            const std::vector<std::string>& argumentos = {"/NOINTRO", "/NODELAY"}, const std::string& ajustes = "") {
+            const std::vector<std::string>& argumentos = {"/NOINTRO", "/NODELAY"}, const std::string& ajustes = "",
+            bool tras_la_tabla = false) {
   // The table read: the first close of zumbel3.dat opened for reading.
   int vigia = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ::inotify_add_watch(vigia, ".", IN_CLOSE_NOWRITE);
@@ -71,7 +73,9 @@ FIN arranca(int senal = 0, std::chrono::microseconds tras = {},
       if (leida == RELOJ::time_point{} && e->len > 0 && std::strcmp(e->name, "zumbel3.dat") == 0) leida = RELOJ::now();
       p += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
     }
-    if (!enviada && vigilado != RELOJ::time_point{} && RELOJ::now() >= vigilado + tras) {
+    const bool llega = tras_la_tabla ? leida != RELOJ::time_point{}
+                                     : vigilado != RELOJ::time_point{} && RELOJ::now() >= vigilado + tras;
+    if (!enviada && llega) {
       ::kill(hijo, senal);
       enviada = true;
     }
@@ -195,7 +199,7 @@ TEST_F(INESPERADOS, ASignalAtAnyMomentOfAWholeStartLeavesThroughTheExitScreen) {
   for (const COMIENZO& c : comienzos) {
     // How long this start takes to read the table (at the menu's door):
     // the signals fall over twice that.
-    const FIN entera = arranca(SIGTERM, std::chrono::milliseconds(300), c.argumentos);
+    const FIN entera = arranca(SIGTERM, {}, c.argumentos, "", true);
     ASSERT_EQ(entera.estado, 0);
     ASSERT_GE(entera.hasta_la_tabla.count(), 0) << "the table was never read";
     // (A test kept waiting by a busy machine may see both at once.)
