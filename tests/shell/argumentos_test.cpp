@@ -13,7 +13,7 @@
 #include "apoyo/carpeta_propia.h"
 #include "apoyo/contraste.h"
 #include "apoyo/fichero.h"
-#include "proceso.h"
+#include "apoyo/proceso.h"
 #include "shell/entrada.h"
 
 namespace {

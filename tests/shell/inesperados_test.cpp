@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "apoyo/apoyo_juego.h"
-#include "proceso.h"
+#include "apoyo/proceso.h"
 
 namespace {
 
