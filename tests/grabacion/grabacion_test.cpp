@@ -292,7 +292,7 @@ void mismas_pantallas(const VISTO& v, const std::string& fichero_huellas) {
   while (in >> n >> h) esperadas.emplace_back(n, h);
   std::string ahora;
   for (const auto& [nivel, huella] : v.niveles)
-    ahora += (nivel < 10 ? "0" : "") + std::to_string(nivel) + " " + huella + "\n";
+    ahora.append(nivel < 10 ? "0" : "").append(std::to_string(nivel)).append(" ").append(huella).append("\n");
   if (const char* nuevas = std::getenv("ZUMBEL_NUEVAS_HUELLAS"); nuevas && std::string(nuevas) == "1") {
     ASSERT_FALSE(ahora.empty()) << "the playback showed no level";
     escribe_fichero(fichero_huellas, ahora);
@@ -1022,7 +1022,8 @@ TEST_F(GRABACION, TheTableAnotherCopySavedIsRecordedAndAPlaybackBesideACopyLoses
   std::vector<ENTRADA> inicial = lee_tabla();
   inicial[8].puntos = 900;
   inicial[9].puntos = 500;
-  const ENTRADA otro{"OTRO", 7000}, luna{"LUNA", 8000};
+  // Well above any game lost at the first level, which the player program plays.
+  const ENTRADA otro{"OTRO", 60000}, luna{"LUNA", 70000};
   auto pon_la_inicial = [&] { escribe_bytes("zumbel3.dat", bytes_de_tabla(inicial)); };
   auto jugador_grabando = [] {
     std::fflush(nullptr);

@@ -38,12 +38,14 @@ struct FIN {
 // The program as `zumbel /NOINTRO /NODELAY` (or with `argumentos`) with no
 // window, in this folder, with the settings `ajustes` names: it reads the
 // ghosts and the table before its menu; its output to salida.txt. `senal`,
-// when not 0, is sent `tras` after its handlers are in place (`tras_la_tabla`:
-// as soon as it has read the table). Ten seconds at most, then it counts
-// as hung and is killed.
+// when not 0, is sent `tras` after its handlers are in place. Ten seconds
+// at most, then it counts as hung and is killed.
+// `tras` counts from the handlers in place, or with `desde_la_tabla` from
+// the table read (a signal that must find the start whole, however busy
+// the machine is).
 FIN arranca(int senal = 0, std::chrono::microseconds tras = {},
             const std::vector<std::string>& argumentos = {"/NOINTRO", "/NODELAY"}, const std::string& ajustes = "",
-            bool tras_la_tabla = false) {
+            bool desde_la_tabla = false) {
   // The table read: the first close of zumbel3.dat opened for reading.
   int vigia = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ::inotify_add_watch(vigia, ".", IN_CLOSE_NOWRITE);
@@ -73,9 +75,8 @@ FIN arranca(int senal = 0, std::chrono::microseconds tras = {},
       if (leida == RELOJ::time_point{} && e->len > 0 && std::strcmp(e->name, "zumbel3.dat") == 0) leida = RELOJ::now();
       p += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
     }
-    const bool llega = tras_la_tabla ? leida != RELOJ::time_point{}
-                                     : vigilado != RELOJ::time_point{} && RELOJ::now() >= vigilado + tras;
-    if (!enviada && llega) {
+    const RELOJ::time_point desde = desde_la_tabla ? leida : vigilado;
+    if (!enviada && vigilado != RELOJ::time_point{} && desde != RELOJ::time_point{} && RELOJ::now() >= desde + tras) {
       ::kill(hijo, senal);
       enviada = true;
     }
@@ -199,7 +200,7 @@ TEST_F(INESPERADOS, ASignalAtAnyMomentOfAWholeStartLeavesThroughTheExitScreen) {
   for (const COMIENZO& c : comienzos) {
     // How long this start takes to read the table (at the menu's door):
     // the signals fall over twice that.
-    const FIN entera = arranca(SIGTERM, {}, c.argumentos, "", true);
+    const FIN entera = arranca(SIGTERM, std::chrono::milliseconds(50), c.argumentos, "", true);
     ASSERT_EQ(entera.estado, 0);
     ASSERT_GE(entera.hasta_la_tabla.count(), 0) << "the table was never read";
     // (A test kept waiting by a busy machine may see both at once.)
