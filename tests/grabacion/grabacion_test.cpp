@@ -873,6 +873,28 @@ TEST_F(GRABACION, ARecordingIsWrittenOnlyToARegularFileAndAFullDiskEndsTheRun) {
   EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
 }
 
+TEST_F(GRABACION, ARecordingWithNoInputIsStillOnDiskEverySecond) {
+  // Left at the menu with no key at all, then killed: what the partial
+  // file holds is at most a second behind, and it plays back so far.
+  pid_t hijo = graba_en_otro_proceso("quieta.zrec", "", {"/NOINTRO", "/NODELAY"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+  kill(hijo, SIGKILL);
+  ASSERT_EQ(estado_de(hijo), 128 + SIGKILL);
+  const std::string parcial = lee_fichero("quieta.zrec.parcial");
+  std::istringstream in(parcial);
+  int marcas = 0;
+  for (std::string l; std::getline(in, l);) marcas += l.rfind("s ", 0) == 0;
+  EXPECT_GE(marcas, 2) << parcial;
+  EXPECT_EQ(parcial.find("\nt "), std::string::npos) << "no key was pressed";
+  bool completa = true;
+  EXPECT_EQ(pc::examina_grabacion(parcial, completa), "");
+  EXPECT_FALSE(completa);
+  SALIDA_PROGRAMA r = ejecuta_reproduciendo({"/NOINTRO", "/NODELAY"}, "quieta.zrec.parcial");
+  EXPECT_EQ(r.estado, 4) << r.error;
+  EXPECT_NE(r.error.find("was cut short"), std::string::npos) << r.error;
+  EXPECT_NE(r.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+}
+
 std::vector<std::string> lineas_de_teclas(const std::string& grabacion) {
   std::istringstream in(grabacion);
   std::vector<std::string> t;
