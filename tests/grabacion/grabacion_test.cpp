@@ -905,16 +905,17 @@ std::vector<std::string> lineas_de_teclas(const std::string& grabacion) {
 
 TEST_F(GRABACION, APartialRecordingCutAtAnyLinePlaysAsFarAsItGoesAndLeavesWithStatus4) {
   // What a crash may leave: the game over's recording without its end,
-  // cut after each of its lines from the seed on, the save of the name's
-  // table among them (a cut between the name's last key and the table it
-  // read once made that save fail and end with status 1).
+  // cut after each of its lines once it names its data files: before its
+  // seed (once refused as damaged, status 2) and through the save of the
+  // name's table (a cut between the name's last key and the table it read
+  // once made that save fail and end with status 1).
   std::vector<std::string> lineas;
   {
     std::istringstream in(lee_fichero(grabacion("derrota.zrec")));
     for (std::string l; std::getline(in, l);) lineas.push_back(l);
   }
   std::size_t desde = 0;
-  while (desde < lineas.size() && lineas[desde].rfind("semilla ", 0) != 0) ++desde;
+  while (desde < lineas.size() && lineas[desde].rfind("salon ", 0) != 0) ++desde;
   ASSERT_LT(desde, lineas.size());
   ASSERT_EQ(lineas.back().rfind("fin ", 0), 0u);
   for (std::size_t k = desde + 1; k < lineas.size(); ++k) {
@@ -951,17 +952,17 @@ TEST_F(GRABACION, ARecordingKilledAtAnyMomentLeavesTheOldFileOrTheWholeNewOneAnd
     std::remove("vieja.zrec.parcial");
     const auto inicio = std::chrono::steady_clock::now();
     pid_t hijo = graba_en_otro_proceso("vieja.zrec", grabacion("derrota.zrec"), argumentos);
-    // From the moment the partial file holds the run's seed: one cut
-    // before it is not yet played back (it is refused as holding no seed).
-    while (lee_fichero("vieja.zrec.parcial").find("\nsemilla ") == std::string::npos &&
+    // From the moment the partial file names the data and the table it
+    // was made over (its seed and the rest may not be there yet).
+    while (lee_fichero("vieja.zrec.parcial").find("\nsalon ") == std::string::npos &&
            std::chrono::steady_clock::now() < inicio + std::chrono::seconds(20))
       std::this_thread::sleep_for(std::chrono::microseconds(100));
-    const auto hasta_la_semilla =
+    const auto hasta_la_cabecera =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio).count();
-    const std::int64_t resto = std::max<std::int64_t>(vida - hasta_la_semilla, 1000);
+    const std::int64_t resto = std::max<std::int64_t>(vida - hasta_la_cabecera, 1000);
     const auto tras = std::chrono::microseconds(azar() % (resto + resto / 10 + 1));
-    SCOPED_TRACE("killed " + std::to_string(tras.count()) + " us after the seed, " + std::to_string(hasta_la_semilla) +
-                 " us in, of " + std::to_string(vida));
+    SCOPED_TRACE("killed " + std::to_string(tras.count()) + " us after the header, " +
+                 std::to_string(hasta_la_cabecera) + " us in, of " + std::to_string(vida));
     std::this_thread::sleep_for(tras);
     kill(hijo, SIGKILL);
     estado_de(hijo);

@@ -636,12 +636,14 @@ void repeticion_arranca(const char* programa, const char* interruptores, const c
 }
 
 unsigned semilla_de_la_partida(unsigned propia) {
+  if (reproduciendo && !reproduccion.hay_semilla) se_agota();  // a partial file cut before it
   unsigned s = reproduciendo ? reproduccion.semilla : propia;
   escribe("semilla %u\n", s);
   return s;
 }
 
 int retraso_de_la_partida(int medido) {
+  if (reproduciendo && !reproduccion.completa && !reproduccion.hay_retraso) se_agota();
   int r = reproduciendo && reproduccion.hay_retraso ? reproduccion.retraso : medido;
   escribe("retraso %d\n", r);
   return r;
