@@ -5,6 +5,7 @@
 # the test command runs this program under Wine (tests/windows/).
 
 set(TERCEROS ${CMAKE_BINARY_DIR}/terceros)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/bibliotecas_windows.sh)
 execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/tools/bibliotecas_windows.sh ${TERCEROS} RESULT_VARIABLE hecho_terceros)
 if(NOT hecho_terceros EQUAL 0)
   message(FATAL_ERROR "the Windows libraries could not be built (tools/bibliotecas_windows.sh)")
@@ -20,6 +21,12 @@ target_link_libraries(SDL2::SDL2 INTERFACE ${TERCEROS}/lib/libSDL2.a
 add_library(PNG::PNG INTERFACE IMPORTED)
 target_include_directories(PNG::PNG INTERFACE ${TERCEROS}/include)
 target_link_libraries(PNG::PNG INTERFACE ${TERCEROS}/lib/libpng16.a ${TERCEROS}/lib/libz.a)
+# libcurl and the JSON reader for the world hall of fame's client, found
+# as their CMake packages (CURL::libcurl, static, with the Windows
+# libraries it needs; nlohmann_json::nlohmann_json) before the host's.
+list(APPEND CMAKE_FIND_ROOT_PATH ${TERCEROS})
+find_package(CURL CONFIG REQUIRED PATHS ${TERCEROS} NO_DEFAULT_PATH)
+find_package(nlohmann_json CONFIG REQUIRED PATHS ${TERCEROS} NO_DEFAULT_PATH)
 # The settings' INI reader: Debian's header, our reader (src/platform/windows/).
 find_file(WIN_INI_H ini.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
 configure_file(${WIN_INI_H} ${CMAKE_BINARY_DIR}/inih/ini.h COPYONLY)
@@ -40,7 +47,49 @@ target_link_libraries(zumbel PRIVATE zb_shell plataforma_memoria plataforma_vent
 target_link_options(zumbel PRIVATE -mwindows -s)
 set_property(SOURCE ${CMAKE_BINARY_DIR}/zumbel.rc APPEND PROPERTY OBJECT_DEPENDS ${empaque}/zumbel.ico ${empaque}/zumbel.manifest)
 
+# Not in the zip: the test command's look at libcurl under Wine.
+add_executable(pide_http tools/windows/pide_http.cpp)
+target_link_libraries(pide_http PRIVATE CURL::libcurl)
+target_link_options(pide_http PRIVATE -s)
+
 # ---- the zip ----------------------------------------------------------------
+# Whether a target links another, through every library it links.
+function(zumbel_enlaza objetivo buscado resultado)
+  set(vistos ${objetivo})
+  set(pendientes ${objetivo})
+  while(pendientes)
+    list(POP_FRONT pendientes t)
+    if(t STREQUAL buscado)
+      set(${resultado} 1 PARENT_SCOPE)
+      return()
+    endif()
+    set(enlaces)
+    get_target_property(imp ${t} IMPORTED)
+    get_target_property(tipo ${t} TYPE)
+    if(NOT imp AND NOT tipo STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(e ${t} LINK_LIBRARIES)
+      if(e)
+        list(APPEND enlaces ${e})
+      endif()
+    endif()
+    get_target_property(e ${t} INTERFACE_LINK_LIBRARIES)
+    if(e)
+      list(APPEND enlaces ${e})
+    endif()
+    foreach(l ${enlaces})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+      if(TARGET ${l} AND NOT l IN_LIST vistos)
+        list(APPEND vistos ${l})
+        list(APPEND pendientes ${l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${resultado} 0 PARENT_SCOPE)
+endfunction()
+# libcurl is built with the other libraries but is in the zip (its licence,
+# its source package) only when the program links it.
+zumbel_enlaza(zumbel CURL::libcurl con_curl)
+
 set(carpeta_zip ${CMAKE_BINARY_DIR}/zip/zumbel-${ZUMBEL_VERSION})
 set(zip ${CMAKE_BINARY_DIR}/zumbel-${ZUMBEL_VERSION}-windows-x64.zip)
 set(datos_zip)
@@ -49,7 +98,7 @@ foreach(n RANGE 9)
 endforeach()
 add_custom_command(OUTPUT ${zip}
   COMMAND bash ${CMAKE_SOURCE_DIR}/tools/zip_windows.sh ${CMAKE_SOURCE_DIR} $<TARGET_FILE:zumbel> ${TERCEROS}/licencias
-          ${carpeta_zip} ${zip}
+          ${carpeta_zip} ${zip} ${con_curl}
   DEPENDS zumbel ${datos_zip} ${CMAKE_SOURCE_DIR}/tools/zip_windows.sh ${empaque}/LEEME.txt ${empaque}/README.txt
           ${CMAKE_SOURCE_DIR}/docs/zumbel.ini.ejemplo
   COMMENT "Packing ${zip}")

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Builds the libraries the Windows program links (SDL2, libpng, zlib) from
-# Debian 12's own source packages, cross-compiled with mingw-w64 (POSIX
-# threads), as static libraries in <folder>: include/, lib/, the licence
-# files in licencias/ and the versions and checksums in licencias/FUENTES.txt.
+# Builds the libraries the Windows program links (SDL2, libpng, zlib,
+# libcurl, and the JSON reader's headers) from Debian 12's own source
+# packages, cross-compiled with mingw-w64 (POSIX threads), as static
+# libraries in <folder>: include/, lib/ and share/ (with curl's and the JSON
+# reader's CMake packages), the licence files in licencias/ and the
+# versions and checksums in licencias/FUENTES.txt.
 # The configure step of the preset `windows` runs it; a folder that already
-# holds a finished build is kept as it is.
+# holds a build made by this same script is kept as it is, one made by an
+# older script is made again.
 #   bash tools/bibliotecas_windows.sh <folder>
 set -euo pipefail
 destino="$(mkdir -p "$1" && cd "$1" && pwd)"
 hecho="$destino/hecho"
-if [ -f "$hecho" ]; then exit 0; fi
+huella="script $(sha256sum <"$0" | cut -d' ' -f1)"
+if [ -f "$hecho" ] && grep -qxF "$huella" "$hecho"; then exit 0; fi
+rm -f "$hecho"
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 nucleos="${ZUMBEL_NUCLEOS:-$(nproc)}"
 objetivo=x86_64-w64-mingw32
@@ -37,11 +42,21 @@ apt_opc=(-q -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_d
          -o "Dir::State::Lists=$apt_dir/listas" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root")
 apt-get "${apt_opc[@]}" update >"$trabajo/apt.log" 2>&1 || { cat "$trabajo/apt.log" >&2; exit 1; }
 
-paquetes=(zlib libpng1.6 libsdl2)
-# apt-get source fetches the version the index serves and dpkg-source
-# unpacks it only when every file matches the checksums of its .dsc.
+paquetes=(zlib libpng1.6 libsdl2 curl nlohmann-json3)
+# apt-get source fetches the version the index serves (its files checked
+# against the signed index) and dpkg-source unpacks it only when every file
+# matches the checksums of its .dsc.
 (cd "$trabajo" && apt-get "${apt_opc[@]}" source "${paquetes[@]}" >>"$trabajo/apt.log" 2>&1) ||
   { cat "$trabajo/apt.log" >&2; exit 1; }
+# The same check made here too, whatever dpkg-source's settings: every
+# file each .dsc names, by its SHA-256 sum and size.
+for dsc in "$trabajo"/*.dsc; do
+  sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$dsc" | while read -r suma largo nombre; do
+    [ "$(stat -c %s "$trabajo/$nombre")" = "$largo" ] &&
+      [ "$(sha256sum <"$trabajo/$nombre" | cut -d' ' -f1)" = "$suma" ] ||
+      { echo "bibliotecas_windows.sh: $nombre does not match $(basename "$dsc")" >&2; exit 1; }
+  done
+done
 
 {
   echo "The libraries linked into zumbel.exe, built from Debian 12's source packages"
@@ -99,6 +114,30 @@ cmake -S "$s" -B "$trabajo/sdl-obra" "${cmake_opc[@]}" -DSDL_SHARED=OFF -DSDL_ST
   { tail -n 40 "$trabajo/sdl.log" >&2; exit 1; }
 cp "$s/debian/copyright" "$destino/licencias/SDL2-copyright.txt"
 
+# libcurl, for the world hall of fame's client: static, HTTP and HTTPS
+# only, TLS by Windows's own Schannel (its certificate store), no cookies,
+# no compression, no IDN or other libraries; the threaded resolver, so a
+# lookup never holds the game. Its CMake package lets the build find it.
+c="$(carpeta curl)"
+cmake -S "$c" -B "$trabajo/curl-obra" "${cmake_opc[@]}" -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF \
+  -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DPICKY_COMPILER=OFF -DHTTP_ONLY=ON -DCURL_ENABLE_SSL=ON \
+  -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF \
+  -DUSE_LIBIDN2=OFF -DCURL_USE_LIBPSL=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_NGHTTP2=OFF -DENABLE_UNIX_SOCKETS=OFF \
+  -DENABLE_THREADED_RESOLVER=ON -DCURL_DISABLE_COOKIES=ON -DCURL_DISABLE_ALTSVC=ON -DCURL_DISABLE_MIME=ON \
+  -DCURL_DISABLE_NETRC=ON >"$trabajo/curl.log" 2>&1 &&
+  cmake --build "$trabajo/curl-obra" -j"$nucleos" --target install >>"$trabajo/curl.log" 2>&1 ||
+  { tail -n 40 "$trabajo/curl.log" >&2; exit 1; }
+grep -q 'Enabled protocols: HTTP HTTPS$' "$trabajo/curl.log" || { grep Enabled "$trabajo/curl.log" >&2; exit 1; }
+cp "$c/debian/copyright" "$destino/licencias/curl-copyright.txt"
+
+# nlohmann's JSON reader, which the world hall of fame's client reads its
+# answers with: headers only, and its CMake package.
+j="$(carpeta nlohmann-json3)"
+cmake -S "$j" -B "$trabajo/json-obra" "${cmake_opc[@]}" -DJSON_BuildTests=OFF -DJSON_Install=ON \
+  >"$trabajo/json.log" 2>&1 && cmake --build "$trabajo/json-obra" --target install >>"$trabajo/json.log" 2>&1 ||
+  { tail -n 40 "$trabajo/json.log" >&2; exit 1; }
+cp "$j/debian/copyright" "$destino/licencias/nlohmann-json-copyright.txt"
+
 # The compiler's runtime, linked statically too: libstdc++ and libgcc
 # (GCC's runtime exception) and the mingw-w64 runtime with winpthreads.
 for f in /usr/share/doc/gcc-mingw-w64-base/copyright /usr/share/doc/mingw-w64-common/copyright; do
@@ -106,5 +145,5 @@ for f in /usr/share/doc/gcc-mingw-w64-base/copyright /usr/share/doc/mingw-w64-co
 done
 
 rm -rf "$trabajo"
-echo "libraries built in $(($(date +%s) - inicio)) s" >"$hecho"
-cat "$hecho"
+printf '%s\nlibraries built in %s s\n' "$huella" "$(($(date +%s) - inicio))" >"$hecho"
+tail -n 1 "$hecho"

@@ -6,7 +6,8 @@
 // key awaited (the mode's screen, the colour registers, the text cells and
 // cursor), every tone, the terminal's output and the hall of fame left on
 // disk are compared line by line with recorrido.txt, so a change that
-// alters a pixel, a tone or a byte says at which wait the run parts. With
+// alters a pixel, a tone or a byte says at which wait the run parts; the
+// same with the settings that must change none of it. With
 // ZUMBEL_NUEVA_REFERENCIA=1 the run is written over recorrido.txt instead.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -191,51 +192,74 @@ std::vector<std::string> lineas(const std::string& fichero) {
   return v;
 }
 
+// The settings that change nothing the PC shows or sounds: none at all,
+// every one written at its default, and the two that act only outside
+// the PC (the pause told in the title, the contrast of the picture the
+// monitor is given).
 TEST_F(RECORRIDO, TheWholeProgramShowsAndSoundsWhatItDidBefore) {
-  prepara_datos();
-  std::fflush(stdout);
-  pid_t hijo = fork();
-  if (hijo == 0) {
-    int nulo = ::open("/dev/null", O_WRONLY);
-    if (nulo >= 0) ::dup2(nulo, STDOUT_FILENO);
-    // main with no switches, but a fixed seed instead of the time of day.
-    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
-    pc::_setcursortype(pc::_NOCURSOR);
-    zumbel::salida_por_la_despedida();
-    pc::srand(1996);
-    recorrido = std::fopen("recorrido.txt", "wb");
-    std::atexit(apunta_final);
-    pc::prueba::tecla('1');  // waits in the key buffer for the first menu
-    pc::prueba::al_esperar(cada_espera);
-    pc::prueba::al_esperar_tecla(cada_tecla_esperada);
-    zumbel::retraso_base = zumbel::calcula_delay();
-    zumbel::DELAY_LOGICO = zumbel::CIERTO;
-    zumbel::secuencia_principal(zumbel::CIERTO);
-  }
-  int estado = 0;
-  waitpid(hijo, &estado, 0);
-  const std::string referencia = fuente(REFERENCIA);
+  struct CASO {
+    const char* caso;
+    const char* ajustes;
+  };
+  const CASO casos[] = {
+      {"no settings", ""},
+      {"the pause, contrast and intro settings written at their defaults",
+       "[pantalla]\naviso_pausa = no\ncontraste = normal\n[inicio]\nintro = si\nsaltar_intro = no\n"},
+      {"the pause told and high contrast", "[pantalla]\naviso_pausa = si\ncontraste = alto\n"},
+  };
   const char* nueva = std::getenv("ZUMBEL_NUEVA_REFERENCIA");
   const bool regraba = nueva != nullptr && std::string(nueva) == "1";
-  // The run as it went now, kept beside the test program to look at.
-  const fs::path copia = antes_ / "recorrido_nuevo.txt";
-  std::error_code e;
-  fs::copy_file("recorrido.txt", regraba ? fs::path(referencia) : copia, fs::copy_options::overwrite_existing, e);
-  ASSERT_TRUE(WIFEXITED(estado));
-  EXPECT_EQ(WEXITSTATUS(estado), 0);
-  if (regraba) {
-    std::printf("written %s\n", referencia.c_str());
-    return;
+  const std::string referencia = fuente(REFERENCIA);
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.caso);
+    if (regraba && *k.ajustes) continue;
+    prepara_datos();
+    if (*k.ajustes) {
+      std::ofstream("ajustes.ini") << k.ajustes;
+      setenv("ZUMBEL_AJUSTES", "ajustes.ini", 1);
+    }
+    std::fflush(stdout);
+    pid_t hijo = fork();
+    if (hijo == 0) {
+      int nulo = ::open("/dev/null", O_WRONLY);
+      if (nulo >= 0) ::dup2(nulo, STDOUT_FILENO);
+      // main with no switches, but a fixed seed instead of the time of day.
+      pc::arrancar(pc::SALIDA::SIN_PANTALLA);
+      pc::_setcursortype(pc::_NOCURSOR);
+      zumbel::salida_por_la_despedida();
+      pc::srand(1996);
+      recorrido = std::fopen("recorrido.txt", "wb");
+      std::atexit(apunta_final);
+      pc::prueba::tecla('1');  // waits in the key buffer for the first menu
+      pc::prueba::al_esperar(cada_espera);
+      pc::prueba::al_esperar_tecla(cada_tecla_esperada);
+      zumbel::retraso_base = zumbel::calcula_delay();
+      zumbel::DELAY_LOGICO = zumbel::CIERTO;
+      zumbel::secuencia_principal(zumbel::CIERTO);
+    }
+    setenv("ZUMBEL_AJUSTES", "", 1);
+    int estado = 0;
+    waitpid(hijo, &estado, 0);
+    // The run as it went now, kept beside the test program to look at.
+    const fs::path copia = antes_ / "recorrido_nuevo.txt";
+    std::error_code e;
+    fs::copy_file("recorrido.txt", regraba ? fs::path(referencia) : copia, fs::copy_options::overwrite_existing, e);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+    if (regraba) {
+      std::printf("written %s\n", referencia.c_str());
+      continue;
+    }
+    const std::vector<std::string> antes = lineas(referencia), ahora = lineas("recorrido.txt");
+    ASSERT_FALSE(antes.empty()) << "no reference at " << referencia;
+    std::size_t i = 0;
+    while (i < antes.size() && i < ahora.size() && antes[i] == ahora[i]) ++i;
+    if (i == antes.size() && i == ahora.size()) continue;
+    ADD_FAILURE() << "the run (kept in " << copia.string() << ") parts from the reference at line " << i + 1
+                  << "\n  before: " << (i < antes.size() ? antes[i] : "(the run ended)")
+                  << "\n  now:    " << (i < ahora.size() ? ahora[i] : "(the run ended)")
+                  << "\n(last line alike: " << (i > 0 ? antes[i - 1] : "none") << ")";
   }
-  const std::vector<std::string> antes = lineas(referencia), ahora = lineas("recorrido.txt");
-  ASSERT_FALSE(antes.empty()) << "no reference at " << referencia;
-  std::size_t i = 0;
-  while (i < antes.size() && i < ahora.size() && antes[i] == ahora[i]) ++i;
-  if (i == antes.size() && i == ahora.size()) return;
-  ADD_FAILURE() << "the run (kept in " << copia.string() << ") parts from the reference at line " << i + 1
-                << "\n  before: " << (i < antes.size() ? antes[i] : "(the run ended)")
-                << "\n  now:    " << (i < ahora.size() ? ahora[i] : "(the run ended)")
-                << "\n(last line alike: " << (i > 0 ? antes[i - 1] : "none") << ")";
 }
 
 // The same run, the window's picture kept up to date by what changed

@@ -77,14 +77,6 @@ class AJUSTADA : public ::testing::Test {
   std::vector<GUARDADA> guardadas_;
 };
 
-std::vector<std::int16_t> muestras(const std::string& fichero) {
-  std::ifstream f(fichero, std::ios::binary);
-  std::vector<std::int16_t> m;
-  std::int16_t s;
-  while (f.read(reinterpret_cast<char*>(&s), sizeof s)) m.push_back(s);
-  return m;
-}
-
 int pico(const std::vector<std::int16_t>& m, std::size_t desde = 0, std::size_t hasta = SIZE_MAX) {
   int p = 0;
   for (std::size_t i = desde; i < m.size() && i < hasta; ++i) p = std::max(p, std::abs(static_cast<int>(m[i])));
@@ -180,7 +172,7 @@ TEST_F(AJUSTADA, LeavingTheWindowStopsThePcItsClockAndItsSpeaker) {
     pc::nosound();
     pc::delay(60);
     pc::parar();
-    std::vector<std::int16_t> m = muestras(fichero);
+    std::vector<std::int16_t> m = lee_muestras(fichero);
     ASSERT_GT(pico(m), 0) << "no tone on the card";
     if (c.para) {
       EXPECT_GE(real_ms, 350) << "the wait went on while the window was left";
@@ -206,7 +198,7 @@ TEST_F(AJUSTADA, TheVolumeSetsTheLevelAndTheMuteKeySilencesTheCard) {
   EXPECT_TRUE(lee_teclas().empty()) << "the mute key is no key of the game's";
   pc::delay(60);
   pc::parar();
-  std::vector<std::int16_t> m = muestras(fichero);
+  std::vector<std::int16_t> m = lee_muestras(fichero);
   std::size_t primera = 0;
   while (primera < m.size() && m[primera] == 0) ++primera;
   ASSERT_LT(primera + 48 * 260, m.size()) << "no tone on the card";
@@ -235,7 +227,7 @@ TEST_F(AJUSTADA, AMuteIsRememberedOnlyWhenTheSettingsSaySo) {
     pc::nosound();
     pc::delay(60);
     pc::parar();
-    EXPECT_EQ(pico(muestras(fichero)) == 0, recordar);
+    EXPECT_EQ(pico(lee_muestras(fichero)) == 0, recordar);
     fs::remove(carpeta_ + "/estado.ini");
   }
 }

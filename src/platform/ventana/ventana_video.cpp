@@ -25,6 +25,7 @@
 #include "ajustes.h"
 #include "ajustes_interno.h"
 #include "componer.h"
+#include "estado_ventana.h"
 #include "imagen_al_dia.h"
 #include "maquina.h"
 #include "ventana_interna.h"

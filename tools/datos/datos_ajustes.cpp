@@ -71,7 +71,9 @@ std::string tabla_readme() {
   for (const AJUSTE& a : pc::tabla_de_ajustes()) {
     std::string seccion = anterior == a.seccion ? "" : "`[" + std::string(a.seccion) + "]`";
     anterior = a.seccion;
-    std::string defecto = *a.defecto ? "`" + std::string(a.defecto) + "`" : "none";
+    // Appended rather than prefixed: GCC 12 sees a false overlap in `"`" + std::string`.
+    std::string defecto = "none";
+    if (*a.defecto) (defecto = "`").append(a.defecto).append("`");
     if (a.defecto_windows) defecto += " (Windows: `" + std::string(a.defecto_windows) + "`)";
     r += "| " + seccion + " | `" + a.clave + "` | " + defecto + " | " + pc::valores_admitidos(a, "`", "`") + " | " +
          a.ayuda + " |\n";
@@ -142,6 +144,7 @@ const char* clase(pc::CLASE_AJUSTE c) {
     case pc::CLASE_AJUSTE::TECLA: return "tecla";
     case pc::CLASE_AJUSTE::TECLAS: return "teclas";
     case pc::CLASE_AJUSTE::CARPETA: return "carpeta";
+    case pc::CLASE_AJUSTE::DIRECCION: return "direccion";
     case pc::CLASE_AJUSTE::VENTANA: return "ventana";
   }
   return "";

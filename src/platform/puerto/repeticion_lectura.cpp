@@ -15,6 +15,17 @@
 #include "grabacion_formato.h"
 #include "maquina.h"
 
+namespace {
+
+#ifdef _WIN32
+// Read as bytes, not text; Windows has no files an open waits on.
+constexpr int ABRE_LECTURA = O_RDONLY | O_BINARY | O_NOINHERIT;
+#else
+constexpr int ABRE_LECTURA = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+#endif
+
+}  // namespace
+
 namespace pc::interno {
 
 std::string HUELLA::texto() const {
@@ -264,13 +275,15 @@ std::string lee_cuerpo(const std::string& bytes, GRABACION& g, std::size_t pos, 
   }
   if (g.programa.empty()) return "it is damaged (it names no program version)";
   if (!g.hay_semilla) return "it is damaged (it holds no random seed)";
+  if (g.interruptores.find("/NODELAY") == std::string::npos && !g.hay_retraso)
+    return "it is damaged (it holds no calibrated delay)";
   return "";
 }
 
 }  // namespace
 
 std::string lee_fichero_grabacion(const char* nombre, std::string& bytes) {
-  int fd = ::open(nombre, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::open(nombre, ABRE_LECTURA);
   if (fd < 0) return std::string("it cannot be opened (") + std::strerror(errno) + ")";
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
