@@ -139,7 +139,10 @@ bool MONITOR::abre() {
   }
   Uint32 banderas = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (a.pantalla_completa) banderas |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  ventana_ = SDL_CreateWindow(titulo_.c_str(), x, y, ancho, alto, banderas);
+  // Opened with no title: one beyond ASCII given here would be converted
+  // under the C locale, and X's conversion that fails is never freed by
+  // SDL. The title is set just after, as every later one is.
+  ventana_ = SDL_CreateWindow("", x, y, ancho, alto, banderas);
   if (!ventana_ || !crea_pintor()) {
     cierra();
     fallido_ = true;
