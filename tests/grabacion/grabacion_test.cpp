@@ -98,6 +98,21 @@ SALIDA_PROGRAMA ejecuta_reproduciendo(const std::vector<std::string>& argumentos
   return {WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s), lee_fichero("salida.txt"), lee_fichero("error.txt")};
 }
 
+// The data files the recordings of `carpeta` were made over: the tree's
+// own for the current ones, which the data's one-step remake records anew;
+// format 1's kept beside its recordings, with the screens they show, since
+// no program records that format any more.
+void pon_datos_de(const std::string& carpeta) {
+  for (int n = 0; n < 10; ++n) {
+    if (carpeta.empty()) {
+      copia_dato(n);
+      continue;
+    }
+    const std::string nombre = "zumbel" + std::to_string(n) + ".dat";
+    fs::copy_file(grabacion(carpeta + "datos/" + nombre), nombre, fs::copy_options::overwrite_existing);
+  }
+}
+
 class GRABACION : public EN_CARPETA {
  protected:
   void SetUp() override {
@@ -188,7 +203,7 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
     SCOPED_TRACE(c.nombre);
     unsetenv("ZUMBEL_VELOCIDAD");
     fs::remove_all("mala.zrec");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de("formato1/");
     const auto tabla = lee_bytes("zumbel3.dat");
     c.prepara();
     SALIDA_PROGRAMA r = ejecuta_reproduciendo(c.argumentos, "mala.zrec");
@@ -337,11 +352,11 @@ std::string recortada(std::string s) {
 TEST_F(GRABACION, TheWholeGameToTheEndingPlaysBackAsItWasPlayed) {
   for (const std::string carpeta : {"", "formato1/"}) {
     SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de(carpeta);
     VISTO v = reproduce(grabacion(carpeta + "final.zrec"), {});
     EXPECT_EQ(v.estado, 0) << v.error;
     EXPECT_EQ(v.error, "");
-    mismas_pantallas(v, grabacion("final.huellas"));
+    mismas_pantallas(v, grabacion(carpeta + "final.huellas"));
     ASSERT_EQ(v.niveles.size(), 20u);
     // The last level on the panel, and the score the last pass showed: the
     // last dot and the level's bonus of 100000 take it to the table's top.
@@ -352,7 +367,10 @@ TEST_F(GRABACION, TheWholeGameToTheEndingPlaysBackAsItWasPlayed) {
     const long ultimo_paso = tabla[0].puntos - std::atol(v.puntos_panel.c_str()) - 100000;
     EXPECT_TRUE(ultimo_paso == 50 || ultimo_paso == 500) << v.puntos_panel << " then " << tabla[0].puntos;
     EXPECT_EQ(tabla[1].nombre, "KELDO");
-    // The ending's text, row by row as its source says.
+    EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
+    // The ending's text, row by row as its source says (format 1's games
+    // show the text of the data they were made over).
+    if (!carpeta.empty()) continue;
     std::istringstream fuente_final(lee_fichero(fuente("data/final.txt")));
     int fila = 0;
     for (std::string l; std::getline(fuente_final, l); ++fila) {
@@ -360,18 +378,17 @@ TEST_F(GRABACION, TheWholeGameToTheEndingPlaysBackAsItWasPlayed) {
       EXPECT_EQ(recortada(v.texto[static_cast<std::size_t>(fila)]), recortada(en_cp437(l))) << "row " << fila;
     }
     EXPECT_GT(fila, 10);
-    EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
   }
 }
 
 TEST_F(GRABACION, AGameOverWithANameGivesTheSameTableAndExitScreen) {
   for (const std::string carpeta : {"", "formato1/"}) {
     SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de(carpeta);
     VISTO v = reproduce(grabacion(carpeta + "derrota.zrec"), {"/NOINTRO", "/NODELAY"});
     EXPECT_EQ(v.estado, 0) << v.error;
     EXPECT_EQ(v.error, "");
-    mismas_pantallas(v, grabacion("derrota.huellas"));
+    mismas_pantallas(v, grabacion(carpeta + "derrota.huellas"));
     // The name typed goes in last, with the score the panel showed.
     auto tabla = lee_tabla();
     ASSERT_EQ(tabla.size(), 10u);
@@ -385,10 +402,10 @@ TEST_F(GRABACION, AGameOverWithANameGivesTheSameTableAndExitScreen) {
 TEST_F(GRABACION, AGameByLevelCodeWithTheSpeedKeysStartsAtThatLevel) {
   for (const std::string carpeta : {"", "formato1/"}) {
     SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de(carpeta);
     VISTO v = reproduce(grabacion(carpeta + "clave.zrec"), {"/NOINTRO", "/NODELAY"});
     EXPECT_EQ(v.estado, 0) << v.error;
-    mismas_pantallas(v, grabacion("clave.huellas"));
+    mismas_pantallas(v, grabacion(carpeta + "clave.huellas"));
     ASSERT_FALSE(v.niveles.empty());
     EXPECT_EQ(v.niveles.front().first, 3);
     // Given up with Esc: the game scores nothing, so the table is as it was.
@@ -399,12 +416,12 @@ TEST_F(GRABACION, AGameByLevelCodeWithTheSpeedKeysStartsAtThatLevel) {
 TEST_F(GRABACION, AWindowClosedMidGameLeavesTheTableAsItWas) {
   for (const std::string carpeta : {"", "formato1/"}) {
     SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de(carpeta);
     const auto tabla = lee_bytes("zumbel3.dat");
     VISTO v = reproduce(grabacion(carpeta + "cierre.zrec"), {"/NOINTRO", "/NODELAY"});
     EXPECT_EQ(v.estado, 0) << v.error;
     EXPECT_EQ(v.error, "");
-    mismas_pantallas(v, grabacion("cierre.huellas"));
+    mismas_pantallas(v, grabacion(carpeta + "cierre.huellas"));
     EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
     EXPECT_NE(v.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
   }

@@ -14,7 +14,7 @@
 #include "game/figura.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
-#include "tools/apoyo_datos.h"
+#include "datos/apoyo_datos.h"
 
 namespace {
 

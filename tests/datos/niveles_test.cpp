@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tipos.h"
-#include "tools/apoyo_datos.h"
+#include "datos/apoyo_datos.h"
 
 namespace {
 

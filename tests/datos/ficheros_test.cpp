@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "show/clave_final.h"
-#include "tools/apoyo_datos.h"
+#include "datos/apoyo_datos.h"
 
 namespace {
 
