@@ -11,7 +11,8 @@
 #     with the player's zumbel.ini read;
 #   - a data file missing: its message in the window, status 1;
 #   - a recording made on Linux (the in-memory machine) plays back to the
-#     same table and the same output;
+#     same table and the same output, and one made under Wine with the
+#     player's own table plays back so on Linux;
 #   - the window closed mid-game, the session ended, and Ctrl+C in the
 #     terminal it was started from (its exit screen there): the table
 #     saved, status 0;
@@ -295,6 +296,41 @@ for g in derrota cierre; do
   cmp "$trabajo/linux/zumbel3.dat" "$mios/zumbel3.dat" || falla "$g: the tables differ"
   cmp "$trabajo/linux/salida.txt" "$trabajo/$g.salida" || falla "$g: the outputs differ"
 done
+
+# And the other way: a game played under Wine with the player's own table
+# (not the shipped one), recorded there, plays back on Linux to the same
+# table and output.
+paso "a recording made under Wine, played back on Linux"
+for ((i = 0; i < 10; ++i)); do
+  puntos=$((i < 9 ? 500 * (10 - i) : 0))
+  printf 'TUNEL\0'
+  printf '%b' "$(printf '\\0%03o' $((puntos & 255)) $((puntos >> 8 & 255)) $((puntos >> 16 & 255)) 0)"
+done >"$mios/zumbel3.dat"
+cp "$mios/zumbel3.dat" "$trabajo/tabla_de_partida"
+ZUMBEL_GRABAR="Z:$trabajo/windows.zrec" arranca grabada "$juego" /NOINTRO /NODELAY
+espera 60 "the main menu" es_menu
+tecla 1
+espera 20 "a game" es_partida
+tecla Escape
+espera 20 "the name entry" es_menu
+for letra in w i n e; do tecla "$letra"; done
+sleep 1
+for ((i = 0; i < 10; ++i)); do
+  kill -0 "$hijo" 2>/dev/null || break
+  tecla 4
+  sleep 2
+done
+termina 30 grabada
+sale_bien grabada
+grep -q 'wine' "$mios/zumbel3.dat" || falla "the name was not entered: $(od -c "$mios/zumbel3.dat")"
+rm -rf "$trabajo/linux"
+mkdir "$trabajo/linux"
+cp "$juego"/zumbel[0-9].dat "$trabajo/linux/"
+cp "$trabajo/tabla_de_partida" "$trabajo/linux/zumbel3.dat"
+(cd "$trabajo/linux" && ZUMBEL_AJUSTES= ZUMBEL_SIN_PANTALLA=1 ZUMBEL_REPRODUCIR="$trabajo/windows.zrec" \
+  "$linux" /NOINTRO /NODELAY >salida.txt 2>errores.txt) || falla "the Wine recording on Linux: $(cat "$trabajo/linux/errores.txt")"
+cmp "$trabajo/linux/zumbel3.dat" "$mios/zumbel3.dat" || falla "the Wine recording: the tables differ"
+cmp "$trabajo/linux/salida.txt" "$trabajo/grabada.salida" || falla "the Wine recording: the outputs differ"
 
 paso "the window closed mid-game: the table saved"
 touch -d '2001-01-01 00:00' "$mios/zumbel3.dat"
