@@ -120,14 +120,14 @@ def una_base(nombre, programa, base, envio, clientes, nucleos, temporal):
 def main():
     a = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     a.add_argument('compilacion')
-    a.add_argument('--rapido', action='store_true', help='the test command\'s short run: 150 submissions, 2 cores')
+    a.add_argument('--rapido', action='store_true', help='the test command\'s short run: 100 submissions, 2 cores')
     a.add_argument('--envios', type=int, default=1000)
     a.add_argument('--clientes', type=int, default=50)
     a.add_argument('--nucleos', type=int, default=0, help='replays at once (default: every core)')
     a.add_argument('--informe', help='a Markdown table of the figures, written here')
     o = a.parse_args()
     if o.rapido:
-        o.envios, o.nucleos = 150, 2
+        o.envios, o.nucleos = 100, 2
     nucleos = o.nucleos or len(os.sched_getaffinity(0))
     compilacion = os.path.abspath(o.compilacion)
     carpeta = os.path.join(compilacion, 'salon_carga')
@@ -151,6 +151,7 @@ def main():
         print('FAILED: %s' % e, flush=True)
         return 1
     finally:
+        SALON.acaba_todos()
         if pg:
             pg.para()
     cabecera = ('| Database | Submissions | Accepted | Seconds | Per second | p50 ms | p99 ms | Replays/s per core |'

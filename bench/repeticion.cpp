@@ -54,9 +54,10 @@ void Reproduccion(benchmark::State& estado) {
   const char* datos = std::getenv("ZUMBEL_DATOS");
   const char* propia = std::getenv("ZUMBEL_GRABACION");
   const fs::path origen = fs::absolute(datos ? datos : "data");
-  const fs::path grabacion = fs::absolute(propia                               ? propia
-                                          : std::getenv("ZUMBEL_BANCO_RAPIDO") ? "tests/shell/grabaciones/cierre.zrec"
-                                                                               : "tests/shell/grabaciones/final.zrec");
+  const fs::path grabacion =
+      fs::absolute(propia                               ? propia
+                   : std::getenv("ZUMBEL_BANCO_RAPIDO") ? "tests/grabacion/grabaciones/cierre.zrec"
+                                                        : "tests/grabacion/grabaciones/final.zrec");
   if (!fs::exists(grabacion) || !fs::exists(origen / "zumbel0.dat")) {
     estado.SkipWithError("no recording or data files: run from the project folder");
     return;

@@ -78,7 +78,8 @@ void Sesion(benchmark::State& estado) {
     ventana_de(static_cast<int>(estado.range(1)));
     pc::arrancar(pc::SALIDA::VENTANA);
     pc::interno::repeticion_al_sondear(al_sondear);
-    zumbel::retraso_base = 0;
+    // A fresh process's delays: the last session's game left its own.
+    zumbel::retraso_base = zumbel::retraso = 0;
     zumbel::DELAY_LOGICO = zumbel::FALSO;
     zumbel::modo_vga();
     zumbel::intro_demo();

@@ -35,7 +35,7 @@ set(doc ${CMAKE_INSTALL_DOCDIR})
 set(lanzadores games)
 set(datos share/games/zumbel)
 set(programas lib/games/zumbel)
-# The sizes the data tool draws (LADOS_ICONO in tools/datos_fuentes.h).
+# The sizes the data tool draws (LADOS_ICONO in tools/datos/datos_fuentes.h).
 set(lados_icono 16 32 48 64 128 256)
 
 # ---- made at build time -------------------------------------------------------

@@ -18,6 +18,8 @@ set_target_properties(zumbel PROPERTIES OUTPUT_NAME index SUFFIX .html)
 # The settings' table as JSON beside the page, for its settings panel
 # (written from the table by `zumbel_datos ajustes .`).
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/ajustes.json ${CMAKE_BINARY_DIR}/ajustes.json COPYONLY)
+# The world hall of fame's sender, which acts only when zumbel_salon serves the page.
+configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/salon.js ${CMAKE_BINARY_DIR}/salon.js COPYONLY)
 
 set(WEB_PAGINA ${CMAKE_SOURCE_DIR}/src/platform/web/index.html)
 set(WEB_GUION ${CMAKE_SOURCE_DIR}/src/platform/web/pagina.js)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the loaders' libFuzzer targets (preset "fuzz": clang, ASan and
+# Builds the loaders' and the recording reader's libFuzzer targets (preset "fuzz": clang, ASan and
 # UBSan) and runs them all at once, one process each, for the same time:
 #   bash tools/fuzz.sh [seconds] [target ...]     (default 600, every target)
 # Each target's corpus starts from our own data files and a few hand-made
@@ -10,7 +10,7 @@ set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 segundos="${1:-600}"
 shift || true
-todos=(mapa texturas fantasmas hiscore final pcx)
+todos=(mapa texturas fantasmas hiscore final pcx grabacion)
 objetivos=("${@:-${todos[@]}}")
 obra="$raiz/build/fuzz"
 
@@ -83,6 +83,13 @@ semillas() {  # target, folder
       cp "$f" "$s/ventana_enorme" && parchea "$s/ventana_enorme" 8 '\377\177\377\177'
       { head -c 128 "$f"; printf '\305'; } >"$s/racha_al_final"
       { head -c 128 "$f"; printf '\305'; tail -c 769 "$f"; } >"$s/racha_antes_de_la_paleta"
+      ;;
+    grabacion)
+      for g in "$raiz"/tests/grabacion/grabaciones/*.zrec "$raiz"/tests/grabacion/grabaciones/formato1/*.zrec; do
+        cp "$g" "$s/$(basename "$(dirname "$g")")_$(basename "$g")"
+      done
+      f="$raiz/tests/grabacion/grabaciones/derrota.zrec"
+      head -c $(($(stat -c %s "$f") - 40)) "$f" >"$s/parcial"
       ;;
   esac
 }

@@ -9,7 +9,8 @@ set -euo pipefail
 # emscripten, chromium, python3-websocket: the page, built and played in a browser.
 # python3: the benchmark report's table (tools/rendimiento.sh).
 # libcpp-httplib-dev, nlohmann-json3-dev, libsqlite3-dev, libpqxx-dev: the world hall of fame's
-# server; postgresql-15, postgresql-client-15: the throwaway cluster its tests run it on.
+# server; postgresql-15, postgresql-client-15: the throwaway cluster its tests run it on;
+# libcurl4-openssl-dev: the game sends its games to such a server.
 # mingw-w64 (POSIX threads), ninja-build, dpkg-dev, zip: the Windows build and its libraries
 # from Debian's sources; wine64, unzip, openssl: its tests (openssl: the certificate of libcurl's
 # HTTPS test).
@@ -17,6 +18,7 @@ paquetes=(g++ clang libclang-rt-14-dev clang-format cmake make pkg-config libsdl
           binutils xvfb xauth x11-utils xdotool imagemagick
           dpkg-dev file lintian desktop-file-utils appstream man-db emscripten chromium python3-websocket python3
           libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev postgresql-15 postgresql-client-15
+          libcurl4-openssl-dev
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build zip unzip wine64 openssl)
 faltan=()
 for p in "${paquetes[@]}"; do

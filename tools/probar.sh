@@ -13,11 +13,12 @@
 #   4. the window's tests of the dev build, the same way
 #   5. preset clang (Release): built, and its tests
 #   6. preset gcc (Release): built, and its tests
-#   7. every loader's fuzz target, a few seconds each
+#   7. every loader's fuzz target and the recording reader's, a few seconds each
 #   8. the Windows zip: preset windows built (its libraries from Debian's
 #      sources, once per build tree), then played under Wine
 #   9. the Debian package: built, checked, installed, played and removed
-#  10. the page: built by emscripten and played in headless Chromium
+#  10. the page: built by emscripten and played in headless Chromium, its
+#      recordings replayed on the in-memory machine and the reverse
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # No test or benchmark reads the settings or window state of whoever runs
@@ -133,3 +134,6 @@ etapa "the page in a browser"
 export NODE_PATH=/usr/share/nodejs
 compila web
 /usr/bin/python3 "$raiz/tests/web/navegador.py" "$raiz/build/web" --ventana "$raiz/build/dev/banco_fases_ventana"
+# The page as the desktop's equal: its recordings replayed on the in-memory
+# machine and the reverse, the ending's bars, ...
+/usr/bin/python3 "$raiz/tests/web/aplicacion.py" "$raiz/build/web" "$raiz/build/dev"

@@ -7,7 +7,7 @@
 #      screenshots in docs/ (zumbel_datos vistas);
 #   3. the difficulty table in docs/DATOS.md, in place (zumbel_datos
 #      partidas), which stops here when a level breaks a bound;
-#   4. the recorded games of tests/shell/grabaciones, each played by the
+#   4. the recorded games of tests/grabacion/grabaciones, each played by the
 #      player program in a folder of its own holding fresh copies of the
 #      data files (so each starts from the table a new player finds); the
 #      finishing game is tried until one reaches the ending, and the seeds
@@ -49,7 +49,7 @@ export ZUMBEL_REGISTRO=""
 cd "$raiz"
 paso "building the tool, the game, the player and the tests (preset dev)"
 cmake --preset dev >/dev/null
-cmake --build --preset dev -j"$(nproc)" --target zumbel_datos zumbel zumbel_jugador pruebas_shell pruebas_tools \
+cmake --build --preset dev -j"$(nproc)" --target zumbel_datos zumbel zumbel_jugador pruebas_grabacion pruebas_tools \
   >/dev/null
 bin="$raiz/build/dev"
 
@@ -57,12 +57,12 @@ destino="$raiz"
 if [ -n "$en" ]; then
   mkdir -p "$en"
   destino="$(cd "$en" && pwd)"
-  mkdir -p "$destino/tests/shell"
-  rm -rf "$destino/data" "$destino/docs" "$destino/tests/shell/grabaciones"
+  mkdir -p "$destino/tests/grabacion"
+  rm -rf "$destino/data" "$destino/docs" "$destino/tests/grabacion/grabaciones"
   cp -r "$raiz/data" "$raiz/docs" "$destino/"
-  cp -r "$raiz/tests/shell/grabaciones" "$destino/tests/shell/"
+  cp -r "$raiz/tests/grabacion/grabaciones" "$destino/tests/grabacion/"
 fi
-grabaciones="$destino/tests/shell/grabaciones"
+grabaciones="$destino/tests/grabacion/grabaciones"
 
 paso "the data files and the previews"
 "$bin/zumbel_datos" datos "$destino/data" "$destino/data"
@@ -127,7 +127,7 @@ done
 filtro="GRABACION.AGameOver*:GRABACION.AGameByLevel*:GRABACION.AWindowClosed*"
 [ "$sin_final" = 1 ] || filtro="$filtro:GRABACION.TheWholeGame*"
 paso "the screens each game shows (.huellas)"
-ZUMBEL_COPIA="$destino" ZUMBEL_NUEVAS_HUELLAS=1 "$bin/pruebas_shell" --gtest_filter="$filtro" >/dev/null ||
+ZUMBEL_COPIA="$destino" ZUMBEL_NUEVAS_HUELLAS=1 "$bin/pruebas_grabacion" --gtest_filter="$filtro" >/dev/null ||
   falla "a recorded game could not be played back"
 
 if [ "$sin_final" = 0 ]; then
@@ -144,7 +144,7 @@ texto = open(grabacion, errors='replace').read()
 def nota(nombre):
     m = re.search(r'^%s (\S+)$' % nombre, texto, re.M)
     return m.group(1) if m else '?'
-print('The game it recorded, `tests/shell/grabaciones/final.zrec` (%d KB, seed %s, calibrated delay %s ms),'
+print('The game it recorded, `tests/grabacion/grabaciones/final.zrec` (%d KB, seed %s, calibrated delay %s ms),'
       % (round(os.path.getsize(grabacion) / 1024), nota('semilla'), nota('retraso')))
 print('ends with %s points. What the player met on each level:' % filas[-1][5].strip())
 print()
@@ -159,10 +159,10 @@ fi
 # The games' own tests ran with their screens written, checking all else;
 # the other recording tests now.
 paso "the recording and data tests over what was written"
-ZUMBEL_COPIA="$destino" "$bin/pruebas_shell" --gtest_filter="GRABACION.*:-$filtro" >"$trabajo/pruebas.txt" 2>&1 ||
+ZUMBEL_COPIA="$destino" "$bin/pruebas_grabacion" --gtest_filter="GRABACION.*:-$filtro" >"$trabajo/pruebas.txt" 2>&1 ||
   { tail -n 40 "$trabajo/pruebas.txt" >&2; falla "the recording tests fail over the new recordings"; }
 if [ -z "$en" ]; then
   "$bin/pruebas_tools" >"$trabajo/pruebas.txt" 2>&1 ||
     { tail -n 40 "$trabajo/pruebas.txt" >&2; falla "the data tests fail"; }
-  echo "done: commit data/, docs/ and tests/shell/grabaciones/ together"
+  echo "done: commit data/, docs/ and tests/grabacion/grabaciones/ together"
 fi

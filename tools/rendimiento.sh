@@ -4,12 +4,22 @@
 # writes docs/RENDIMIENTO.md, one table of every figure with its goal.
 #
 #   bash tools/rendimiento.sh                  # the whole report, a few minutes
-#   bash tools/rendimiento.sh --rapido OBRA SALIDA.md
+#   bash tools/rendimiento.sh --antes COMMIT   # and beside it the tree at COMMIT
+#   bash tools/rendimiento.sh --rapido OBRA SALIDA.md [OBRA_ANTES]
+#
+# --antes COMMIT also builds that commit's sources (in a folder under /tmp,
+# gone at the end) with this tree's window benchmarks, and runs those
+# benchmarks on both, turn about, RONDAS times each (3 unless set): the
+# report's figures are the medians, and a second table sets each figure of
+# the other tree beside this one's, both measured in the same run on the
+# same machine.
 #
 # --rapido is what the test command runs: no build (OBRA is a build folder
 # holding the benchmarks), every program started and asked for its
 # benchmarks, the quick ones run at a glance, and the report written to
-# SALIDA.md from what they gave. Its figures are no measurement.
+# SALIDA.md from what they gave; with OBRA_ANTES the comparison's machinery
+# runs too, OBRA_ANTES standing for the other tree. Its figures are no
+# measurement.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # The figures are the game's own: a player's settings file (another PC, a
@@ -18,11 +28,23 @@ export ZUMBEL_AJUSTES="${ZUMBEL_AJUSTES-}"
 # Nor does any benchmark write into the runner's log.
 export ZUMBEL_REGISTRO=""
 rapido=0
+antes=""       # the commit measured beside this tree
+obra_antes=""  # its build folder
+# The window's benchmarks whose figures the comparison sets side by side.
+comparados=(banco_sesion_ventana banco_presentar banco_paso_ventana)
 if [ "${1:-}" = "--rapido" ]; then
   rapido=1
   obra="$(cd "$2" && pwd)"
   salida="$3"
+  if [ -n "${4:-}" ]; then
+    obra_antes="$(cd "$4" && pwd)"
+    antes="$(basename "$obra_antes")"
+  fi
 else
+  if [ "${1:-}" = "--antes" ]; then
+    [ -n "${2:-}" ] || { echo "rendimiento.sh: --antes needs a commit" >&2; exit 2; }
+    antes="$(git -C "$raiz" rev-parse --short "$2^{commit}")"
+  fi
   obra="$raiz/build/release"
   salida="$raiz/docs/RENDIMIENTO.md"
   (cd "$raiz" && cmake --preset release >/dev/null)
@@ -33,7 +55,27 @@ fi
 command -v python3 >/dev/null || { echo "rendimiento.sh: python3 is needed to write the report" >&2; exit 1; }
 
 resultados="$(mktemp -d)"
-trap 'rm -rf "$resultados"' EXIT
+arbol_antes=""
+trap 'rm -rf "$resultados" ${arbol_antes:+"$arbol_antes"}' EXIT
+mkdir "$resultados/antes"
+
+if [ -n "$antes" ] && [ -z "$obra_antes" ]; then
+  # The other tree's sources, measured by this tree's benchmark programs
+  # so that both answer the very same questions.
+  arbol_antes="$(mktemp -d /tmp/zumbel-antes.XXXXXX)"
+  echo "== the tree at $antes, in $arbol_antes" >&2
+  git -C "$raiz" archive "$antes" | tar -x -C "$arbol_antes"
+  rm -f "$arbol_antes"/bench/*
+  cp "$raiz"/bench/* "$arbol_antes/bench/"
+  cmake -S "$arbol_antes" -B "$arbol_antes/obra" -DCMAKE_BUILD_TYPE=Release -DZUMBEL_TESTS=OFF >/dev/null
+  objetivos=()
+  for p in "${comparados[@]}"; do objetivos+=(--target "$p"); done
+  cmake --build "$arbol_antes/obra" -j"$(( $(nproc) < 5 ? $(nproc) : 5 ))" "${objetivos[@]}" >&2
+  obra_antes="$arbol_antes/obra"
+fi
+rondas="${RONDAS:-3}"
+[ -n "$antes" ] || rondas=1
+[ "$rapido" = 1 ] && rondas=1
 
 # The window's programs need a display: a virtual one when there is none,
 # as large as a 4K monitor for those that open windows up to 3 times
@@ -45,18 +87,36 @@ if [ -z "${DISPLAY:-}" ]; then
   con_pantalla_grande=(xvfb-run -a -s "-screen 0 3840x2160x24")
 fi
 
-corre() {  # program, extra arguments...
-  local programa="$1"; shift
+# Runs a benchmark program of build folder OBRA, its figures written to
+# SALIDA.json.
+corre_de() {  # OBRA, SALIDA, program, extra arguments...
+  local desde="$1" fichero="$2" programa="$3"; shift 3
   local nombre="${programa#banco_}"
-  if [ ! -x "$obra/$programa" ]; then
-    echo "rendimiento.sh: $obra/$programa is not built" >&2
+  if [ ! -x "$desde/$programa" ]; then
+    echo "rendimiento.sh: $desde/$programa is not built" >&2
     exit 1
   fi
-  echo "== $programa" >&2
+  echo "== $programa ($desde)" >&2
   local pantalla=("${con_pantalla[@]}")
   case "$nombre" in sesion_ventana|presentar) pantalla=("${con_pantalla_grande[@]}") ;; esac
-  (cd "$raiz" && "${pantalla[@]}" "$obra/$programa" --benchmark_out="$resultados/$nombre.json" \
+  (cd "$raiz" && "${pantalla[@]}" "$desde/$programa" --benchmark_out="$fichero.json" \
     --benchmark_out_format=json "$@" >&2)
+}
+
+corre() {  # program, extra arguments...
+  local nombre="${1#banco_}"
+  local comparado=0
+  for c in "${comparados[@]}"; do [ "$c" = "$1" ] && comparado=1; done
+  if [ "$comparado" = 0 ] || [ -z "$antes" ]; then
+    corre_de "$obra" "$resultados/$nombre" "$@"
+    return
+  fi
+  # Both trees turn about, so that whatever else the machine runs falls
+  # on both alike.
+  for ((ronda = 1; ronda <= rondas; ++ronda)); do
+    corre_de "$obra_antes" "$resultados/antes/$nombre.$ronda" "$@"
+    corre_de "$obra" "$resultados/$nombre.$ronda" "$@"
+  done
 }
 
 programas=()
@@ -76,20 +136,43 @@ fi
 
 modelo="$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 orden="bash tools/rendimiento.sh"
-python3 - "$resultados" "$salida" "$modelo" "$(nproc)" "$orden" "$rapido" <<'PYTHON'
-import datetime, glob, json, os, sys
+[ "$rapido" = 0 ] && [ -n "$antes" ] && orden="$orden --antes $antes"
+de_antes=""
+if [ -n "$antes" ] && [ "$rapido" = 0 ]; then
+  de_antes="$(git -C "$raiz" log -1 --format='the tree at %h of %ad, "%s"' --date=short "$antes")"
+elif [ -n "$antes" ]; then
+  de_antes="the build folder $antes"
+fi
+python3 - "$resultados" "$salida" "$modelo" "$(nproc)" "$orden" "$rapido" "$rondas" "$de_antes" <<'PYTHON'
+import datetime, glob, json, os, statistics, sys
 
-carpeta, salida, modelo, nucleos, orden, rapido = sys.argv[1:]
-datos = {}
-for fichero in glob.glob(os.path.join(carpeta, "*.json")):
-    programa = os.path.basename(fichero)[:-5]
-    with open(fichero) as f:
-        for b in json.load(f).get("benchmarks", []):
-            datos[(programa, b["name"])] = b
+carpeta, salida, modelo, nucleos, orden, rapido, rondas, de_antes = sys.argv[1:]
 
-def busca(programa, prefijo, campo):
-    for (p, nombre), b in datos.items():
-        if p == programa and nombre.startswith(prefijo) and campo in b and not b.get("error_occurred"):
+# Every run of a benchmark, by program and name; a benchmark run several
+# times gives the median of each figure.
+def lee(carpeta):
+    corridas = {}
+    for fichero in sorted(glob.glob(os.path.join(carpeta, "*.json"))):
+        programa = os.path.basename(fichero).split(".")[0]
+        with open(fichero) as f:
+            for b in json.load(f).get("benchmarks", []):
+                if not b.get("error_occurred"):
+                    corridas.setdefault((programa, b["name"]), []).append(b)
+    datos = {}
+    for clave, lista in corridas.items():
+        b = dict(lista[0])
+        for campo, v in lista[0].items():
+            if isinstance(v, (int, float)) and not isinstance(v, bool):
+                b[campo] = statistics.median(float(x[campo]) for x in lista if campo in x)
+        datos[clave] = b
+    return datos
+
+datos = lee(carpeta)
+datos_antes = lee(os.path.join(carpeta, "antes"))
+
+def busca(programa, prefijo, campo, de=None):
+    for (p, nombre), b in (datos if de is None else de).items():
+        if p == programa and nombre.startswith(prefijo) and campo in b:
             return float(b[campo])
     return None
 
@@ -188,6 +271,44 @@ for (p, nombre), b in sorted(datos.items()):
         fila("Frames a second in play, %s" % "/".join(nombre.split("/")[1:3]),
              cifra(b.get("cuadros_s"), "{:.0f}") + "; longest gap " + cifra(b.get("hueco_max_ms"), "{:.0f}", " ms"), "the display's rate")
 
+# Before and after: each compared figure of the other tree beside this one's.
+comparacion = []
+def compara(que, programa, prefijo, campo, formato, unidad, meta, prueba):
+    a = busca(programa, prefijo, campo, datos_antes)
+    d = busca(programa, prefijo, campo)
+    def con_juicio(v):
+        if v is None:
+            return "—"
+        return cifra(v, formato, unidad) + ("" if prueba is None else (" ✓" if prueba(v) else " ✗"))
+    comparacion.append((que, con_juicio(a), con_juicio(d), meta))
+if de_antes:
+    for n, tamano in tamanos:
+        compara("CPU in play at level 00, %s (10 s, %% of a core)" % tamano, "sesion_ventana",
+                "Sesion/tramo_s:10/ventana:%d/" % n, "juego_cpu_pct", "{:.2f}", " %", "≤ 2.5 %", lambda x: x <= 2.5)
+    def proporcion(de):
+        uno = busca("sesion_ventana", "Sesion/tramo_s:10/ventana:1/", "juego_cpu_pct", de)
+        tres = busca("sesion_ventana", "Sesion/tramo_s:10/ventana:3/", "juego_cpu_pct", de)
+        v = None if uno is None or tres is None or uno <= 0 else tres / uno
+        return "—" if v is None else cifra(v, unidad=" ×") + (" ✓" if v <= 1.5 else " ✗")
+    comparacion.append(("CPU in play at 1920 × 1440 against 640 × 480", proporcion(datos_antes), proporcion(None), "≤ 1.5 ×"))
+    for n, tamano in tamanos:
+        compara("CPU while the menu waits, %s (10 s)" % tamano, "sesion_ventana", "Sesion/tramo_s:10/ventana:%d/" % n,
+                "menu_cpu_pct", "{:.2f}", " %", "≤ 1 %", lambda x: x <= 1)
+    for modo in ("18", "19", "3"):
+        for veces in ("1", "2", "3"):
+            compara("Compose and present a frame of play, %s in a %s window" % (nombres[modo], ventanas[veces]), "presentar",
+                    "Presentar/modo:%s/veces:%s/cambio:0/" % (modo, veces), "cpu_proceso_ms", "{:.3f}", " ms", "≤ 0.3 ms",
+                    lambda x: x <= 0.3)
+    for veces in ("1", "3"):
+        compara("A whole palette fade in a %s window: share of a core" % ventanas[veces], "presentar",
+                "Fundido/veces:%s/" % veces, "cpu_pct", "{:.2f}", " %", "≤ 15 % at 1920 × 1440",
+                lambda x: x <= 15)
+    for r in (0, 12, 52):
+        compara("A step in the window at retraso %d against 16 × retraso + cue + drawing" % r, "paso_ventana",
+                "PasoEnVentana/retraso:%d/" % r, "error_pct", "{:+.2f}", " %", "within ±1 %", lambda x: abs(x) <= 1)
+    if not any(a != "—" and d != "—" for _, a, d, _ in comparacion):
+        sys.exit("rendimiento.sh: no figure was measured on both trees")
+
 fecha = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
 with open(salida, "w") as f:
     f.write("# Performance\n\n")
@@ -198,10 +319,21 @@ with open(salida, "w") as f:
     f.write("whether the figure meets its goal. Worst cases (a wait's latest wake-up, the longest\n")
     f.write("gap between frames) take in whatever else the machine was running.\n\n")
     f.write("| | |\n|---|---|\n")
-    f.write("| Date | %s |\n| Machine | %s, %s cores |\n| Command | `%s` |\n\n" % (fecha, modelo, nucleos, orden))
-    f.write("| Figure | Measured | Goal |\n|---|---:|---|\n")
+    f.write("| Date | %s |\n| Machine | %s, %s cores |\n| Command | `%s` |\n" % (fecha, modelo, nucleos, orden))
+    if de_antes:
+        f.write("| Compared with | %s |\n| Runs of each compared benchmark | %s, turn about with the other tree's; medians |\n"
+                % (de_antes, rondas))
+    f.write("\n| Figure | Measured | Goal |\n|---|---:|---|\n")
     for que, valor, meta in filas:
         f.write("| %s | %s | %s |\n" % (que, valor, meta))
+    if de_antes:
+        f.write("\n## Before and after\n\n")
+        f.write("The window's benchmarks, run in one run on one machine against %s\n" % de_antes)
+        f.write("(its sources built with this tree's benchmark programs) and against this tree, turn about;\n")
+        f.write("each figure the median of its runs.\n\n")
+        f.write("| Figure | Before | After | Goal |\n|---|---:|---:|---|\n")
+        for que, a, d, meta in comparacion:
+            f.write("| %s | %s | %s | %s |\n" % (que, a, d, meta))
 medidas = sum(1 for _, v, _ in filas if v != "—")
 if medidas == 0:
     sys.exit("rendimiento.sh: no benchmark gave a figure")

@@ -51,6 +51,8 @@ class ALMACEN {
   // The best `n`, highest score first, the earlier first on a tie.
   virtual std::vector<FILA> mejores(int n) = 0;
   virtual std::optional<std::string> grabacion(long long id) = 0;
+  // The world rank of the game `id` with `puntos`: 1 for the best.
+  virtual long long puesto(long long id, long long puntos) = 0;
   // Notes a submission from `direccion` at `ahora` (seconds); false, and
   // nothing noted, when it already sent `limite` in the last minute.
   virtual bool admite_envio(const std::string& direccion, long long ahora, int limite) = 0;

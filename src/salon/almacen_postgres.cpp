@@ -98,6 +98,16 @@ class ALMACEN_POSTGRES : public ALMACEN {
     });
   }
 
+  long long puesto(long long id, long long puntos) override {
+    return con([&](pqxx::connection& c) {
+      pqxx::read_transaction w(c);
+      return w.exec_params("SELECT COUNT(*) FROM partidas WHERE puntos > $1 OR (puntos = $1 AND id < $2)", puntos,
+                           id)[0][0]
+                 .as<long long>() +
+             1;
+    });
+  }
+
   bool admite_envio(const std::string& direccion, long long ahora, int limite) override {
     return con([&](pqxx::connection& c) {
       pqxx::work w(c);

@@ -142,6 +142,13 @@ class ALMACEN_SQLITE : public ALMACEN {
     return s.columna(0);
   }
 
+  long long puesto(long long id, long long puntos) override {
+    CONEXION c(*this);
+    SENTENCIA s(c.db, "SELECT COUNT(*) FROM partidas WHERE puntos > ? OR (puntos = ? AND id < ?)");
+    s.entero(1, puntos).entero(2, puntos).entero(3, id);
+    return (s.paso() ? s.entero(0) : 0) + 1;
+  }
+
   bool admite_envio(const std::string& direccion, long long ahora, int limite) override {
     CONEXION c(*this);
     TRANSACCION t(c.db);

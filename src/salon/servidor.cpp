@@ -209,6 +209,10 @@ int sirve(const OPCIONES& o, ALMACEN& almacen) {
       r["fecha"] = p.fecha;
       r["tabla"] = tabla;
       r["repeticion"] = "/api/partidas/" + std::to_string(*id) + ".zrec";
+      // The game is kept: a database lost just now costs only its rank.
+      try {
+        r["puesto"] = almacen.puesto(*id, v.entrada.puntos);
+      } catch (const SIN_BASE&) { r["puesto"] = nullptr; }
       responde(res, 201, r);
     } catch (const SIN_BASE& e) { sin_base(res, e); }
   });

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/repeticion.h"
+
 namespace fs = std::filesystem;
 
 namespace salon {
@@ -92,6 +94,79 @@ std::vector<ENTRADA> lee_tabla(const std::string& linea) {
 
 bool iguales(const ENTRADA& a, const ENTRADA& b) { return a.nombre == b.nombre && a.puntos == b.puntos; }
 
+bool de_hex(const std::string& hex, std::string& bytes) {
+  if (hex.size() % 2 != 0) return false;
+  bytes.clear();
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const char par[3] = {hex[i], hex[i + 1], '\0'};
+    char* fin = nullptr;
+    const long v = std::strtol(par, &fin, 16);
+    if (fin != par + 2) return false;
+    bytes += static_cast<char>(v);
+  }
+  return true;
+}
+
+// A table file's hundred bytes as ten entries (a name's five bytes, a
+// little-endian score four bytes on).
+std::vector<ENTRADA> tabla_de_bytes(const std::string& b) {
+  std::vector<ENTRADA> t;
+  for (std::size_t i = 0; i + 10 <= b.size() && t.size() < 10; i += 10) {
+    ENTRADA e;
+    e.nombre = b.substr(i, 5);
+    std::uint32_t p = 0;
+    for (int k = 0; k < 4; ++k) p |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 6 + k])) << (8 * k);
+    e.puntos = static_cast<std::int32_t>(p);
+    t.push_back(e);
+  }
+  return t;
+}
+
+// What the recording says of its hall of fame: the table the run started
+// from, and for a cut the table its last game found when it saved its
+// name (the playback hands the game those very bytes, so they are what
+// the game merged its name into).
+struct SALON_GRABADO {
+  bool hay_inicial = false;
+  std::string inicial;
+  bool es_corte = false;
+  bool hay_antes = false;
+  std::string antes;
+};
+
+SALON_GRABADO salon_grabado(const std::string& g) {
+  SALON_GRABADO s;
+  std::size_t pos = 0;
+  std::string ultimo_leido;
+  bool leido_en_esta = false;
+  while (pos < g.size()) {
+    std::size_t fin = g.find('\n', pos);
+    if (fin == std::string::npos) fin = g.size();
+    const std::string l = g.substr(pos, fin - pos);
+    pos = fin + 1;
+    std::istringstream in(l);
+    std::string etiqueta;
+    in >> etiqueta;
+    if (etiqueta == "salon") {
+      std::string hex;
+      in >> hex;
+      s.hay_inicial = hex != "-" && de_hex(hex, s.inicial);
+    } else if (etiqueta == "b") {
+      std::string sondeo, clase, hay, hex;
+      in >> sondeo >> clase >> hay >> hex;
+      if (clase == "salon" && hay == "1" && de_hex(hex, ultimo_leido)) leido_en_esta = true;
+    } else if (etiqueta == "partida") {
+      // A game ended: what it read is the one before the last game's.
+      s.hay_antes = leido_en_esta;
+      s.antes = leido_en_esta ? ultimo_leido : std::string();
+      leido_en_esta = false;
+    } else if (etiqueta == "corte") {
+      s.es_corte = true;
+    }
+  }
+  return s;
+}
+
 // What the game's refusal says, sorted by its reason.
 VEREDICTO rechazo(const std::string& errores) {
   const std::string marca = "cannot play back the recording partida.zrec: ";
@@ -143,8 +218,8 @@ struct CARPETA {
 };
 
 // What the child's end, errors and report say of the recording.
-VEREDICTO juzga(const std::string& grabacion, const LIMITES& limites, bool a_tiempo, int estado, const rusage& uso,
-                const std::string& errores, const std::string& informe) {
+VEREDICTO juzga(const std::string& grabacion, const SALON_GRABADO& salon, const LIMITES& limites, bool a_tiempo,
+                int estado, const rusage& uso, const std::string& errores, const std::string& informe) {
   if (!a_tiempo)
     return con(MOTIVO::LIMITE, "its replay ran past the time limit of " + std::to_string(limites.muro_s) + " s");
   if (WIFSIGNALED(estado)) {
@@ -161,8 +236,13 @@ VEREDICTO juzga(const std::string& grabacion, const LIMITES& limites, bool a_tie
   if (WIFSIGNALED(estado))
     return con(MOTIVO::FALLO, "its replay stopped on signal " + std::to_string(WTERMSIG(estado)) + " (" +
                                   strsignal(WTERMSIG(estado)) + ")");
-  switch (WEXITSTATUS(estado)) {
-    case 0: break;
+  // A cut leaves at its last game's end, a whole run through the menu.
+  const int acabado = salon.es_corte ? pc::ESTADO_CORTE_ACABADO : 0;
+  switch (WEXITSTATUS(estado) == acabado ? -1 : WEXITSTATUS(estado)) {
+    case -1: break;
+    case 0:
+    case pc::ESTADO_CORTE_ACABADO:
+      return con(MOTIVO::DANYADA, "its playback did not end where the recording says it does");
     case 2: return rechazo(errores);
     case 4: return con(MOTIVO::SIN_ENTRADAS, "its inputs ran out before the program ended: it is not a whole run");
     case 3:
@@ -183,7 +263,12 @@ VEREDICTO juzga(const std::string& grabacion, const LIMITES& limites, bool a_tie
     if (l.rfind("inicial ", 0) == 0) inicial_texto = l.substr(8);
     if (l.rfind("final ", 0) == 0) final_texto = l.substr(6);
   }
-  const auto antes = lee_tabla(inicial_texto), despues = lee_tabla(final_texto);
+  // A cut's last game is the one judged, against the table it found;
+  // a whole run's one name against the table the run started from.
+  const auto antes = salon.es_corte ? tabla_de_bytes(salon.antes) : lee_tabla(inicial_texto);
+  const auto despues = lee_tabla(final_texto);
+  if (salon.es_corte && !salon.hay_antes)
+    return con(MOTIVO::SIN_NOMBRE, "the last game of the cut it holds entered no name in the hall of fame");
   if (antes.size() != 10 || despues.size() != 10)
     return con(MOTIVO::INTERNO, "the replay gave no account of its hall of fame");
   std::size_t i = 0;
@@ -240,6 +325,12 @@ void prepara_verificacion(const std::string& datos, const std::string& programa)
 }
 
 VEREDICTO verifica(const std::string& grabacion, const LIMITES& limites) {
+  // A partial file plays as far as it goes; only a whole one is a game.
+  bool completa = false;
+  const std::string fallo = pc::examina_grabacion(grabacion, completa);
+  if (!fallo.empty()) return con(MOTIVO::DANYADA, "it is not a recording that can be played back: " + fallo);
+  if (!completa)
+    return con(MOTIVO::DANYADA, "it is truncated: it is not closed by its checksum, as a whole recording is");
   std::vector<std::string> args;
   if (!interruptores(grabacion, args)) return con(MOTIVO::DANYADA, "it names switches the game does not take");
 
@@ -256,6 +347,14 @@ VEREDICTO verifica(const std::string& grabacion, const LIMITES& limites) {
     std::string f = "zumbel" + std::to_string(n) + ".dat";
     fs::copy_file(fs::path(carpeta_datos) / f, fs::path(carpeta.ruta) / f, e);
     if (e) return con(MOTIVO::INTERNO, "the server's data file " + f + " cannot be copied: " + e.message());
+  }
+  // The table the run started from stands in for the server's own: a
+  // player's hall of fame is theirs, the other nine files are the release's.
+  const SALON_GRABADO salon = salon_grabado(grabacion);
+  if (salon.hay_inicial) {
+    std::ofstream f(fs::path(carpeta.ruta) / "zumbel3.dat", std::ios::binary | std::ios::trunc);
+    f << salon.inicial;
+    if (!f) return con(MOTIVO::INTERNO, "the recording's hall of fame cannot be laid for its replay");
   }
   {
     std::ofstream f(fs::path(carpeta.ruta) / "partida.zrec", std::ios::binary);
@@ -339,7 +438,7 @@ VEREDICTO verifica(const std::string& grabacion, const LIMITES& limites) {
   rusage uso{};
   while (::wait4(hijo, &estado, 0, &uso) < 0 && errno == EINTR) {}
 
-  VEREDICTO v = juzga(grabacion, limites, a_tiempo, estado, uso, errores, informe);
+  VEREDICTO v = juzga(grabacion, salon, limites, a_tiempo, estado, uso, errores, informe);
   for (std::size_t p = errores.find("salon-aviso: "); p != std::string::npos; p = errores.find("salon-aviso: ", p + 1))
     v.avisos += errores.substr(p + 13, errores.find('\n', p) - p - 12);
   return v;

@@ -1,7 +1,9 @@
 // Shared by every test folder and the benchmarks: a file's whole contents,
-// as text or as bytes, and a file written afresh with exactly these.
+// as text, as bytes or as 16-bit samples, and a file written afresh with
+// exactly these.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,16 @@ inline std::string lee_fichero(const std::filesystem::path& fichero) {
 inline std::vector<unsigned char> lee_bytes(const std::filesystem::path& fichero) {
   std::ifstream f(fichero, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The 16-bit samples of a sound file in the machine's byte order, as SDL's
+// disk audio driver writes them.
+inline std::vector<std::int16_t> lee_muestras(const std::filesystem::path& fichero) {
+  std::ifstream f(fichero, std::ios::binary);
+  std::vector<std::int16_t> m;
+  std::int16_t s;
+  while (f.read(reinterpret_cast<char*>(&s), sizeof s)) m.push_back(s);
+  return m;
 }
 
 inline void escribe_fichero(const std::filesystem::path& fichero, const std::string& bytes) {

@@ -1,10 +1,11 @@
 // Holds the window's picture kept up to date by what changed to the
 // picture composed whole from scratch: a window of a given shape brought
 // up to date at every look, compared pixel by pixel in the picture and as
-// stretched into the window. Used by the whole program's run and the text
-// cursor's tests.
+// stretched into the window; resized or uncovered as a player's window is.
+// Used by the whole program's run and the text cursor's tests.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -30,7 +31,27 @@ struct VENTANA_COMPARADA {
   std::vector<int> columna;           // the picture's column under each of the box's
   bool nueva = true;
   long cuadros = 0, parciales = 0, rectangulos = 0, diferentes = 0;
+  // Looks that found another mode, or other colour registers, than the last.
+  long modos = 0, paletas = 0;
+  int modo_visto = -1;
+  pc::interno::RGB dac_visto[256] = {};
   std::string primera_diferencia;
+
+  // The window given another size: a new surface, holding anything, and
+  // the picture drawn into it anew, as the window does on a resize.
+  void redimensiona(int ancho_ventana, int alto_ventana, pc::interno::RECTANGULO en) {
+    ancho = ancho_ventana;
+    alto = alto_ventana;
+    caja = en;
+    superficie.assign(static_cast<std::size_t>(ancho) * alto, 0x00FF00FFu);
+    imagen.olvida();
+  }
+  // Uncovered: what the display kept of the window is lost, and the next
+  // look must draw the whole picture again from the forgotten one alone.
+  void expuesta() {
+    std::fill(superficie.begin(), superficie.end(), 0x0000FF00u);
+    imagen.olvida();
+  }
 
   void diferencia(const char* donde, const char* en, int x, int y) {
     if (diferentes++ == 0) {
@@ -45,6 +66,12 @@ struct VENTANA_COMPARADA {
   // the whole picture composed now.
   void mira(const char* donde) {
     using namespace pc::interno;
+    if (cuadros > 0) {
+      modos += maquina().modo != modo_visto;
+      paletas += std::memcmp(maquina().dac, dac_visto, sizeof dac_visto) != 0;
+    }
+    modo_visto = maquina().modo;
+    std::memcpy(dac_visto, maquina().dac, sizeof dac_visto);
     const bool celdas_de_8 = maquina().modo == MODO_BIOS_TEXTO && caja.ancho < ANCHO_TEXTO;
     const bool cambio = imagen.actualiza(celdas_de_8);
     int w, h;

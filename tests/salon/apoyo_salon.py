@@ -15,7 +15,7 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-GRABACIONES = os.path.join(RAIZ, 'tests/shell/grabaciones')
+GRABACIONES = os.path.join(RAIZ, 'tests/grabacion/grabaciones')
 DATOS = os.path.join(RAIZ, 'data')
 
 
@@ -58,14 +58,16 @@ def con_nombre(grabacion, k):
     for _ in range(5):
         nombre.insert(0, LETRAS[k % 26])
         k //= 26
-    lineas = grabacion.split(b'\n')
-    i = max(n for n, l in enumerate(lineas) if l.startswith(b't ') and l.split()[2] == b'32')
+    return reescrita(grabacion, lambda l: teclea_nombre(l, bytes(nombre))), nombre.hex()
 
-    def cambia(l):
-        for j in range(5):
-            c = l[i + 1 + j].split()
-            l[i + 1 + j] = b' '.join([c[0], c[1], str(nombre[j]).encode(), c[3]])
-    return reescrita(grabacion, cambia), nombre.hex()
+
+def teclea_nombre(lineas, nombre):
+    """The five keys after the last space (the name's) typed as `nombre`."""
+    i = max(n for n, l in enumerate(lineas) if l.startswith(b't ') and l.split()[2] == b'32')
+    teclas = [n for n in range(i + 1, len(lineas)) if lineas[n].startswith(b't ')][:5]
+    for j, n in enumerate(teclas):
+        c = lineas[n].split()
+        lineas[n] = b' '.join([c[0], c[1], str(nombre[j]).encode(), c[3]])
 
 
 def tabla_en_disco(fichero):
@@ -90,8 +92,19 @@ def reproduce_con_el_juego(programa, grabacion, carpeta):
     entorno = dict(os.environ, ZUMBEL_SIN_PANTALLA='1', ZUMBEL_REPRODUCIR='partida.zrec', ZUMBEL_AJUSTES='')
     r = subprocess.run([programa] + interruptores, cwd=carpeta, env=entorno, stdout=subprocess.DEVNULL,
                        stderr=subprocess.PIPE, timeout=300)
-    comprueba(r.returncode == 0, 'the game itself did not play the recording back: %s' % r.stderr.decode())
+    # A cut leaves at its game's end with 5, a whole run through the menu with 0.
+    acabado = 5 if b'\ncorte ' in grabacion else 0
+    comprueba(r.returncode == acabado, 'the game itself did not play the recording back: %s' % r.stderr.decode())
     return tabla_en_disco(os.path.join(carpeta, 'zumbel3.dat'))
+
+
+def corta(jugador, origen, partida, destino):
+    """The run of `origen` through game `partida`'s end mark, as the player program cuts it."""
+    r = subprocess.run([jugador, 'corta', origen, str(partida), destino], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.PIPE, timeout=60)
+    comprueba(r.returncode == 0, 'the player program did not cut %s: %s' % (origen, r.stderr.decode()))
+    with open(destino, 'rb') as f:
+        return f.read()
 
 
 def partidas(jugador, carpeta, cuantas, hilos=2):
@@ -123,11 +136,22 @@ def partidas(jugador, carpeta, cuantas, hilos=2):
 class SALON:
     """zumbel_salon as a process on a free loopback port."""
 
+    en_marcha = []  # every one started, for acaba_todos
+
+    @staticmethod
+    def acaba_todos():
+        """Kills whatever server a failed check left running."""
+        for s in SALON.en_marcha:
+            if s.proceso and s.proceso.poll() is None:
+                s.proceso.kill()
+                s.proceso.wait()
+
     def __init__(self, programa, base, *extra, temporal=None, registro=None):
         self.programa, self.base, self.extra = programa, base, list(extra)
         self.temporal = temporal
         self.registro = registro or tempfile.mktemp(suffix='.log')
         self.proceso = None
+        SALON.en_marcha.append(self)
         self.arranca()
 
     def arranca(self):

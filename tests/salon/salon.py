@@ -19,6 +19,7 @@ address. No replay folder is left behind.
     tests/salon/salon.py build/dev
 """
 import argparse
+import base64
 import http.client
 import json
 import os
@@ -31,8 +32,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), 'web'))
 
-from apoyo_salon import (FALLO, POSTGRES, SALON, comprueba, con_nombre, lee, partidas, reescrita,  # noqa: E402
-                         reproduce_con_el_juego)
+from apoyo_salon import (FALLO, GRABACIONES, POSTGRES, RAIZ, SALON, comprueba, con_nombre, corta, lee, partidas,  # noqa: E402
+                         reescrita, reproduce_con_el_juego, teclea_nombre)
 
 HOSTIL = bytes([0x3C, 0x26, 0x22, 0x82, 0x27])  # < & " é ' : what a hostile name may hold
 HOSTIL_UTF8 = '<&"\u00e9\''
@@ -65,16 +66,11 @@ class PRUEBA:
     def prepara(self):
         self.final = lee('final.zrec')
         self.derrota = lee('derrota.zrec')
-        # The game over's name typed as hostile bytes: the five keys after the space.
-        lineas = self.derrota.split(b'\n')
-        i = next(k for k, l in enumerate(lineas) if l.startswith(b't ') and l.split()[2] == b'32')
-
-        def nombre_hostil(l):
-            for k in range(5):
-                campos = l[i + 1 + k].split()
-                l[i + 1 + k] = b' '.join([campos[0], campos[1], str(HOSTIL[k]).encode(), campos[3]])
-
-        self.hostil = reescrita(self.derrota, nombre_hostil)
+        # What a player's game sends: the run cut at its game's end mark.
+        self.corte = corta(self.jugador, os.path.join(GRABACIONES, 'derrota.zrec'), 1,
+                           os.path.join(self.carpeta, 'corte.zrec'))
+        # The game over's name typed as hostile bytes.
+        self.hostil = reescrita(self.corte, lambda l: teclea_nombre(l, HOSTIL))
         self.en_disco = {}
         for nombre, g in (('final', self.final), ('derrota', self.derrota), ('hostil', self.hostil)):
             self.en_disco[nombre] = reproduce_con_el_juego(self.juego, g, os.path.join(self.carpeta, 'juego_' + nombre))
@@ -108,9 +104,14 @@ class PRUEBA:
             comprueba(r['tabla'][0]['nombre'] == 'ROBOT' and r['tabla'][1]['nombre'] == 'KELDO', str(r['tabla']))
             comprueba(r['puntos'] == self.en_disco['final'][0][1], str(r))
             id_final = r['id']
+            comprueba(r['puesto'] == 1, 'the whole game is not first: %s' % r['puesto'])
             r = self.acepta(b, 'derrota', self.derrota)
             comprueba(r['nombre'] == 'ROBOT' and r['nivel'] == 0 and r['puntos'] == self.en_disco['derrota'][9][1],
                       str(r))
+            comprueba(r['puesto'] == 2, 'the game over is not second: %s' % r['puesto'])
+            estado, r = a.envia(self.corte)
+            comprueba(estado == 422 and r.get('motivo') == 'duplicate', 'the game over cut out of its run is another '
+                      'game: %d %s' % (estado, r))
             r = self.acepta(a, 'hostil', self.hostil)
             comprueba(r['nombre'] == HOSTIL_UTF8 and r['nombre_cp437'] == HOSTIL.hex(), str(r))
             self.hecho('%s: the whole game (%d points, level 19), the game over and a hostile name kept with the '
@@ -185,18 +186,59 @@ class PRUEBA:
         comprueba(filas == vistas, 'Chromium reads %s, the table is %s' % (filas, vistas))
         self.hecho('Chromium reads the table row by row, the hostile name as text, each row linking its replay')
 
-    def pagina_servida(self, base):
+    def pagina_servida(self, base, navegador=True):
+        """The page's folder on /jugar/, and the page's sender (salon.js) in
+        Chromium: a game handed over as the page hands it, sent, its rank
+        said, the world table shown with each replay's link."""
         web = os.path.join(self.carpeta, 'web')
         os.makedirs(web, exist_ok=True)
+        shutil.copy(os.path.join(RAIZ, 'src/platform/web/salon.js'), web)
         with open(os.path.join(web, 'index.html'), 'w') as f:
-            f.write('<!DOCTYPE html><title>ZUM-BEL</title>la pagina\n')
+            f.write('<!DOCTYPE html><title>ZUM-BEL</title><link rel="icon" href="data:,"><main>la pagina</main>'
+                    '<script src="salon.js" defer onerror="this.remove()"></script>\n')
         s = self.servidor(base, '--web', web)
         try:
             estado, cuerpo, _ = s.pide('GET', '/jugar/index.html?repeticion=/api/partidas/1.zrec')
             comprueba(estado == 200 and b'la pagina' in cuerpo, 'the page is not served on /jugar/: %d' % estado)
+            if navegador:
+                self.envio_de_la_pagina(s)
         finally:
             s.para()
         self.hecho('the page\'s folder served on /jugar/')
+
+    def envio_de_la_pagina(self, s):
+        from navegador import NAVEGADOR
+        antes = len(s.salon())
+        juego = self.pool[0]
+        nav = NAVEGADOR(os.path.join(self.carpeta, 'perfil_pagina'))
+        try:
+            nav.abre('http://127.0.0.1:%d/jugar/index.html' % s.puerto)
+            limite = time.time() + 30
+            while nav.js("document.querySelectorAll('#salon-mundial tbody tr').length") != antes:
+                comprueba(time.time() < limite, 'the page did not show the world table')
+                time.sleep(0.1)
+            nav.js("window.dispatchEvent(new CustomEvent('zumbel-partida', {detail: {grabacion: "
+                   "Uint8Array.from(atob('%s'), c => c.charCodeAt(0))}})), 0" % base64.b64encode(juego).decode())
+            dicho = ''
+            while 'is number' not in dicho or nav.js("document.querySelectorAll('#salon-mundial tbody tr')"
+                                                     ".length") != antes + 1:
+                comprueba(time.time() < limite + 60, 'the page said %r' % dicho)
+                time.sleep(0.1)
+                dicho = nav.js("document.querySelector('#salon-mundial .salon-estado').textContent")
+            enlaces = nav.js("Array.from(document.querySelectorAll('#salon-mundial tbody a')).map(a => a.href)")
+            quedan = nav.js("localStorage.getItem('zumbel-salon-pendientes')")
+            comprueba(not nav.errores, 'the page showed errors: %s' % nav.errores)
+        finally:
+            nav.cierra()
+        tabla = s.salon()
+        comprueba(len(tabla) == antes + 1, 'the server holds %d games after the page sent one' % len(tabla))
+        puesto = next(f['puesto'] for f in tabla if f['id'] == max(g['id'] for g in tabla))
+        comprueba(dicho.endswith('is number %d.' % puesto), 'the page said %r, the rank is %d' % (dicho, puesto))
+        comprueba(enlaces == ['http://127.0.0.1:%d/jugar/index.html?repeticion=/api/partidas/%d.zrec'
+                              % (s.puerto, f['id']) for f in tabla], str(enlaces))
+        comprueba(quedan == '[]', 'games left pending in the page: %r' % quedan)
+        self.hecho('the page sends a game it hands over, says its rank %d and shows the world table of %d with '
+                   'their replays' % (puesto, len(tabla)))
 
     # ---- Bounds and limits ------------------------------------------------------
 
@@ -221,8 +263,10 @@ class PRUEBA:
         base = os.path.join(self.carpeta, 'limites.sqlite')
         d = self.derrota
 
+        # The menu's closing key moved four thousand billion polls on: the
+        # menu polls for it until a limit stops the replay.
         def sin_fin(l):
-            l[-1] = b't 4000000000000 52 0'
+            l[-2:] = [b't 4000000000000 52 0']
         nunca = reescrita(reescrita(d, sin_fin).replace(b'fin 853 ', b'fin 4000000000001 '), lambda l: None)
         s = self.servidor(base, '--cpu', '2', '--muro', '60')
         try:
@@ -244,7 +288,9 @@ class PRUEBA:
 
         # The smallest address space a short game is verified in, then a
         # recording of a megabyte of inputs at that same limit.
-        denso = reescrita(d, lambda l: l.extend([b't 849 0 72'] * 94000))
+        def denso_de(l):
+            l[-2:-2] = [b't 849 0 72'] * 94000
+        denso = reescrita(d, denso_de)
         s = self.servidor(base)
         try:
             estado, cuerpo, _ = s.pide('GET', '/api/version')
@@ -295,6 +341,10 @@ class PRUEBA:
                         pendientes.append(g)
                 time.sleep(0.01)
 
+        def contestadas():
+            with cerrojo:
+                return sum(1 for e in respuestas if e is not None)
+
         hilos = [threading.Thread(target=cliente) for _ in range(4)]
         for h in hilos:
             h.start()
@@ -302,7 +352,13 @@ class PRUEBA:
         azar = random.Random(7)
         try:
             while any(h.is_alive() for h in hilos):
-                time.sleep(azar.uniform(0.05, 0.6))
+                # A kill at a random moment once the new server has answered
+                # something, so the games move on however slow the build.
+                antes = contestadas()
+                limite = time.time() + 120
+                while contestadas() == antes and any(h.is_alive() for h in hilos) and time.time() < limite:
+                    time.sleep(0.01)
+                time.sleep(azar.uniform(0, 0.4))
                 if any(h.is_alive() for h in hilos):
                     s.mata()
                     muertes += 1
@@ -409,7 +465,7 @@ def main():
             p.en_el_navegador(s)
         s.para()
         t.para()
-        p.pagina_servida(base)
+        p.pagina_servida(base, not a.sin_navegador)
         print('== PostgreSQL 15', flush=True)
         pg = POSTGRES(os.path.join(p.carpeta, 'postgres'))
         s, t = p.recorrido(pg.direccion, 'PostgreSQL')
@@ -437,6 +493,7 @@ def main():
         print('(the servers\' log: %s)' % p.registro)
         return 1
     finally:
+        SALON.acaba_todos()
         if pg:
             try:
                 pg.para()

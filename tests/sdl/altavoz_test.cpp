@@ -3,8 +3,8 @@
 // machine with no sound card: silent, quiet, and on time.
 #include <chrono>
 #include <cmath>
-#include <fstream>
 
+#include "apoyo/fichero.h"
 #include "platform/altavoz.h"
 #include "platform/consola.h"
 #include "platform/reloj.h"
@@ -87,10 +87,7 @@ TEST_F(ALTAVOZ, AToneHasItsFrequencyAndItsLengthOnTheCard) {
   ASSERT_EQ(formato, AUDIO_S16SYS);
   pc::parar();  // closes the device: the file is complete
 
-  std::ifstream f(fichero, std::ios::binary);
-  std::vector<std::int16_t> m;
-  std::int16_t s;
-  while (f.read(reinterpret_cast<char*>(&s), sizeof s)) m.push_back(s);
+  std::vector<std::int16_t> m = lee_muestras(fichero);
   std::remove(fichero.c_str());
   ASSERT_GT(m.size(), 48000u * 200 / 1000) << "the file holds less than the tone";
 

@@ -1,7 +1,8 @@
 // The window's picture kept up to date by what changed, against the whole
 // picture composed afresh: the text cursor moving, changing shape and
 // blinking; single pixels on the edges of the screen and of the chunks
-// changes are found in; mode switches and colour registers between.
+// changes are found in; mode switches, colour registers, a window
+// uncovered and one resized between.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -78,6 +79,13 @@ TEST_F(PANTALLA_AL_DIA, PixelsOnTheEdgesOfTheScreenAndOfItsChunksShow) {
         for (unsigned char v : {63, 20, 0}) pc::outportb(pc::PUERTO_DAC_DATOS, v);
       },
       [] { pc::putpixel(320, 100, 14); },
+      [this] {  // uncovered: what the windows held is lost
+        for (auto& v : ventanas) v.expuesta();
+        pc::putpixel(321, 100, 13);
+      },
+      [this] {
+        ventanas[0].redimensiona(900, 700, {0, 12, 900, 675});
+      },
       [] { pc::modo_video(pc::MODO_VGA256); },
       [] { pc::pokeb(0xA000, 0, 40); },
       [] { pc::pokeb(0xA000, 63999, 41); },

@@ -13,7 +13,7 @@
 #include "apoyo/carpeta_propia.h"
 #include "apoyo/contraste.h"
 #include "apoyo/fichero.h"
-#include "proceso.h"
+#include "apoyo/proceso.h"
 #include "shell/entrada.h"
 
 namespace {
@@ -146,11 +146,14 @@ TEST(ARRANQUE, ABrokenSettingsFileChangesNothingButWhatItSaysOnStandardError) {
       << "[pantalla]\nventana = grande\n\x01\xff\xfe\n[pc]\nmodelo = Z80\n[teclas]\narriba = Nada\nfoo = 1\n";
   // Each run is left in the menu by a termination signal: out through the
   // exit screen, as a player closing the window.
-  // `registro`: how the log is asked for, before the program's name.
-  auto corre = [&](const std::string& ajustes, const std::string& registro) {
+  // `registro`: how the log is asked for, before the program's name;
+  // `ajustes` null: no ZUMBEL_AJUSTES, the settings in the config folder.
+  auto corre = [&](const char* ajustes, const std::string& registro) {
+    const std::string nombrados = ajustes ? " ZUMBEL_AJUSTES='" + std::string(ajustes) + "'" : "";
     const std::string orden =
-        "cd '" + carpeta.string() + "'; XDG_STATE_HOME='" + carpeta.string() + "/estado' " + registro +
-        " ZUMBEL_SIN_PANTALLA=1 ZUMBEL_AJUSTES='" + ajustes + "' '" + ZUMBEL_PROGRAMA +
+        "cd '" + carpeta.string() + "'; XDG_STATE_HOME='" + carpeta.string() + "/estado' XDG_CONFIG_HOME='" +
+        carpeta.string() + "/config' " + (ajustes ? "" : "env -u ZUMBEL_AJUSTES ") + registro +
+        " ZUMBEL_SIN_PANTALLA=1" + nombrados + " '" + ZUMBEL_PROGRAMA +
         "' /NOINTRO </dev/null >salida.txt 2>errores.txt & "
         // once the calibration's forty dots are out and the menu is up
         "n=0; until grep -q '[.]\\{40\\}' salida.txt || [ $n -ge 600 ]; do sleep 0.1; n=$((n+1)); done; "
@@ -163,7 +166,7 @@ TEST(ARRANQUE, ABrokenSettingsFileChangesNothingButWhatItSaysOnStandardError) {
   // from the desktop, where the log is what the player can read.
   auto [estado_sin, salida_sin, errores_sin] = corre("", "ZUMBEL_REGISTRO=");
   EXPECT_FALSE(fs::exists(carpeta / "estado"));
-  auto [estado_roto, salida_roto, errores_roto] = corre((carpeta / "roto.ini").string(), "env -u ZUMBEL_REGISTRO");
+  auto [estado_roto, salida_roto, errores_roto] = corre((carpeta / "roto.ini").c_str(), "env -u ZUMBEL_REGISTRO");
   const std::string registrado = lee_fichero(carpeta / "estado/zumbel/zumbel.log");
   ASSERT_GT(registrado.size(), errores_roto.size());
   EXPECT_EQ(registrado.substr(registrado.size() - errores_roto.size()), errores_roto) << registrado;
@@ -177,15 +180,30 @@ TEST(ARRANQUE, ABrokenSettingsFileChangesNothingButWhatItSaysOnStandardError) {
   EXPECT_EQ(errores_sin.find("ZUM-BEL: "), std::string::npos) << errores_sin;
 
   // Named files that are no settings file at all, which would block the
-  // start in their opening or reading: refused, and the game plays on.
+  // start in their opening or reading (or read for ever): refused, and
+  // the game plays on. The same for zumbel.ini in the config folder.
   const std::string fifo = (carpeta / "tuberia.ini").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& raro : {fifo, std::string("/dev/zero")}) {
+  for (const std::string& raro :
+       {fifo, std::string("/dev/zero"), std::string("/dev/urandom"), std::string("/dev/full")}) {
     SCOPED_TRACE(raro);
-    auto [estado, salida, errores] = corre(raro, "ZUMBEL_REGISTRO=");
+    auto [estado, salida, errores] = corre(raro.c_str(), "ZUMBEL_REGISTRO=");
     EXPECT_EQ(estado, 0);
     EXPECT_EQ(salida, salida_sin);
     EXPECT_NE(errores.find(raro + ": cannot read the settings (not a regular file)"), std::string::npos) << errores;
+  }
+  const fs::path propio = carpeta / "config/zumbel/zumbel.ini";
+  fs::create_directories(propio.parent_path());
+  for (const char* raro : {"a FIFO", "a link to /dev/urandom"}) {
+    SCOPED_TRACE(raro);
+    fs::remove(propio);
+    if (raro[2] == 'F') ASSERT_EQ(mkfifo(propio.c_str(), 0600), 0);
+    else fs::create_symlink("/dev/urandom", propio);
+    auto [estado, salida, errores] = corre(nullptr, "ZUMBEL_REGISTRO=");
+    EXPECT_EQ(estado, 0);
+    EXPECT_EQ(salida, salida_sin);
+    EXPECT_NE(errores.find(propio.string() + ": cannot read the settings (not a regular file)"), std::string::npos)
+        << errores;
   }
   fs::remove_all(carpeta);
 }

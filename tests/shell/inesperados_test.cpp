@@ -2,22 +2,27 @@
 // never ends or takes nothing, a folder) is taken as a missing one: the
 // program, started as a player starts it, says what it says when the file
 // is missing and ends the same way, never waiting on it. A closing signal
-// at any moment of such a start leaves as always. (The files a game
-// reaches later are the damaged files' test's.)
+// at any moment of such a start, or of a whole start with good files (the
+// settings a FIFO or none), leaves through the exit screen as always. (The
+// files a game reaches later are the damaged files' test's.)
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "apoyo/apoyo_juego.h"
-#include "proceso.h"
+#include "apoyo/proceso.h"
 
 namespace {
 
@@ -26,12 +31,24 @@ using namespace apoyo_juego;
 struct FIN {
   int estado;  // exit status, 128 + signal when killed, -1 when it hung
   std::string salida;
+  // From its handlers in place to its having read the table (-1: never).
+  std::chrono::microseconds hasta_la_tabla{-1};
 };
 
-// The program as `zumbel /NOINTRO /NODELAY` with no window, in this
-// folder: it reads the ghosts and the table before its menu; its output to salida.txt. `senal`, when not 0, is sent
-// `tras` after its handlers are in place. Ten seconds at most, then it counts as hung and is killed.
-FIN arranca(int senal = 0, std::chrono::microseconds tras = {}) {
+// The program as `zumbel /NOINTRO /NODELAY` (or with `argumentos`) with no
+// window, in this folder, with the settings `ajustes` names: it reads the
+// ghosts and the table before its menu; its output to salida.txt. `senal`,
+// when not 0, is sent `tras` after its handlers are in place. Ten seconds
+// at most, then it counts as hung and is killed.
+// `tras` counts from the handlers in place, or with `desde_la_tabla` from
+// the table read (a signal that must find the start whole, however busy
+// the machine is).
+FIN arranca(int senal = 0, std::chrono::microseconds tras = {},
+            const std::vector<std::string>& argumentos = {"/NOINTRO", "/NODELAY"}, const std::string& ajustes = "",
+            bool desde_la_tabla = false) {
+  // The table read: the first close of zumbel3.dat opened for reading.
+  int vigia = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ::inotify_add_watch(vigia, ".", IN_CLOSE_NOWRITE);
   std::fflush(nullptr);
   pid_t hijo = ::fork();
   if (hijo == 0) {
@@ -41,31 +58,40 @@ FIN arranca(int senal = 0, std::chrono::microseconds tras = {}) {
     ::dup2(nulo, STDIN_FILENO);
     ::dup2(nulo, STDERR_FILENO);
     setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
-    setenv("ZUMBEL_AJUSTES", "", 1);
-    se_vuelve_programa({"/NOINTRO", "/NODELAY"});
+    setenv("ZUMBEL_AJUSTES", ajustes.c_str(), 1);
+    se_vuelve_programa(argumentos);
   }
-  const auto inicio = std::chrono::steady_clock::now();
-  const auto limite = inicio + std::chrono::seconds(10);
+  using RELOJ = std::chrono::steady_clock;
+  const auto limite = RELOJ::now() + std::chrono::seconds(10);
   int estado = 0;
   bool acabado = false, enviada = senal == 0;
-  std::chrono::steady_clock::time_point cuando{};
-  while (!(acabado = ::waitpid(hijo, &estado, WNOHANG) == hijo) && std::chrono::steady_clock::now() < limite) {
-    if (!enviada) {
-      if (cuando == std::chrono::steady_clock::time_point{} && vigila_senales(hijo))
-        cuando = std::chrono::steady_clock::now() + tras;
-      if (cuando != std::chrono::steady_clock::time_point{} && std::chrono::steady_clock::now() >= cuando) {
-        ::kill(hijo, senal);
-        enviada = true;
-      }
+  RELOJ::time_point vigilado{}, leida{};
+  while (!(acabado = ::waitpid(hijo, &estado, WNOHANG) == hijo) && RELOJ::now() < limite) {
+    if (vigilado == RELOJ::time_point{} && vigila_senales(hijo)) vigilado = RELOJ::now();
+    alignas(inotify_event) char b[4096];
+    const ssize_t n = ::read(vigia, b, sizeof b);
+    for (ssize_t p = 0; p < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(b + p);
+      if (leida == RELOJ::time_point{} && e->len > 0 && std::strcmp(e->name, "zumbel3.dat") == 0) leida = RELOJ::now();
+      p += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+    const RELOJ::time_point desde = desde_la_tabla ? leida : vigilado;
+    if (!enviada && vigilado != RELOJ::time_point{} && desde != RELOJ::time_point{} && RELOJ::now() >= desde + tras) {
+      ::kill(hijo, senal);
+      enviada = true;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
+  ::close(vigia);
   if (!acabado) {
     ::kill(hijo, SIGKILL);
     ::waitpid(hijo, &estado, 0);
     return {-1, lee_fichero("salida.txt")};
   }
-  return {WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado), lee_fichero("salida.txt")};
+  FIN fin{WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado), lee_fichero("salida.txt")};
+  if (leida != RELOJ::time_point{} && vigilado != RELOJ::time_point{})
+    fin.hasta_la_tabla = std::chrono::duration_cast<std::chrono::microseconds>(leida - vigilado);
+  return fin;
 }
 
 struct RARO {
@@ -151,6 +177,57 @@ TEST_F(INESPERADOS, ASignalAtAnyMomentOfSuchAStartLeavesAsAlways) {
   }
   std::cout << 60 << " signals: " << por_la_senal << " runs left through the exit screen, " << por_si_mismo
             << " had ended with the file's message first\n";
+}
+
+TEST_F(INESPERADOS, ASignalAtAnyMomentOfAWholeStartLeavesThroughTheExitScreen) {
+  // Every file good, the settings in half the runs a FIFO: a closing
+  // signal anywhere from main's first instants through the settings, the
+  // calibration, the intro and the reading of the table to the menu leaves
+  // through the exit screen with status 0, the table whole (written back
+  // once it was read) and nothing beside it.
+  pon_los_datos();
+  ASSERT_EQ(::mkfifo("tuberia.ini", 0644), 0);
+  const auto tabla = lee_bytes("zumbel3.dat");
+  struct COMIENZO {
+    const char* nombre;
+    std::vector<std::string> argumentos;
+  };
+  const COMIENZO comienzos[] = {
+      {"no intro, no calibration", {"/NOINTRO", "/NODELAY"}}, {"the calibration", {"/NOINTRO"}}, {"the intro", {}}};
+  std::mt19937 azar(2027);
+  const int senales[] = {SIGTERM, SIGINT, SIGHUP};
+  int senales_enviadas = 0, tabla_leida = 0;
+  for (const COMIENZO& c : comienzos) {
+    // How long this start takes to read the table (at the menu's door):
+    // the signals fall over twice that.
+    const FIN entera = arranca(SIGTERM, std::chrono::milliseconds(50), c.argumentos, "", true);
+    ASSERT_EQ(entera.estado, 0);
+    ASSERT_GE(entera.hasta_la_tabla.count(), 0) << "the table was never read";
+    // (A test kept waiting by a busy machine may see both at once.)
+    const auto vida = std::max(entera.hasta_la_tabla, std::chrono::microseconds(5000));
+    for (int vez = 0; vez < 20; ++vez) {
+      const std::string ajustes = vez % 2 ? "tuberia.ini" : "";
+      const auto tras = std::chrono::microseconds(azar() % (2 * vida.count() + 1));
+      SCOPED_TRACE(std::string(c.nombre) + " run " + std::to_string(vez) + ", signal " +
+                   std::to_string(senales[vez % 3]) + " after " + std::to_string(tras.count()) + " us");
+      struct stat antes {};
+      ASSERT_EQ(::stat("zumbel3.dat", &antes), 0);
+      const FIN fin = arranca(senales[vez % 3], tras, c.argumentos, ajustes);
+      ASSERT_NE(fin.estado, -1) << "hung";
+      EXPECT_EQ(fin.estado, 0) << fin.salida;
+      EXPECT_NE(fin.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos) << fin.salida;
+      EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
+      struct stat despues {};
+      ASSERT_EQ(::stat("zumbel3.dat", &despues), 0);
+      tabla_leida += despues.st_ino != antes.st_ino;
+      for (const auto& e : fs::directory_iterator("."))
+        EXPECT_EQ(e.path().filename().string().rfind("zumbel3.dat.", 0), std::string::npos) << e.path();
+      ++senales_enviadas;
+    }
+  }
+  std::cout << senales_enviadas << " signals over three kinds of start: every run left through the exit screen "
+            << "with status 0; " << tabla_leida << " after the table was read (written back whole), "
+            << senales_enviadas - tabla_leida << " before\n";
 }
 
 }  // namespace

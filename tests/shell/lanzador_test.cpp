@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "apoyo/apoyo_juego.h"
-#include "proceso.h"
+#include "apoyo/proceso.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 // key awaited (the mode's screen, the colour registers, the text cells and
 // cursor), every tone, the terminal's output and the hall of fame left on
 // disk are compared line by line with recorrido.txt, so a change that
-// alters a pixel, a tone or a byte says at which wait the run parts. With
+// alters a pixel, a tone or a byte says at which wait the run parts; the
+// same with the settings that must change none of it. With
 // ZUMBEL_NUEVA_REFERENCIA=1 the run is written over recorrido.txt instead.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -191,61 +192,103 @@ std::vector<std::string> lineas(const std::string& fichero) {
   return v;
 }
 
+// The settings that change nothing the PC shows or sounds: none at all,
+// every one written at its default, and the two that act only outside
+// the PC (the pause told in the title, the contrast of the picture the
+// monitor is given).
 TEST_F(RECORRIDO, TheWholeProgramShowsAndSoundsWhatItDidBefore) {
-  prepara_datos();
-  std::fflush(stdout);
-  pid_t hijo = fork();
-  if (hijo == 0) {
-    int nulo = ::open("/dev/null", O_WRONLY);
-    if (nulo >= 0) ::dup2(nulo, STDOUT_FILENO);
-    // main with no switches, but a fixed seed instead of the time of day.
-    pc::arrancar(pc::SALIDA::SIN_PANTALLA);
-    pc::_setcursortype(pc::_NOCURSOR);
-    zumbel::salida_por_la_despedida();
-    pc::srand(1996);
-    recorrido = std::fopen("recorrido.txt", "wb");
-    std::atexit(apunta_final);
-    pc::prueba::tecla('1');  // waits in the key buffer for the first menu
-    pc::prueba::al_esperar(cada_espera);
-    pc::prueba::al_esperar_tecla(cada_tecla_esperada);
-    zumbel::retraso_base = zumbel::calcula_delay();
-    zumbel::DELAY_LOGICO = zumbel::CIERTO;
-    zumbel::secuencia_principal(zumbel::CIERTO);
-  }
-  int estado = 0;
-  waitpid(hijo, &estado, 0);
-  const std::string referencia = fuente(REFERENCIA);
+  struct CASO {
+    const char* caso;
+    const char* ajustes;
+  };
+  const CASO casos[] = {
+      {"no settings", ""},
+      {"the pause, contrast and intro settings written at their defaults",
+       "[pantalla]\naviso_pausa = no\ncontraste = normal\n[inicio]\nintro = si\nsaltar_intro = no\n"},
+      {"the pause told and high contrast", "[pantalla]\naviso_pausa = si\ncontraste = alto\n"},
+  };
   const char* nueva = std::getenv("ZUMBEL_NUEVA_REFERENCIA");
   const bool regraba = nueva != nullptr && std::string(nueva) == "1";
-  // The run as it went now, kept beside the test program to look at.
-  const fs::path copia = antes_ / "recorrido_nuevo.txt";
-  std::error_code e;
-  fs::copy_file("recorrido.txt", regraba ? fs::path(referencia) : copia, fs::copy_options::overwrite_existing, e);
-  ASSERT_TRUE(WIFEXITED(estado));
-  EXPECT_EQ(WEXITSTATUS(estado), 0);
-  if (regraba) {
-    std::printf("written %s\n", referencia.c_str());
-    return;
+  const std::string referencia = fuente(REFERENCIA);
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.caso);
+    if (regraba && *k.ajustes) continue;
+    prepara_datos();
+    if (*k.ajustes) {
+      std::ofstream("ajustes.ini") << k.ajustes;
+      setenv("ZUMBEL_AJUSTES", "ajustes.ini", 1);
+    }
+    std::fflush(stdout);
+    pid_t hijo = fork();
+    if (hijo == 0) {
+      int nulo = ::open("/dev/null", O_WRONLY);
+      if (nulo >= 0) ::dup2(nulo, STDOUT_FILENO);
+      // main with no switches, but a fixed seed instead of the time of day.
+      pc::arrancar(pc::SALIDA::SIN_PANTALLA);
+      pc::_setcursortype(pc::_NOCURSOR);
+      zumbel::salida_por_la_despedida();
+      pc::srand(1996);
+      recorrido = std::fopen("recorrido.txt", "wb");
+      std::atexit(apunta_final);
+      pc::prueba::tecla('1');  // waits in the key buffer for the first menu
+      pc::prueba::al_esperar(cada_espera);
+      pc::prueba::al_esperar_tecla(cada_tecla_esperada);
+      zumbel::retraso_base = zumbel::calcula_delay();
+      zumbel::DELAY_LOGICO = zumbel::CIERTO;
+      zumbel::secuencia_principal(zumbel::CIERTO);
+    }
+    setenv("ZUMBEL_AJUSTES", "", 1);
+    int estado = 0;
+    waitpid(hijo, &estado, 0);
+    // The run as it went now, kept beside the test program to look at.
+    const fs::path copia = antes_ / "recorrido_nuevo.txt";
+    std::error_code e;
+    fs::copy_file("recorrido.txt", regraba ? fs::path(referencia) : copia, fs::copy_options::overwrite_existing, e);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+    if (regraba) {
+      std::printf("written %s\n", referencia.c_str());
+      continue;
+    }
+    const std::vector<std::string> antes = lineas(referencia), ahora = lineas("recorrido.txt");
+    ASSERT_FALSE(antes.empty()) << "no reference at " << referencia;
+    std::size_t i = 0;
+    while (i < antes.size() && i < ahora.size() && antes[i] == ahora[i]) ++i;
+    if (i == antes.size() && i == ahora.size()) continue;
+    ADD_FAILURE() << "the run (kept in " << copia.string() << ") parts from the reference at line " << i + 1
+                  << "\n  before: " << (i < antes.size() ? antes[i] : "(the run ended)")
+                  << "\n  now:    " << (i < ahora.size() ? ahora[i] : "(the run ended)")
+                  << "\n(last line alike: " << (i > 0 ? antes[i - 1] : "none") << ")";
   }
-  const std::vector<std::string> antes = lineas(referencia), ahora = lineas("recorrido.txt");
-  ASSERT_FALSE(antes.empty()) << "no reference at " << referencia;
-  std::size_t i = 0;
-  while (i < antes.size() && i < ahora.size() && antes[i] == ahora[i]) ++i;
-  if (i == antes.size() && i == ahora.size()) return;
-  ADD_FAILURE() << "the run (kept in " << copia.string() << ") parts from the reference at line " << i + 1
-                << "\n  before: " << (i < antes.size() ? antes[i] : "(the run ended)")
-                << "\n  now:    " << (i < ahora.size() ? ahora[i] : "(the run ended)")
-                << "\n(last line alike: " << (i > 0 ? antes[i - 1] : "none") << ")";
 }
 
 // The same run, the window's picture kept up to date by what changed
 // since the last look held to the whole picture composed afresh at every
 // wait and every key awaited: in a wide window with bars (the picture
-// stretched by 1.25, 2.5 or 10/9), in one smaller than the picture, and in
-// one of 640 x 480 (each pixel once or twice over).
-apoyo_imagen::VENTANA_COMPARADA* comparadas[3];
+// stretched by 1.25, 2.5 or 10/9), in one smaller than the picture, in
+// one of 640 x 480 (each pixel once or twice over), and in one the player
+// keeps resizing and uncovering.
+apoyo_imagen::VENTANA_COMPARADA* comparadas[4];
 
 void compara(const char* donde) {
+  // Now and then the last window is uncovered, or takes its next size.
+  static long miradas = 0;
+  if (++miradas % 97 == 0) {
+    struct TAMANO {
+      int ancho, alto;
+      pc::interno::RECTANGULO caja;
+    };
+    static const TAMANO tamanos[] = {
+        {1280, 960, {0, 0, 1280, 960}}, {700, 700, {0, 87, 700, 525}}, {512, 384, {0, 0, 512, 384}}};
+    static int siguiente = 0;
+    apoyo_imagen::VENTANA_COMPARADA& v = *comparadas[3];
+    if ((miradas / 97) % 2) {
+      v.expuesta();
+    } else {
+      const TAMANO& t = tamanos[siguiente++ % 3];
+      v.redimensiona(t.ancho, t.alto, t.caja);
+    }
+  }
   for (auto* v : comparadas) v->mira(donde);
 }
 void compara_en_espera(std::int64_t ns) {
@@ -259,8 +302,8 @@ void compara_en_tecla() {
 void apunta_comparadas() {
   std::FILE* f = std::fopen("comparadas.txt", "wb");
   for (auto* v : comparadas)
-    std::fprintf(f, "%ld %ld %ld %ld %s\n", v->cuadros, v->parciales, v->rectangulos, v->diferentes,
-                 v->primera_diferencia.c_str());
+    std::fprintf(f, "%ld %ld %ld %ld %ld %ld %s\n", v->cuadros, v->parciales, v->rectangulos, v->modos, v->paletas,
+                 v->diferentes, v->primera_diferencia.c_str());
   std::fclose(f);
 }
 
@@ -274,6 +317,7 @@ TEST_F(RECORRIDO, EveryFrameDrawnFromWhatChangedIsTheWholeFrame) {
     comparadas[0] = new apoyo_imagen::VENTANA_COMPARADA{1000, 600, {100, 0, 800, 600}};
     comparadas[1] = new apoyo_imagen::VENTANA_COMPARADA{600, 450, {0, 0, 600, 450}};
     comparadas[2] = new apoyo_imagen::VENTANA_COMPARADA{640, 480, {0, 0, 640, 480}};
+    comparadas[3] = new apoyo_imagen::VENTANA_COMPARADA{1000, 600, {100, 0, 800, 600}};
     pc::arrancar(pc::SALIDA::SIN_PANTALLA);
     pc::_setcursortype(pc::_NOCURSOR);
     zumbel::salida_por_la_despedida();
@@ -291,17 +335,22 @@ TEST_F(RECORRIDO, EveryFrameDrawnFromWhatChangedIsTheWholeFrame) {
   ASSERT_TRUE(WIFEXITED(estado));
   EXPECT_EQ(WEXITSTATUS(estado), 0);
   std::ifstream f("comparadas.txt");
-  for (const char* ventana : {"1000 x 600", "600 x 450", "640 x 480"}) {
+  for (const char* ventana : {"1000 x 600", "600 x 450", "640 x 480", "resized and uncovered"}) {
     SCOPED_TRACE(ventana);
-    long cuadros = 0, parciales = 0, rectangulos = 0, diferentes = -1;
-    f >> cuadros >> parciales >> rectangulos >> diferentes;
+    long cuadros = 0, parciales = 0, rectangulos = 0, modos = 0, paletas = 0, diferentes = -1;
+    f >> cuadros >> parciales >> rectangulos >> modos >> paletas >> diferentes;
     std::string primera;
     std::getline(f, primera);
     EXPECT_EQ(diferentes, 0) << primera;
-    // The run was seen, and most of what changed was drawn in part.
+    // The run was seen, its switches of mode and of colours among it, and
+    // most of what changed was drawn in part.
     EXPECT_GT(cuadros, 4000);
+    EXPECT_GE(modos, 4);
+    EXPECT_GE(paletas, 10);
     EXPECT_GT(parciales, cuadros / 2);
-    std::printf("%s: %ld looks, %ld drawn in part (%ld rectangles)\n", ventana, cuadros, parciales, rectangulos);
+    std::printf(
+        "%s: %ld looks, %ld drawn in part (%ld rectangles), %ld after a switch of mode, %ld after new colours\n",
+        ventana, cuadros, parciales, rectangulos, modos, paletas);
   }
 }
 

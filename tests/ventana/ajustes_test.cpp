@@ -16,6 +16,7 @@
 #include "platform/graficos.h"
 #include "platform/reloj.h"
 #include "platform/sin_pantalla.h"
+#include "programa.h"
 #include "ventana.h"
 
 namespace {
@@ -75,14 +76,6 @@ class AJUSTADA : public ::testing::Test {
   };
   std::vector<GUARDADA> guardadas_;
 };
-
-std::vector<std::int16_t> muestras(const std::string& fichero) {
-  std::ifstream f(fichero, std::ios::binary);
-  std::vector<std::int16_t> m;
-  std::int16_t s;
-  while (f.read(reinterpret_cast<char*>(&s), sizeof s)) m.push_back(s);
-  return m;
-}
 
 int pico(const std::vector<std::int16_t>& m, std::size_t desde = 0, std::size_t hasta = SIZE_MAX) {
   int p = 0;
@@ -179,7 +172,7 @@ TEST_F(AJUSTADA, LeavingTheWindowStopsThePcItsClockAndItsSpeaker) {
     pc::nosound();
     pc::delay(60);
     pc::parar();
-    std::vector<std::int16_t> m = muestras(fichero);
+    std::vector<std::int16_t> m = lee_muestras(fichero);
     ASSERT_GT(pico(m), 0) << "no tone on the card";
     if (c.para) {
       EXPECT_GE(real_ms, 350) << "the wait went on while the window was left";
@@ -205,7 +198,7 @@ TEST_F(AJUSTADA, TheVolumeSetsTheLevelAndTheMuteKeySilencesTheCard) {
   EXPECT_TRUE(lee_teclas().empty()) << "the mute key is no key of the game's";
   pc::delay(60);
   pc::parar();
-  std::vector<std::int16_t> m = muestras(fichero);
+  std::vector<std::int16_t> m = lee_muestras(fichero);
   std::size_t primera = 0;
   while (primera < m.size() && m[primera] == 0) ++primera;
   ASSERT_LT(primera + 48 * 260, m.size()) << "no tone on the card";
@@ -234,7 +227,7 @@ TEST_F(AJUSTADA, AMuteIsRememberedOnlyWhenTheSettingsSaySo) {
     pc::nosound();
     pc::delay(60);
     pc::parar();
-    EXPECT_EQ(pico(muestras(fichero)) == 0, recordar);
+    EXPECT_EQ(pico(lee_muestras(fichero)) == 0, recordar);
     fs::remove(carpeta_ + "/estado.ini");
   }
 }
@@ -293,13 +286,13 @@ TEST_F(AJUSTADA, TheWindowHasTheSizeTheSettingsGive) {
     arranca(c.ajustes);
     pinta_640(2);
     ASSERT_NE(ventana(), nullptr);
-    EXPECT_EQ((SDL_GetWindowFlags(ventana()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
-              c.completa);
-    if (c.ancho > 0) {
-      SDL_Rect v = donde_ventana();
-      EXPECT_EQ(v.w, c.ancho);
-      EXPECT_EQ(v.h, c.alto);
-    }
+    EXPECT_EQ(pc::interno::prueba_ventana::pantalla_completa(), c.completa);
+    // As the X server has the window: fullscreen covers the display.
+    SDL_Rect pantalla{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &pantalla), 0);
+    const SDL_Rect x = prueba_programa::donde_esta(prueba_programa::busca_ventana(5));
+    EXPECT_EQ(x.w, c.completa ? pantalla.w : c.ancho);
+    EXPECT_EQ(x.h, c.completa ? pantalla.h : c.alto);
     pc::parar();
   }
 }

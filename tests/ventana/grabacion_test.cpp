@@ -1,12 +1,15 @@
 // Recordings played back in the real window: the same game as on the
-// in-memory machine, and the player's Esc taking the game over; runs
-// recorded in the window with keys and the mouse at random moments play
-// back to the same run on both.
+// in-memory machine at every speed, the speed keys, and the player's Esc
+// taking the game over; runs recorded in the window with keys and the
+// mouse at random moments play back to the same run on both.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,22 +17,33 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/sin_pantalla.h"
+#include "platform/video.h"
 #include "programa.h"
+#include "shell/entrada.h"
+#include "shell/secuencia.h"
+
+namespace prueba_ventana {
+bool pide_cierre_x(unsigned long ventana);
+}
 
 namespace {
 
 using namespace prueba_programa;
 
-const std::string DERROTA = ZUMBEL_FUENTE "/tests/shell/grabaciones/derrota.zrec";
+const std::string DERROTA = ZUMBEL_FUENTE "/tests/grabacion/grabaciones/derrota.zrec";
+const std::string CLAVE = ZUMBEL_FUENTE "/tests/grabacion/grabaciones/clave.zrec";
 
 // The program playing back `grabacion` in `carpeta`, in the window unless
 // `en_memoria`; its standard error to error.txt there.
 pid_t reproduce(const std::string& carpeta, const std::string& grabacion, bool en_memoria,
-                const std::string& regraba = "") {
+                const std::string& regraba = "", const std::string& velocidad = "") {
   pid_t hijo = fork();
   if (hijo == 0) {
     if (!regraba.empty()) setenv("ZUMBEL_GRABAR", regraba.c_str(), 1);
+    if (!velocidad.empty()) setenv("ZUMBEL_VELOCIDAD", velocidad.c_str(), 1);
     if (en_memoria) setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
     else unsetenv("ZUMBEL_SIN_PANTALLA");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -55,6 +69,89 @@ TEST(GRABACION_EN_VENTANA, AGamePlaysBackInTheWindowAsOnTheInMemoryMachine) {
   const std::string tabla = lee_fichero(ventana + "/zumbel3.dat");
   EXPECT_EQ(tabla, lee_fichero(memoria + "/zumbel3.dat"));
   EXPECT_NE(tabla.find("ROBOT"), std::string::npos);
+  EXPECT_EQ(lee_fichero(ventana + "/salida.txt"), lee_fichero(memoria + "/salida.txt"));
+  std::system(("rm -rf '" + ventana + "' '" + memoria + "'").c_str());
+}
+
+// Watched at 1x, 8x and as fast as it goes, each game ends as it did:
+// the same table, the same exit screen, nothing said. The six playbacks
+// run at once, each in a window of its own.
+TEST(GRABACION_EN_VENTANA, APlaybackEndsAsTheGameDidAtEverySpeed) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+  struct VISTA {
+    std::string grabacion, velocidad, carpeta;
+    pid_t hijo;
+  };
+  std::vector<VISTA> vistas;
+  std::vector<std::string> memorias;
+  for (const std::string& g : {CLAVE, DERROTA}) {
+    const std::string memoria = carpeta_con_datos("velocidad-memoria");
+    ASSERT_FALSE(memoria.empty());
+    ASSERT_EQ(espera_fin(reproduce(memoria, g, true), 60), 0) << lee_fichero(memoria + "/error.txt");
+    memorias.push_back(memoria);
+    for (const char* v : {"1", "8", "max"}) {
+      const std::string carpeta = carpeta_con_datos("velocidad-ventana");
+      ASSERT_FALSE(carpeta.empty());
+      vistas.push_back({g, v, carpeta, reproduce(carpeta, g, false, "", v)});
+    }
+  }
+  for (std::size_t i = 0; i < vistas.size(); ++i) {
+    const VISTA& v = vistas[i];
+    const std::string& memoria = memorias[i / 3];
+    SCOPED_TRACE(v.grabacion + " at " + v.velocidad);
+    const int estado = espera_fin(v.hijo, 400);
+    if (estado < 0) kill(v.hijo, SIGKILL);
+    EXPECT_EQ(estado, 0);
+    EXPECT_EQ(lee_fichero(v.carpeta + "/error.txt"), "");
+    EXPECT_EQ(lee_fichero(v.carpeta + "/zumbel3.dat"), lee_fichero(memoria + "/zumbel3.dat"));
+    EXPECT_EQ(lee_fichero(v.carpeta + "/salida.txt"), lee_fichero(memoria + "/salida.txt"));
+    std::system(("rm -rf '" + v.carpeta + "'").c_str());
+  }
+  for (const std::string& m : memorias) std::system(("rm -rf '" + m + "'").c_str());
+}
+
+// The window's title, "" when it has none.
+std::string titulo(const std::string& id) {
+  std::string t = orden("xdotool getwindowname " + id + " 2>/dev/null");
+  return t.substr(0, t.find('\n'));
+}
+
+// During a playback Page Up goes faster and Page Down slower, and the
+// title says how fast; the game goes on as recorded.
+TEST(GRABACION_EN_VENTANA, TheSpeedKeysChangeHowFastAPlaybackGoesAndNotTheGame) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+  const std::string ventana = carpeta_con_datos("teclas-ventana"), memoria = carpeta_con_datos("teclas-memoria");
+  ASSERT_FALSE(ventana.empty() || memoria.empty());
+  ASSERT_EQ(espera_fin(reproduce(memoria, DERROTA, true), 60), 0) << lee_fichero(memoria + "/error.txt");
+  const pid_t hijo = reproduce(ventana, DERROTA, false);
+  const std::string id = busca_ventana(20);
+  ASSERT_FALSE(id.empty()) << "no window";
+  auto tras = [&](const std::string& teclas, const std::string& se_lee) {
+    orden("xdotool key --window " + id + " " + teclas);
+    std::string visto;
+    for (int i = 0; i < 40 && visto != se_lee; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      visto = titulo(id);
+    }
+    EXPECT_EQ(visto, se_lee) << "after " << teclas;
+  };
+  tras("Prior",
+       "ZUM-BEL \xE2\x80\x94 playback \xC3\x97"
+       "2");
+  tras("Prior Prior",
+       "ZUM-BEL \xE2\x80\x94 playback \xC3\x97"
+       "8");
+  tras("Next Next",
+       "ZUM-BEL \xE2\x80\x94 playback \xC3\x97"
+       "2");
+  tras("Next Next Next", "ZUM-BEL");
+  // The rest as fast as it goes: over before a look at the title.
+  orden("xdotool key --window " + id + " Prior Prior Prior Prior");
+  const int estado = espera_fin(hijo, 60);
+  if (estado < 0) kill(hijo, SIGKILL);
+  EXPECT_EQ(estado, 0);
+  EXPECT_EQ(lee_fichero(ventana + "/error.txt"), "");
+  EXPECT_EQ(lee_fichero(ventana + "/zumbel3.dat"), lee_fichero(memoria + "/zumbel3.dat"));
   EXPECT_EQ(lee_fichero(ventana + "/salida.txt"), lee_fichero(memoria + "/salida.txt"));
   std::system(("rm -rf '" + ventana + "' '" + memoria + "'").c_str());
 }
@@ -94,10 +191,11 @@ std::string tabla_sin_puntos() {
 }
 
 // A run in the window with its inputs at random moments of `azar`: junk
-// keys and the mouse at the menu while it idles, arrows in a game given
-// up, a name typed letter by letter, the hall of fame held, the picture
-// behind K held, and 4 to leave.
-void juega_al_azar(const std::string& id, std::mt19937& azar) {
+// keys and the mouse at the menu while it idles, arrows in a game paused
+// and shaken meanwhile, then given up, a name typed letter by letter, the
+// hall of fame held, the picture behind K held, and 4 to leave, or, when
+// `cierra`, the window closed while that picture is held.
+void juega_al_azar(const std::string& id, std::mt19937& azar, bool cierra) {
   auto pausa = [&](int desde, int hasta) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(desde, hasta)(azar)));
   };
@@ -113,14 +211,23 @@ void juega_al_azar(const std::string& id, std::mt19937& azar) {
       else tecla(azar() % 2 ? "x" : "Right");
     }
   };
+  static const char* const FLECHAS[] = {"Left", "Right", "Up", "Down"};
+  auto flechas = [&](int veces) {
+    for (int i = 0; i < veces; ++i) {
+      pausa(80, 500);
+      tecla(FLECHAS[azar() % 4]);
+    }
+  };
   pausa(2500, 3500);  // the attract run, then the menu idling
   revuelve(6);
   tecla("1");
-  static const char* const FLECHAS[] = {"Left", "Right", "Up", "Down"};
-  for (int i = 0; i < 8; ++i) {
-    pausa(80, 500);
-    tecla(FLECHAS[azar() % 4]);
+  flechas(4);
+  tecla("p");  // any letter pauses the game; a direction goes on
+  for (int i = 0; i < 3; ++i) {
+    pausa(100, 600);
+    raton();
   }
+  flechas(4);
   tecla("Escape");
   pausa(1500, 2500);  // the name is asked for
   for (const char* letra : {"r", "u", "b", "e", "n"}) {
@@ -140,6 +247,10 @@ void juega_al_azar(const std::string& id, std::mt19937& azar) {
   tecla("k");
   pausa(800, 1500);  // the picture held
   revuelve(2);
+  if (cierra) {
+    prueba_ventana::pide_cierre_x(std::stoul(id));
+    return;
+  }
   tecla("space");
   pausa(800, 1500);
   revuelve(3);
@@ -158,12 +269,86 @@ int deja_el_programa(const std::string& id, pid_t hijo) {
   return espera_fin(hijo, 5);
 }
 
+// The screen at every poll where it changed since the last: the poll's
+// number and a fingerprint of the mode, what its memory holds and the
+// colours it shows them in (not the picture composed, whose text cursor
+// blinks by the clock).
+std::FILE* pantallas = nullptr;
+long sondeos_vistos = 0;
+std::uint64_t ultima_pantalla = 0;
+void mira_la_pantalla() {
+  ++sondeos_vistos;
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  auto suma = [&h](int v) { h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ULL; };
+  const int modo = pc::prueba::modo();
+  suma(modo);
+  if (modo == pc::MODO_VGA16) {
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) suma(pc::prueba::pixel16(x, y));
+  } else if (modo == pc::MODO_VGA256) {
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) suma(pc::prueba::pixel256(x, y));
+  } else {
+    for (int fila = 0; fila < 25; ++fila)
+      for (int columna = 0; columna < 80; ++columna) {
+        const pc::prueba::CELDA_TEXTO c = pc::prueba::celda_texto(columna, fila);
+        suma(c.caracter << 8 | c.atributo);
+      }
+    suma(pc::prueba::cursor_columna() << 16 | pc::prueba::cursor_fila() << 1 | pc::prueba::cursor_visible());
+  }
+  for (int i = 0; i < 256; ++i) {
+    int r, g, b;
+    pc::prueba::dac(i, r, g, b);
+    suma(r << 16 | g << 8 | b);
+  }
+  if (h == ultima_pantalla) return;
+  ultima_pantalla = h;
+  std::fprintf(pantallas, "%ld %016" PRIx64 "\n", sondeos_vistos, h);
+  std::fflush(pantallas);
+}
+
+// The game itself, as main runs it, playing back `grabacion` in `carpeta`
+// (in the window unless `en_memoria`, at `velocidad`), recording it again
+// as otra.zrec and noting the screen at every poll in pantallas.txt.
+pid_t reproduce_mirando(const std::string& carpeta, const std::string& grabacion, bool en_memoria,
+                        const std::string& velocidad) {
+  std::fflush(nullptr);
+  pid_t hijo = fork();
+  if (hijo == 0) {
+    setenv("ZUMBEL_GRABAR", "otra.zrec", 1);
+    setenv("ZUMBEL_VELOCIDAD", velocidad.c_str(), 1);
+    if (en_memoria) setenv("ZUMBEL_SIN_PANTALLA", "1", 1);
+    else unsetenv("ZUMBEL_SIN_PANTALLA");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ZUMBEL_REPRODUCIR", grabacion.c_str(), 1);
+    if (chdir(carpeta.c_str()) != 0) _exit(120);
+    if (!std::freopen("salida.txt", "w", stdout) || !std::freopen("error.txt", "w", stderr)) _exit(122);
+    pantallas = std::fopen("pantallas.txt", "wb");
+    if (!pantallas) _exit(123);
+    const char* const argv[] = {"zumbel", "/NOINTRO", "/NODELAY"};
+    zumbel::LOGICO con_intro = zumbel::arranque(3, argv);
+    pc::prueba::al_sondear(mira_la_pantalla);
+    zumbel::secuencia_principal(con_intro);
+  }
+  return hijo;
+}
+
+// Runs recorded in the real window, with every input at a random moment,
+// each played back on the in-memory machine and in the window (at 1x, 8x
+// and as fast as it goes, by turns): the same hall of fame, the same exit
+// screen, every input seen at the same poll (a recording of the playback
+// is the same file) and the same picture at every poll. An input stamped
+// one poll off shifts the run from there on, and a run this long holds
+// dozens of inputs that came while the program slept in a poll.
 TEST(GRABACION_EN_VENTANA, RunsRecordedInTheWindowAtRandomMomentsPlayBackExactlyOnBoth) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
   std::random_device semillas;
-  for (int vez = 0; vez < 2; ++vez) {
+  static const char* const VELOCIDADES[] = {"1", "8", "max"};
+  for (int vez = 0; vez < 3; ++vez) {
     const unsigned semilla = semillas();
-    SCOPED_TRACE("run " + std::to_string(vez) + ", seed " + std::to_string(semilla));
+    const bool cierra = vez == 2;
+    SCOPED_TRACE("run " + std::to_string(vez) + ", seed " + std::to_string(semilla) +
+                 (cierra ? ", closed while a picture is held" : ""));
     std::mt19937 azar(semilla);
     const std::string jugada = carpeta_con_datos("graba-ventana");
     const std::string memoria = carpeta_con_datos("regraba-memoria"), ventana = carpeta_con_datos("regraba-ventana");
@@ -181,17 +366,18 @@ TEST(GRABACION_EN_VENTANA, RunsRecordedInTheWindowAtRandomMomentsPlayBackExactly
     }
     const std::string id = busca_ventana(20);
     ASSERT_FALSE(id.empty()) << "no window";
-    juega_al_azar(id, azar);
+    juega_al_azar(id, azar, cierra);
     ASSERT_EQ(deja_el_programa(id, hijo), 0) << lee_fichero(jugada + "/error.txt");
     const std::string grabada = lee_fichero(jugada + "/partida.zrec"), tabla = lee_fichero(jugada + "/zumbel3.dat");
     ASSERT_NE(tabla, tabla_sin_puntos()) << "no name was entered";
     ASSERT_NE(grabada.find("\nr "), std::string::npos) << "no mouse was recorded";
-    // Played back on the in-memory machine and in the window, recording
-    // again: the same table, the same exit screen, and every input seen at
-    // the same poll, which a recording of the playback writes as it was.
+    if (cierra) { ASSERT_NE(grabada.find("\nc "), std::string::npos) << "no close was recorded"; }
     const std::string origen = jugada + "/partida.zrec";
-    EXPECT_EQ(espera_fin(reproduce(memoria, origen, true, "otra.zrec"), 60), 0) << lee_fichero(memoria + "/error.txt");
-    EXPECT_EQ(espera_fin(reproduce(ventana, origen, false, "otra.zrec"), 90), 0) << lee_fichero(ventana + "/error.txt");
+    EXPECT_EQ(espera_fin(reproduce_mirando(memoria, origen, true, "1"), 60), 0) << lee_fichero(memoria + "/error.txt");
+    EXPECT_EQ(espera_fin(reproduce_mirando(ventana, origen, false, VELOCIDADES[vez]), 90), 0)
+        << lee_fichero(ventana + "/error.txt");
+    const std::string vistas = lee_fichero(memoria + "/pantallas.txt");
+    EXPECT_GT(std::count(vistas.begin(), vistas.end(), '\n'), 20) << "the playback showed hardly any screens";
     for (const std::string& c : {memoria, ventana}) {
       SCOPED_TRACE(c);
       EXPECT_EQ(lee_fichero(c + "/error.txt"), "");
@@ -199,6 +385,7 @@ TEST(GRABACION_EN_VENTANA, RunsRecordedInTheWindowAtRandomMomentsPlayBackExactly
       EXPECT_EQ(lee_fichero(c + "/salida.txt"), lee_fichero(jugada + "/salida.txt"));
       EXPECT_EQ(lee_fichero(c + "/otra.zrec"), grabada);
     }
+    EXPECT_EQ(lee_fichero(ventana + "/pantallas.txt"), vistas) << "the pictures part";
     if (!HasFailure()) std::system(("rm -rf '" + jugada + "' '" + memoria + "' '" + ventana + "'").c_str());
   }
 }

@@ -135,29 +135,57 @@ TEST_F(PARTIDA_EN_VENTANA, MenuGameNameTableAndOutThroughTheExitScreen) {
   EXPECT_EQ(tabla.substr(0, 90), tabla_con_un_cero().substr(0, 90));
 }
 
-// Clicks as a touchpad gives them: the button pressed and let go at once,
-// with no move (a tap where the pointer rests) or just after one.
+// The arrows and the other extended keys choose nothing in the menu (the
+// Left arrow's second code is the maker letter's): the menu stays up, and
+// a digit still chooses.
+TEST_F(PARTIDA_EN_VENTANA, ArrowsAndFunctionKeysInTheMenuChooseNothing) {
+  lanza();
+  ASSERT_FALSE(ventana().empty());
+  ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); }));
+  for (const char* k :
+       {"Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Insert", "Delete", "F1", "F4", "F10", "Left"}) {
+    tecla(k);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(es_menu()) << k << " left the menu";
+  }
+  tecla("4");
+  EXPECT_EQ(espera_fin(30), 0);
+  EXPECT_NE(lee_fichero(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
+}
+
+// Clicks as a touchpad gives them: the button pressed and let go in no
+// time at all or a few ms later, with no move (a tap where the pointer
+// rests) or straight after one. Each tap on the maker button brings up the
+// makers' picture; a click on "4. SALIR" leaves.
 TEST_F(PARTIDA_EN_VENTANA, QuickClicksInTheMenuChoose) {
   lanza();
-  std::string id = ventana();
-  ASSERT_FALSE(id.empty());
+  ASSERT_FALSE(ventana().empty());
   ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu(); }));
   // A point of the 640 x 480 screen in the window's pixels.
   auto en_ventana = [&](int x, int y) {
     const SDL_Rect v = donde_esta(ventana());
     return std::to_string(x * v.w / 640) + " " + std::to_string(y * v.h / 480);
   };
-  orden("xdotool mousemove --window " + ventana() + " " + en_ventana(320, 200));  // on "1. PARTIDA NUEVA"
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  orden("xdotool click 1");
-  ASSERT_TRUE(espera_pantalla(20, [&] { return es_partida(); })) << "a tap with no move starts a game";
-
-  tecla("Escape");
-  ASSERT_TRUE(espera_pantalla(20, [&] { return es_menu(); }));
-  for (const char* letra : {"t", "o", "q", "u", "e"}) tecla(letra);
-  std::this_thread::sleep_for(std::chrono::milliseconds(8000));  // the table's six seconds, then the menu
-  orden("xdotool mousemove --window " + ventana() + " " + en_ventana(320, 320) + " click 1");  // "4. SALIR"
-  EXPECT_EQ(espera_fin(30), 0) << "a click straight after a move leaves";
+  // The picture: none of the framed screens' light blue, no game's panel.
+  auto es_cuadro = [&] { return de_color(ventana(), 0, 479) < 0.2 && !es_partida(); };
+  for (int ms : {0, 0, 10, 30, 60}) {
+    SCOPED_TRACE("a tap of " + std::to_string(ms) + " ms");
+    // The menu puts the pointer at its middle; it is moved onto the maker
+    // button and left there before the tap.
+    orden("xdotool mousemove --window " + ventana() + " " + en_ventana(575, 430));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    orden("xdotool mousedown 1" + (ms > 0 ? " sleep " + std::to_string(ms / 1000.0) : std::string()) + " mouseup 1");
+    ASSERT_TRUE(espera_pantalla(10, es_cuadro)) << "the makers' picture";
+    // Only a key pressed once it has faded in ends it: one a second.
+    bool de_vuelta = false;
+    for (int i = 0; i < 15 && !de_vuelta; ++i) {
+      tecla("space");
+      de_vuelta = espera_pantalla(1, [&] { return es_menu(); });
+    }
+    ASSERT_TRUE(de_vuelta) << "the menu after the picture";
+  }
+  orden("xdotool mousemove --window " + ventana() + " " + en_ventana(320, 320) + " mousedown 1 mouseup 1");
+  EXPECT_EQ(espera_fin(30), 0) << "a click of 0 ms straight after a move leaves";
   EXPECT_NE(lee_fichero(carpeta_ + "/salida.txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"), std::string::npos);
 }
 

@@ -8,7 +8,8 @@
 #   - the menu shows (pixels), a game given up, out by 4: status 0, the
 #     table laid in %APPDATA%\ZUM-BEL\ as shipped, F12's screenshot there;
 #   - a game given up with a place for it, a name, the hall of fame, out,
-#     with the player's zumbel.ini read;
+#     with the player's zumbel.ini read and its bad line kept in the
+#     player's log beside it (and, with ZUMBEL_REGISTRO empty, nowhere);
 #   - a data file missing: its message in the window, status 1;
 #   - a recording made on Linux (the in-memory machine) plays back to the
 #     same table and the same output, and one made under Wine with the
@@ -17,7 +18,8 @@
 #     terminal it was started from (its exit screen there): the table
 #     saved, status 0;
 #   - started as from Explorer (no console, output nowhere): the exit
-#     screen shown in the window until a key;
+#     screen shown in the window until a key, a bad settings line in the
+#     log;
 #   - nothing written beside the program; unzipped where the player
 #     cannot write, played as well.
 # Prints the time from the start to the menu.
@@ -243,7 +245,23 @@ done >"$mios/zumbel3.dat"
 # The player's settings from the same folder, in Notepad's line ends: a
 # window of one 640 x 480 screen, and a line that is no setting named.
 printf '; mine\r\n[pantalla]\r\nventana = 1 ; one screen\r\nrecordar = no\r\nesto no\r\n' >"$mios/zumbel.ini"
+# This start keeps the player's log, where a player started from Explorer
+# finds what went to standard error: beside the settings.
+registro_antes="${ZUMBEL_REGISTRO-sin}"
+unset ZUMBEL_REGISTRO
 arranca segunda "$juego" /NOINTRO /NODELAY
+if [ "$registro_antes" = sin ]; then unset ZUMBEL_REGISTRO; else export ZUMBEL_REGISTRO="$registro_antes"; fi
+# The title says so for a while, naming the log the Windows way.
+aviso=""
+for ((i = 0; i < 120; ++i)); do
+  aviso="$(xdotool search --name 'in the settings' getwindowname 2>/dev/null | head -n 1)" || true
+  [ -z "$aviso" ] || break
+  sleep 0.25
+done
+case "$aviso" in
+  "ZUM-BEL — 1 fault in the settings: see C:\\users\\$usuario\\AppData\\Roaming\\ZUM-BEL\\zumbel.log") ;;
+  *) falla "the title did not tell the settings' fault and the log: '$aviso'" ;;
+esac
 espera 60 "the main menu" es_menu
 tamano="$(xwininfo -id "$(ventana)" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
 [ "$tamano" = 640x480 ] || falla "zumbel.ini asked for a 640 x 480 window, not $tamano"
@@ -265,25 +283,36 @@ tecla 4
 termina 30 segunda
 sale_bien segunda
 cmp -s "$mios/zumbel3.dat" "$trabajo/esperada" || falla "the score was not kept"
+grep -q "zumbel.ini:5: 'esto no' is not a setting" "$mios/zumbel.log" ||
+  falla "the bad settings line is not in $mios/zumbel.log: $(cat "$mios/zumbel.log" 2>&1)"
+[ "$(grep -c '^-- ' "$mios/zumbel.log")" = 1 ] || falla "one start, one heading in the log: $(cat "$mios/zumbel.log")"
 rm "$mios/zumbel.ini"
 
 paso "a data file missing: its message in the window, status 1"
 falta="$trabajo/sin_datos"
 cp -r "$juego" "$falta"
 rm "$falta/zumbel0.dat"
-arranca falta "$falta" /NOINTRO /NODELAY
+# With ZUMBEL_REGISTRO empty, as the test command runs, a bad line goes
+# to standard error and nowhere else.
+printf '[pantalla]\r\notra cosa\r\n' >"$mios/zumbel.ini"
+log_antes="$(md5sum <"$mios/zumbel.log")"
+ZUMBEL_REGISTRO= arranca falta "$falta" /NOINTRO /NODELAY
 espera 60 "the main menu" es_menu
 tecla 1  # the levels are read as a game starts
 espera 20 "the load error's message" es_texto
 termina 30 falta
 [ "$estado" = 1 ] || falla "a missing zumbel0.dat ended with status $estado, not 1"
 grep -q 'ZUMBEL0.DAT' "$trabajo/falta.salida" || falla "no message naming ZUMBEL0.DAT: $(cat "$trabajo/falta.salida")"
+grep -q "zumbel.ini:2: 'otra cosa' is not a setting" "$trabajo/falta.errores" ||
+  falla "the bad line was not on standard error: $(cat "$trabajo/falta.errores")"
+[ "$(md5sum <"$mios/zumbel.log")" = "$log_antes" ] || falla "ZUMBEL_REGISTRO= still wrote the log: $(cat "$mios/zumbel.log")"
+rm "$mios/zumbel.ini"
 
 # The same recording on the in-memory machine on Linux and in the window
 # under Wine: the same table, the same bytes of output.
 paso "a recording made on Linux, played back"
 for g in derrota cierre; do
-  grabacion="$raiz/tests/shell/grabaciones/$g.zrec"
+  grabacion="$raiz/tests/grabacion/grabaciones/$g.zrec"
   read -r -a interruptores <<<"$(sed -n 's/^interruptores //p' "$grabacion")"
   rm -rf "$trabajo/linux" "$mios/zumbel3.dat"
   mkdir "$trabajo/linux"
@@ -386,8 +415,10 @@ sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$trabajo/terminal.txt" | tr -d ' \r\n' | grep
 # Started as Explorer starts it, with no console and its output going
 # nowhere (`start` gives it neither): the exit screen stays in the window
 # until a key.
-paso "started with nowhere to print: the exit screen in the window"
-(cd "$trabajo" && exec "$wine" start /wait "Z:${juego//\//\\}\\zumbel.exe" /NOINTRO /NODELAY \
+# Its bad settings line is seen only in the log.
+paso "started with nowhere to print: the exit screen in the window, the log"
+printf '[pantalla]\r\nsin consola\r\n' >"$mios/zumbel.ini"
+(unset ZUMBEL_REGISTRO && cd "$trabajo" && exec "$wine" start /wait "Z:${juego//\//\\}\\zumbel.exe" /NOINTRO /NODELAY \
   >"$trabajo/explorador.txt" 2>&1 </dev/null) &
 hijo=$!
 espera 60 "the main menu" es_menu
@@ -399,6 +430,9 @@ kill -0 "$hijo" 2>/dev/null || falla "the program ended without showing its exit
 tecla space
 termina 10 explorador
 [ "$estado" = 0 ] || falla "started with nowhere to print: status $estado"
+grep -q "zumbel.ini:2: 'sin consola' is not a setting" "$mios/zumbel.log" ||
+  falla "started with nowhere to print, the bad line is not in the log: $(cat "$mios/zumbel.log")"
+rm "$mios/zumbel.ini"
 
 paso "nothing written beside the program"
 huella "$juego" >"$trabajo/junto.despues"

@@ -25,6 +25,10 @@ class BACKEND {
   virtual void espera_ns(std::int64_t ns) = 0;
   // getch found the key buffer empty: block until something is put in it.
   virtual void espera_tecla() = 0;
+  // A playback reached a key wait its player waited this long for: one
+  // that is watched waits as long, at its speed; the in-memory machine
+  // does not wait.
+  virtual void espera_grabada(std::int64_t ns) { (void)ns; }
 
   // Speaker: 0 is silence.
   virtual void tono(unsigned hercios) = 0;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace pc::interno {
 
@@ -15,6 +16,13 @@ void repeticion_reinicia();
 
 // Is a recording being played back?
 bool repeticion_en_curso();
+
+// How many times faster than it was played a watched playback runs: 1, 2,
+// 4 or 8, 0 as fast as the host can (ZUMBEL_VELOCIDAD, and the window's
+// keys during playback); 1 when nothing is played back.
+int velocidad_reproduccion();
+// One step faster (+1) or slower (-1), as far as the steps go.
+void cambia_velocidad_reproduccion(int paso);
 
 // Operations since power-on, and the one a playback waits for to close
 // the window as the recorded run did (none: UINT64_MAX).
@@ -59,5 +67,10 @@ void repeticion_cierre();
 // in `datos` (and `hay`: was there a file at all) what the recording saw
 // at this point, whatever is on disk now.
 void repeticion_bloque_leido(const char* clase, unsigned char* datos, std::size_t n, bool& hay);
+
+// Set by the world hall of fame's sender: called at the end of each game
+// that entered a name while the run is recorded (and not played back),
+// with the run so far closed as a cut at that game's end mark.
+extern void (*al_cortar_partida)(const std::string& corte);
 
 }  // namespace pc::interno

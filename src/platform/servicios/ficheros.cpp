@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "disco.h"
 #include "repeticion_interna.h"
@@ -123,9 +124,22 @@ bool actualiza_archivo(const char* nombre, const char* clase, unsigned char* blo
     interno::disco_cierra(d);
   }
   if (!hay) std::memset(bloque, 0, n);
+  // A playback goes on from the bytes its recording read here, so it runs
+  // as the recorded game did; but the file it saves is made from what is
+  // on disk now, or it would put back the table of the recorded run's
+  // day and drop what the copies playing beside it have saved since.
+  const bool reproduce = interno::repeticion_en_curso();
+  const bool hay_en_disco = hay;
+  std::vector<unsigned char> en_disco;
+  if (reproduce) en_disco.assign(bloque, bloque + n);
   interno::repeticion_bloque_leido(clase, bloque, n, hay);
-  compone(bloque, hay, dato);
-  return interno::disco_escribe(destino, bloque, n, false) == interno::ESCRITO::HECHO;
+  if (!reproduce || (hay == hay_en_disco && std::equal(en_disco.begin(), en_disco.end(), bloque))) {
+    compone(bloque, hay, dato);
+    return interno::disco_escribe(destino, bloque, n, false) == interno::ESCRITO::HECHO;
+  }
+  compone(en_disco.data(), hay_en_disco, dato);
+  compone(bloque, hay, dato);  // last: what the program goes on with
+  return interno::disco_escribe(destino, en_disco.data(), n, false) == interno::ESCRITO::HECHO;
 }
 
 }  // namespace pc

@@ -48,7 +48,10 @@ NUEVO guarda_archivo_nuevo(const char* nombre, const void* bytes, std::size_t n)
 // games in one folder): under the file's lock, the n bytes on disk now are
 // read into `bloque` (`hay` false when there was no file of n bytes or
 // more), `compone` turns them into the n bytes to save, and they are saved.
-// A playback puts back in `bloque` what the recording read, under `clase`.
+// A playback puts back in `bloque` what the recording read, under `clase`,
+// and goes on with that; the file saved is then `compone` over the bytes
+// on disk, called first, so `compone` must depend only on its bytes and
+// the program's own names, never on a call before it.
 // False when the lock or the save failed.
 using COMPONE = void (*)(unsigned char* bloque, bool hay, void* dato);
 bool actualiza_archivo(const char* nombre, const char* clase, unsigned char* bloque, std::size_t n, COMPONE compone,

@@ -19,6 +19,12 @@
 // (a poll is charged up to the transition it waits for) and the real clock
 // is kept in step by sleeping. Frames are then presented in the vertical
 // blanking only, where the picture of the frame just scanned is whole.
+//
+// A watched playback may run faster than it was played: the machine's
+// clock then runs that many times faster than the real one, every sleep
+// shrinks by as much, and frames are still presented whole at the
+// display's rate at most, so the ones between are dropped. The speaker
+// sounds at the recorded speed only.
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -35,10 +41,13 @@
 
 #include "ajustes.h"
 #include "ajustes_interno.h"
+#include "estado_ventana.h"
 #include "mando.h"
 #include "maquina.h"
+#include "nota_titulo.h"
 #include "plataforma.h"
 #include "registro.h"
+#include "repeticion_interna.h"
 #include "senales.h"
 #include "sistema.h"
 #include "ventana_interna.h"
@@ -66,6 +75,7 @@ constexpr std::int64_t HOLGURA_PANTALLA_NS = 1000000;   // a frame this early st
 constexpr std::int64_t SONDEO_CUADROS = 2;              // the beam is followed this many frames after a poll
 constexpr std::int64_t RETRASO_MAXIMO_NS = 50000000;    // a lag beyond this is forgiven, not made up
 constexpr std::int64_t AVISO_AJUSTES_NS = 10000000000;  // the title tells of faulty settings this long
+constexpr int VELOCIDAD_MAXIMA = 1000;                  // "as fast as the host can": sleeps are next to nothing
 
 void duerme_hasta_ns(std::int64_t absoluto) {
   timespec t{static_cast<time_t>(absoluto / 1000000000), static_cast<long>(absoluto % 1000000000)};
@@ -149,10 +159,14 @@ class VENTANA final : public BACKEND {
       std::int64_t t = tiempo();
       std::int64_t despierta = std::min(t + DESPIERTA_NS, teclado_.proxima_repeticion());
       if (proxima_ > t && !pantalla_quieta()) despierta = std::min(despierta, proxima_);
-      std::int64_t ms = (despierta - t + 999999) / 1000000;
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<std::int64_t>(ms, 1, 10)))) maneja(e);
+      if (SDL_WaitEventTimeout(&e, ms_reales(despierta - t))) maneja(e);
     }
+  }
+
+  void espera_grabada(std::int64_t ns) override {
+    actualiza_velocidad();
+    if (velocidad_ != VELOCIDAD_MAXIMA && !muda()) espera_ns(ns);
   }
 
   void pausa(bool) override { pon_titulo(); }
@@ -160,11 +174,11 @@ class VENTANA final : public BACKEND {
   void tono(unsigned hercios) override {
     if (hercios != 0 && !altavoz_.preparado()) {
       // Opening the sound card is the machine's business, not the program's time.
-      std::int64_t t0 = reloj_ns();
+      std::int64_t t0 = reloj_maquina();
       altavoz_.prepara();
-      inicio_ += reloj_ns() - t0;
+      inicio_ += reloj_maquina() - t0;
     }
-    altavoz_.tono(hercios, inicio_ + ahora_ns());
+    altavoz_.tono(velocidad_ == 1 ? hercios : 0, a_real(inicio_ + ahora_ns()));
   }
 
   void raton_mueve(int x, int y) override {
@@ -214,7 +228,34 @@ class VENTANA final : public BACKEND {
 
   // The real clock on the machine's scale: where the machine's time with
   // the debt paid stands, but while the beam is followed.
-  std::int64_t tiempo() const { return reloj_ns() - inicio_; }
+  std::int64_t tiempo() const { return reloj_maquina() - inicio_; }
+
+  // The real clock on the machine's scale, faster in a fast playback, and
+  // back: a moment of the machine's as the real clock's.
+  std::int64_t reloj_maquina() const { return maquina_base_ + (reloj_ns() - real_base_) * velocidad_; }
+  std::int64_t a_real(std::int64_t maquina) const { return real_base_ + (maquina - maquina_base_) / velocidad_; }
+  // Milliseconds of real time for a wait of `ns` on the machine's clock,
+  // as SDL's event wait takes them.
+  int ms_reales(std::int64_t ns) const {
+    std::int64_t ms = (ns / velocidad_ + 999999) / 1000000;
+    return static_cast<int>(std::clamp<std::int64_t>(ms, velocidad_ == 1 ? 1 : 0, 10));
+  }
+
+  // The playback's speed as it now stands: the clock goes on from where it
+  // is at the new rate, with no leap.
+  void actualiza_velocidad() {
+    int pedida = velocidad_reproduccion();
+    if (pedida == 0) pedida = VELOCIDAD_MAXIMA;
+    if (pedida == velocidad_) return;
+    const std::int64_t r = reloj_ns();
+    maquina_base_ += (r - real_base_) * velocidad_;
+    real_base_ = r;
+    const bool sonaba = velocidad_ == 1;
+    velocidad_ = pedida;
+    if (sonaba != (velocidad_ == 1) && maquina().tono_hz != 0)
+      altavoz_.tono(velocidad_ == 1 ? maquina().tono_hz : 0, a_real(inicio_ + ahora_ns()));
+    pon_titulo();
+  }
   // The machine's time with the debt paid.
   std::int64_t base() const { return haz_ ? virtual_ : tiempo(); }
 
@@ -329,9 +370,8 @@ class VENTANA final : public BACKEND {
       std::int64_t t = tiempo();
       std::int64_t despierta = std::min(fin, teclado_.proxima_repeticion());
       if (proxima_ > t && !pantalla_quieta()) despierta = std::min(despierta, proxima_);
-      std::int64_t ms = (despierta - t + 999999) / 1000000;
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<std::int64_t>(ms, 1, 10)))) maneja(e);
+      if (SDL_WaitEventTimeout(&e, ms_reales(despierta - t))) maneja(e);
     }
   }
 
@@ -383,9 +423,9 @@ class VENTANA final : public BACKEND {
   bool pantalla_quieta() const { return visto_igual_ && monitor_.quieto(); }
 
   bool abre_monitor() {
-    std::int64_t t0 = reloj_ns();
+    std::int64_t t0 = reloj_maquina();
     bool abierto = monitor_.abre();
-    inicio_ += reloj_ns() - t0;  // opening the window takes none of the program's time
+    inicio_ += reloj_maquina() - t0;  // opening the window takes none of the program's time
     return abierto;
   }
 
@@ -395,8 +435,11 @@ class VENTANA final : public BACKEND {
     if (haz_ || muda()) return;  // only in the vertical blanking, by servicio_haz
     std::int64_t t = tiempo();
     if (t < proxima_ || !quiere_presentar(t)) return;
+    // Faster than played, no more frames than the display shows.
+    if (velocidad_ != 1 && reloj_ns() - presentado_real_ < monitor_.periodo_pantalla_ns() - HOLGURA_PANTALLA_NS) return;
     if (!monitor_.abierto() && !abre_monitor()) return;
     monitor_.presenta();
+    presentado_real_ = reloj_ns();
     proxima_ += periodo_presentar_ns();
     if (proxima_ <= t) proxima_ = t + periodo_presentar_ns();
   }
@@ -415,13 +458,13 @@ class VENTANA final : public BACKEND {
       std::int64_t despierta = std::min({fin, t + DESPIERTA_NS, teclado_.proxima_repeticion()});
       if (proxima_ > t && !pantalla_quieta()) despierta = std::min(despierta, proxima_);
       if (despierta < fin) {
-        duerme_hasta_ns(inicio_ + despierta);
+        duerme_hasta_ns(a_real(inicio_ + despierta));
         continue;
       }
       // The end of the wait: a long sleep wakes late by more than a short
       // one, so first sleep to a millisecond before it, then to just
       // before it by what waking usually takes, and spin what is left.
-      std::int64_t absoluto = inicio_ + fin;
+      std::int64_t absoluto = a_real(inicio_ + fin);
       if (absoluto - reloj_ns() > 2 * ULTIMO_TRAMO_NS) duerme_hasta_ns(absoluto - ULTIMO_TRAMO_NS);
       std::int64_t dormir = absoluto - giro_ns_;
       if (dormir > reloj_ns()) {
@@ -450,13 +493,22 @@ class VENTANA final : public BACKEND {
                 (log.empty() ? std::string("standard error") : log);
     } else {
       aviso_ajustes_hasta_ = 0;
+      const std::string nota = nota_titulo();
+      if (!nota.empty()) titulo += " \xE2\x80\x94 " + nota;
     }
+    // A playback watched faster than it was played says so.
+    if (velocidad_ == VELOCIDAD_MAXIMA) titulo += " \xE2\x80\x94 playback, fastest";
+    else if (velocidad_ != 1) titulo += " \xE2\x80\x94 playback \xC3\x97" + std::to_string(velocidad_);
     monitor_.titulo(titulo);
   }
 
   bool atiende_eventos() {
+    actualiza_velocidad();
     std::int64_t real = reloj_ns();
-    if (aviso_ajustes_hasta_ != 0) pon_titulo();
+    if (aviso_ajustes_hasta_ != 0 || cambios_nota_titulo() != nota_vista_) {
+      nota_vista_ = cambios_nota_titulo();
+      pon_titulo();
+    }
     if (!muda() && real - ultimos_eventos_ >= ENTRE_EVENTOS_NS) {
       ultimos_eventos_ = real;
       SDL_PumpEvents();
@@ -504,6 +556,8 @@ class VENTANA final : public BACKEND {
           case ATAJO::PANTALLA_COMPLETA: monitor_.alterna_pantalla_completa(); break;
           case ATAJO::CAPTURA: captura(); break;
           case ATAJO::SILENCIO: alterna_silencio(); break;
+          case ATAJO::MAS_DEPRISA: cambia_velocidad_reproduccion(+1); break;
+          case ATAJO::MAS_DESPACIO: cambia_velocidad_reproduccion(-1); break;
           case ATAJO::NINGUNO: break;
         }
         break;
@@ -595,14 +649,14 @@ class VENTANA final : public BACKEND {
   // picture it showed stays, shown again when uncovered.
   void parado_sin_foco() {
     const unsigned sonando = maquina().tono_hz;
-    if (sonando != 0) altavoz_.tono(0, inicio_ + ahora_ns());
+    if (sonando != 0) altavoz_.tono(0, a_real(inicio_ + ahora_ns()));
     teclado_.suelta_todo();
-    std::int64_t desde = reloj_ns();
+    std::int64_t desde = reloj_maquina();
     for (;;) {
       SDL_Event e;
       bool hay = SDL_WaitEventTimeout(&e, 50) != 0;
       // The machine's clock does not move meanwhile.
-      std::int64_t r = reloj_ns();
+      std::int64_t r = reloj_maquina();
       inicio_ += r - desde;
       desde = r;
       if (senal_de_cierre()) cierre_pedido_ = true;
@@ -621,9 +675,9 @@ class VENTANA final : public BACKEND {
       }
       if (cierre_pedido_) break;
     }
-    inicio_ += reloj_ns() - desde;
+    inicio_ += reloj_maquina() - desde;
     ultimos_eventos_ = 0;
-    if (sonando != 0) altavoz_.tono(sonando, inicio_ + ahora_ns());
+    if (sonando != 0 && velocidad_ == 1) altavoz_.tono(sonando, a_real(inicio_ + ahora_ns()));
     monitor_.repinta();
   }
 
@@ -679,6 +733,12 @@ class VENTANA final : public BACKEND {
   SDL_GameController* mandos_[4] = {};
   int botones_ = 0;
   std::int64_t aviso_ajustes_hasta_ = 0;  // real time; 0: no notice in the title
+  // The machine's clock runs `velocidad_` times the real one's rate since
+  // it stood at maquina_base_ with the real one at real_base_.
+  int velocidad_ = 1;
+  std::int64_t real_base_ = 0, maquina_base_ = 0;
+  std::int64_t presentado_real_ = 0;  // real clock of the last frame presented outside the beam
+  unsigned nota_vista_ = 0;           // the title note last put in the title
   MONITOR monitor_;
   TECLADO teclado_;
   ALTAVOZ altavoz_;

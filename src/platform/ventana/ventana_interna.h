@@ -125,7 +125,7 @@ class MONITOR {
 };
 
 // What a key press asked of the window rather than of the program.
-enum class ATAJO { NINGUNO, PANTALLA_COMPLETA, CAPTURA, SILENCIO };
+enum class ATAJO { NINGUNO, PANTALLA_COMPLETA, CAPTURA, SILENCIO, MAS_DEPRISA, MAS_DESPACIO };
 
 // SDL keyboard events to BIOS key codes, with the BIOS typematic repeat.
 class TECLADO {

@@ -8,6 +8,7 @@
 #include "ajustes.h"
 #include "ajustes_interno.h"
 #include "maquina.h"
+#include "repeticion_interna.h"
 #include "ventana_interna.h"
 
 namespace pc::interno::ventana {
@@ -186,6 +187,12 @@ ATAJO TECLADO::maneja(const SDL_Event& e, std::int64_t ahora) {
       if ((codigo == SDL_SCANCODE_RETURN || codigo == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT))
         return ATAJO::PANTALLA_COMPLETA;
       if (codigo == SDL_SCANCODE_F12) return ATAJO::CAPTURA;
+      // A playback takes no keys from the player; these two, which mean
+      // nothing to the game, set its speed.
+      if (repeticion_en_curso()) {
+        if (codigo == SDL_SCANCODE_PAGEUP) return ATAJO::MAS_DEPRISA;
+        if (codigo == SDL_SCANCODE_PAGEDOWN) return ATAJO::MAS_DESPACIO;
+      }
       // A key the settings made the mute, or one of the game's keys.
       int donde = posicion(codigo);
       if (donde != 0 && donde == ajustes().tecla_silencio) return ATAJO::SILENCIO;

@@ -25,6 +25,7 @@
 #include "ajustes.h"
 #include "ajustes_interno.h"
 #include "componer.h"
+#include "estado_ventana.h"
 #include "imagen_al_dia.h"
 #include "maquina.h"
 #include "ventana_interna.h"
@@ -81,6 +82,10 @@ bool en_algun_escritorio(int x, int y, int ancho, int alto) {
 SDL_Rect MONITOR::caja(int ancho, int alto) {
   return ajustes().escalado == ESCALADO::ENTERO ? caja_entera(ancho, alto) : caja_43(ancho, alto);
 }
+
+namespace {
+bool hay_gestor_de_ventanas(SDL_Window* ventana);
+}  // namespace
 
 MONITOR::MONITOR() { std::memcpy(dac_inicial_, maquina().dac, sizeof dac_inicial_); }
 
@@ -141,6 +146,13 @@ bool MONITOR::abre() {
     return false;
   }
   aplica_titulo();
+  // Fullscreen with no window manager to grant it would leave the window
+  // its windowed size on the display, SDL drawing as if it covered it:
+  // the program lays it over the display itself, as Alt+Enter does there.
+  if (a.pantalla_completa && !hay_gestor_de_ventanas(ventana_)) {
+    SDL_SetWindowFullscreen(ventana_, 0);
+    alterna_pantalla_completa();
+  }
   SDL_DisplayMode modo;
   if (SDL_GetWindowDisplayMode(ventana_, &modo) == 0 && modo.refresh_rate > 0)
     periodo_pantalla_ns_ = 1000000000LL / modo.refresh_rate;
@@ -505,6 +517,14 @@ bool MONITOR::pantalla_completa() const {
 }
 
 bool MONITOR::geometria(int& x, int& y, int& ancho, int& alto) const {
+  if (ventana_ && completa_propia_) {
+    // Laid over the display by the program: the window it came from.
+    x = ventana_suelta_.x;
+    y = ventana_suelta_.y;
+    ancho = ventana_suelta_.w;
+    alto = ventana_suelta_.h;
+    return true;
+  }
   if (!ventana_ || (SDL_GetWindowFlags(ventana_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) return false;
   SDL_GetWindowPosition(ventana_, &x, &y);
   SDL_GetWindowSize(ventana_, &ancho, &alto);

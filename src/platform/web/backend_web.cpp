@@ -10,6 +10,12 @@
 // owed back, paid from the next wait or charge, so that a step made of
 // many short waits keeps its length. Frames are presented before a sleep,
 // at most one per display refresh, and only when the picture changed.
+//
+// A recording played back may run faster: at 2, 4 or 8 times the machine's
+// clock runs that many times the real one; as fast as it goes, the clock
+// is the period time alone (as on the in-memory machine) and the browser
+// still gets its turn and a frame every so often. A playback's inputs are
+// stamped by polls, never by time, so every speed plays the same run.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -21,6 +27,7 @@
 
 #include "componer.h"
 #include "maquina.h"
+#include "repeticion_interna.h"
 #include "senales.h"
 #include "video.h"
 #include "web_interno.h"
@@ -50,6 +57,9 @@ constexpr std::int64_t ENTRE_REPETICIONES_NS = 100 * MS;  // ... then ten times 
 
 std::int64_t reloj_ns() { return static_cast<std::int64_t>(emscripten_get_now() * 1e6); }
 
+// The playback speed the page asks for: 1, 2, 4, 8, or 0 for as fast as it goes.
+int velocidad_pedida = 1;
+
 // Input arriving while the program sleeps, taken when it wakes.
 struct EVENTO {
   enum TIPO { TECLA, SUELTA, RATON, BOTONES, FOCO_PERDIDO, PANTALLA_COMPLETA } tipo;
@@ -61,7 +71,7 @@ WEB* activa = nullptr;
 
 class WEB final : public BACKEND {
  public:
-  WEB() : inicio_(reloj_ns()) { activa = this; }
+  WEB() : base_real_(reloj_ns()) { activa = this; }
   ~WEB() override {
     if (activa == this) activa = nullptr;
   }
@@ -70,10 +80,13 @@ class WEB final : public BACKEND {
 
   void cobra_ns(std::int64_t ns) override {
     deuda_ += ns;
-    if (deuda_ >= UMBRAL_NS || (deuda_ > 0 && reloj_ns() - ultima_cesion_ >= SIN_CEDER_NS)) {
+    if (deuda_ >= umbral_ || (deuda_ > 0 && reloj_ns() - ultima_cesion_ >= SIN_CEDER_NS)) {
       const std::int64_t fin = tiempo() + deuda_;
       deuda_ = 0;
       duerme_hasta(fin);
+      // A program that follows the beam is next woken just after the
+      // vertical retrace begins, where a frame can be shown whole.
+      umbral_ = sigue_el_haz(fin) ? std::clamp<std::int64_t>(hasta_retrazado(fin), 1, UMBRAL_NS) : UMBRAL_NS;
     }
   }
 
@@ -92,13 +105,15 @@ class WEB final : public BACKEND {
       duerme_hasta(fin);
     }
     deuda_ = 0;
+    toma_velocidad();
     while (maquina().teclas_cuantas == 0) {
       atiende();
       if (maquina().teclas_cuantas != 0) break;
       presenta_si_toca();
-      std::int64_t t = tiempo();
-      std::int64_t despierta = std::min(t + ESPERA_TECLA_NS, repite_en_ - inicio_);
+      const std::int64_t t = reloj_ns();
+      const std::int64_t despierta = std::min(t + ESPERA_TECLA_NS, repite_en_);
       cede(std::max<std::int64_t>(despierta - t, MS));
+      if (velocidad_ == 0) virtual_ += reloj_ns() - t;
     }
   }
 
@@ -121,7 +136,22 @@ class WEB final : public BACKEND {
   void presenta_ultimo() { presenta(); }
 
  private:
-  std::int64_t tiempo() const { return reloj_ns() - inicio_; }
+  // The machine's clock: real time times the speed, or, as fast as it
+  // goes, only what was slept through (`virtual_`).
+  std::int64_t tiempo() const {
+    return velocidad_ == 0 ? virtual_ : base_maquina_ + (reloj_ns() - base_real_) * velocidad_;
+  }
+
+  // Takes the speed asked for; the clock goes on from where it is. Once
+  // the playback is over (Esc, or its end) the player's game runs in real time.
+  void toma_velocidad() {
+    const int v = repeticion_en_curso() ? velocidad_pedida : 1;
+    if (v == velocidad_) return;
+    base_maquina_ = tiempo();
+    base_real_ = reloj_ns();
+    virtual_ = base_maquina_;
+    velocidad_ = v;
+  }
 
   // Gives the browser its turn for about this long.
   void cede(std::int64_t ns) {
@@ -133,19 +163,27 @@ class WEB final : public BACKEND {
   // Sleeps to machine time `fin`, presenting and taking input meanwhile.
   // A wake-up past `fin` is owed back as negative debt.
   void duerme_hasta(std::int64_t fin) {
+    toma_velocidad();
+    if (velocidad_ == 0) {
+      atiende();
+      presenta_si_toca();
+      virtual_ = std::max(virtual_, fin);
+      if (reloj_ns() - ultima_cesion_ >= SIN_CEDER_NS) cede(0);
+      return;
+    }
     for (;;) {
       atiende();
       presenta_si_toca();
       const std::int64_t resto = fin - tiempo();
       if (resto <= 0) break;
-      if (resto < GIRO_NS) {
+      if (resto < GIRO_NS * velocidad_) {
         // Too short for a timer: spun, unless the browser has waited long.
         if (reloj_ns() - ultima_cesion_ >= SIN_CEDER_NS) cede(0);
         while (tiempo() < fin) {}
         break;
       }
       const std::int64_t hasta_cuadro = proximo_cuadro_ - reloj_ns();
-      std::int64_t dormir = resto;
+      std::int64_t dormir = resto / velocidad_;
       if (hasta_cuadro > MS && hasta_cuadro < dormir && !quieto()) dormir = hasta_cuadro;
       cede(std::min(dormir, SIN_CEDER_NS));
     }
@@ -189,9 +227,34 @@ class WEB final : public BACKEND {
     if (senal_de_cierre()) ventana_cerrada();
   }
 
+  // Has the program read port 3DAh lately (within two frames)?
+  static bool sigue_el_haz(std::int64_t t) {
+    const std::int64_t ultimo = ultimo_sondeo_haz_ns();
+    return ultimo >= 0 && t - ultimo < 2 * periodo_haz_ns();
+  }
+  static std::int64_t periodo_haz_ns() {
+    const MAQUINA& m = maquina();
+    const std::int64_t p = m.linea_ns * m.lineas_total;
+    return p > 0 ? p : 14268000;
+  }
+  // Machine time from t to just after the next vertical retrace begins.
+  static std::int64_t hasta_retrazado(std::int64_t t) {
+    const MAQUINA& m = maquina();
+    const std::int64_t cuadro = periodo_haz_ns();
+    const std::int64_t rel = t - m.haz_inicio_ns;
+    const std::int64_t dentro = rel > 0 ? rel % cuadro : 0;
+    const std::int64_t retrazado = m.retrazado_desde * m.linea_ns + 1;
+    return dentro < retrazado ? retrazado - dentro : cuadro - dentro + retrazado;
+  }
+
   void presenta_si_toca() {
     const std::int64_t ahora = reloj_ns();
     if (ahora < proximo_cuadro_) return;
+    // While the beam is followed, a frame is shown only in the vertical
+    // retrace: elsewhere it would show the top of one frame over the rest
+    // of the last.
+    const std::int64_t t = ahora_ns();
+    if (sigue_el_haz(t) && linea_haz(t) < maquina().retrazado_desde) return;
     if (!cambiado()) {
       proximo_cuadro_ = ahora + CUADRO_NS;
       return;
@@ -265,8 +328,9 @@ class WEB final : public BACKEND {
     visto_memoria_.assign(memoria, memoria + largo);
   }
 
-  std::int64_t inicio_;
-  std::int64_t deuda_ = 0;
+  std::int64_t base_real_, base_maquina_ = 0, virtual_ = 0;
+  int velocidad_ = 1;
+  std::int64_t deuda_ = 0, umbral_ = UMBRAL_NS;
   std::int64_t ultima_cesion_ = 0, proximo_cuadro_ = 0;  // real clock
   std::vector<EVENTO> eventos_;
 
@@ -284,6 +348,20 @@ class WEB final : public BACKEND {
   std::vector<std::uint32_t> imagen_;
   std::vector<std::uint8_t> rgba_;
 };
+
+}  // namespace
+}  // namespace web
+}  // namespace pc::interno
+
+// Called by the page when the player picks a speed for the replay.
+extern "C" EMSCRIPTEN_KEEPALIVE void zumbel_pon_velocidad(int velocidad) {
+  pc::interno::web::velocidad_pedida =
+      velocidad == 2 || velocidad == 4 || velocidad == 8 || velocidad == 0 ? velocidad : 1;
+}
+
+namespace pc::interno {
+namespace web {
+namespace {
 
 // A key position for the typematic: the DOM's `code`, hashed.
 int posicion(const char* code) {

@@ -7,7 +7,7 @@ Module.zumbel = (function () {
   const salida = document.getElementById('salida');
   const contexto = lienzo.getContext('2d', { alpha: false });
   let imagen = null;
-  const estado = { cuadros: 0, tonos: [], fin: null, guardados: 0 };
+  const estado = { cuadros: 0, tonos: [], fin: null, guardados: 0, lineas: [], partidas: [] };
 
   function presenta(bytes, ancho, alto) {
     if (lienzo.width !== ancho || lienzo.height !== alto) {
@@ -146,8 +146,232 @@ Module.zumbel = (function () {
     if (fecha !== null && fecha !== ultimo_guardado && !guardando) guarda(null);
   }
 
+  // ---- Recordings ----------------------------------------------------------
+  // Every run in the page is recorded in memory, as ZUMBEL_GRABAR records
+  // one on the desktop; "Save the replay" downloads it closed as a whole
+  // file. A replay (a file picked or dropped, which comes back through a
+  // reload, or ?repeticion=<address on this site>) is played in a folder
+  // of its own over the hall of fame it started from: the player's table
+  // is never touched by it.
+  const GRABACION = '/grabacion/partida.zrec', REPRODUCCION = '/repeticion';
+  const PARA_VER = 'zumbel.repeticion';
+  const parametros = new URLSearchParams(location.search);
+  let repeticion = null;  // {nombre, texto} of the replay this page plays
+  Module.arguments = parametros.getAll('opcion');
+
+  function texto_de(bytes) {
+    let s = "";
+    for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return s;
+  }
+  function bytes_de(texto) {
+    const b = new Uint8Array(texto.length);
+    for (let i = 0; i < texto.length; ++i) b[i] = texto.charCodeAt(i) & 0xFF;
+    return b;
+  }
+  // FNV-1a, 64 bits, as the recordings' checksum.
+  function huella(texto) {
+    let h = BigInt('0xcbf29ce484222325');
+    const primo = BigInt('0x100000001b3'), mascara = BigInt('0xffffffffffffffff');
+    for (let i = 0; i < texto.length; ++i) h = ((h ^ BigInt(texto.charCodeAt(i))) * primo) & mascara;
+    return h.toString(16).padStart(16, '0');
+  }
+  const CON_SONDEO = /^(t|r|c|e|b|s|partida) (\d+)/;
+  function lee_grabacion() {
+    for (const nombre of [GRABACION, GRABACION + '.parcial']) {
+      try { return texto_de(FS.readFile(nombre)); } catch (e) { /* not this one */ }
+    }
+    return null;
+  }
+  // The recording so far: a run still going is closed at the last poll it
+  // wrote down, so that it plays back as far as it went.
+  function grabacion_entera() {
+    const texto = lee_grabacion();
+    if (!texto) return null;
+    const lineas = texto.slice(0, texto.lastIndexOf('\n') + 1);
+    const ultima = lineas.slice(lineas.lastIndexOf('\n', lineas.length - 2) + 1);
+    if (ultima.startsWith('fin ')) return lineas;
+    let sondeos = 0;
+    for (const l of lineas.split('\n').reverse()) {
+      const m = CON_SONDEO.exec(l);
+      if (m) { sondeos = parseInt(m[2], 10); break; }
+    }
+    return lineas + 'fin ' + sondeos + ' ' + huella(lineas) + '\n';
+  }
+  // The run from its start through game `partida`'s end, closed as a cut.
+  function corte(texto, partida) {
+    let desde = 0, vistas = 0;
+    while (desde < texto.length) {
+      const fin = texto.indexOf('\n', desde);
+      if (fin < 0) return null;
+      if (texto.startsWith('partida ', desde) && ++vistas === partida) {
+        const sondeo = parseInt(texto.slice(desde + 8), 10);
+        const cuerpo = texto.slice(0, fin + 1) + 'corte ' + partida + '\n';
+        return cuerpo + 'fin ' + sondeo + ' ' + huella(cuerpo) + '\n';
+      }
+      desde = fin + 1;
+    }
+    return null;
+  }
+  function descarga(blob, nombre) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = nombre;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+  function dos(n) { return String(n).padStart(2, '0'); }
+  function sello() {
+    const d = new Date();
+    return d.getFullYear() + dos(d.getMonth() + 1) + dos(d.getDate()) + '-' + dos(d.getHours()) + dos(d.getMinutes()) +
+           dos(d.getSeconds());
+  }
+  // The screen as a PNG, numbered as the desktop numbers its screenshots
+  // (zumbel-0001.png, ...): the browser's downloads folder holds them, so
+  // the page keeps the count.
+  function captura() {
+    let n = parseInt(localStorage.getItem('zumbel.capturas') || '0', 10) + 1;
+    if (!(n >= 1 && n <= 9999)) n = 1;
+    localStorage.setItem('zumbel.capturas', String(n));
+    const nombre = 'zumbel-' + String(n).padStart(4, '0') + '.png';
+    lienzo.toBlob((png) => { if (png) descarga(png, nombre); }, 'image/png');
+    estado.capturas = (estado.capturas || 0) + 1;
+  }
+  window.addEventListener('keydown', (e) => {
+    if (e.key !== 'F12' || e.ctrlKey || e.altKey || e.shiftKey) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (!e.repeat) captura();
+  }, true);
+  function guarda_repeticion() {
+    const texto = repeticion ? repeticion.texto : grabacion_entera();
+    if (!texto) { avisa('Nothing has been recorded yet.'); return; }
+    descarga(new Blob([bytes_de(texto)], { type: 'application/octet-stream' }), 'zumbel-' + sello() + '.zrec');
+  }
+  // A replay chosen here is played by the page opened again, which reads
+  // it back from this tab's storage.
+  function ver_repeticion(fichero) {
+    if (!fichero) return;
+    fichero.arrayBuffer().then((datos) => {
+      const texto = texto_de(new Uint8Array(datos));
+      if (!texto.startsWith('ZUMBEL-GRABACION')) {
+        avisa(fichero.name + ' is not a ZUM-BEL recording: it cannot be watched.');
+        return;
+      }
+      try {
+        sessionStorage.setItem(PARA_VER, JSON.stringify({ nombre: fichero.name, texto }));
+      } catch (e) {
+        avisa(fichero.name + ' is too large for this browser to keep while the page opens again.');
+        return;
+      }
+      const u = new URL(location.href);
+      u.searchParams.delete('repeticion');
+      u.searchParams.delete('opcion');
+      u.searchParams.set('velocidad', document.getElementById('velocidad').value);
+      location.href = u.href;
+    });
+  }
+  // Watching: the recording's own switches, its data and its table.
+  function prepara_repeticion() {
+    const texto = repeticion.texto;
+    const campo = (clave) => {
+      const m = new RegExp('^' + clave + ' (.*)$', 'm').exec(texto.slice(0, 20000));
+      return m ? m[1] : null;
+    };
+    const interruptores = campo('interruptores');
+    Module.arguments.length = 0;
+    if (interruptores && interruptores !== 'ninguno') Module.arguments.push(...interruptores.split(' '));
+    FS.mkdir(REPRODUCCION);
+    for (const nombre of FS.readdir(DATOS)) {
+      if (nombre !== '.' && nombre !== '..') FS.writeFile(REPRODUCCION + '/' + nombre, FS.readFile(DATOS + '/' + nombre));
+    }
+    const salon = campo('salon');
+    if (salon === '-') FS.unlink(REPRODUCCION + '/' + SALON);
+    else if (salon && /^([0-9a-f]{2})+$/.test(salon)) {
+      FS.writeFile(REPRODUCCION + '/' + SALON, new Uint8Array(salon.match(/../g).map((x) => parseInt(x, 16))));
+    }
+    FS.writeFile(REPRODUCCION + '/partida.zrec', bytes_de(texto));
+    FS.chdir(REPRODUCCION);
+    const velocidad = parseInt(parametros.get('velocidad') || '1', 10);
+    Module._zumbel_pon_velocidad(velocidad);
+    document.getElementById('velocidad').value = String(velocidad);
+    avisa('Watching ' + repeticion.nombre + ' (Esc takes the game over).');
+  }
+  // The program reads its environment once, before anything else runs:
+  // it is set as soon as it is known whether this page plays a replay.
+  function pon_entorno() {
+    if (repeticion) ENV.ZUMBEL_REPRODUCIR = REPRODUCCION + '/partida.zrec';
+    else ENV.ZUMBEL_GRABAR = GRABACION;
+  }
+  function pide_repeticion() {
+    const guardada = sessionStorage.getItem(PARA_VER);
+    if (guardada) {
+      sessionStorage.removeItem(PARA_VER);
+      try { repeticion = JSON.parse(guardada); } catch (e) { repeticion = null; }
+      pon_entorno();
+      return;
+    }
+    const direccion = parametros.get('repeticion');
+    if (!direccion) { pon_entorno(); return; }
+    let url;
+    try { url = new URL(direccion, location.href); } catch (e) { url = null; }
+    if (!url || url.origin !== location.origin) {
+      avisa('The replay ' + direccion + ' is not on this site: only replays from here can be watched.');
+      pon_entorno();
+      return;
+    }
+    addRunDependency('repeticion');
+    fetch(url.href).then((r) => {
+      if (!r.ok) throw new Error('the site answered ' + r.status);
+      return r.arrayBuffer();
+    }).then((datos) => {
+      const texto = texto_de(new Uint8Array(datos));
+      if (!texto.startsWith('ZUMBEL-GRABACION')) throw new Error('it is not a ZUM-BEL recording');
+      repeticion = { nombre: url.pathname.split('/').pop(), texto };
+    }).catch((e) => {
+      avisa('The replay ' + direccion + ' cannot be watched: ' + e.message + '.');
+    }).finally(() => {
+      pon_entorno();
+      removeRunDependency('repeticion');
+    });
+  }
+
+  // A game that entered a name is handed to whoever listens (the world
+  // hall of fame's sender) as the cut of the recording for that game.
+  let leido_hasta = 0, resto_leido = "", partidas_vistas = 0;
+  function vigila_partidas() {
+    if (repeticion) return;
+    let largo = 0;
+    for (const nombre of [GRABACION + '.parcial', GRABACION]) {
+      try { largo = FS.stat(nombre).size; break; } catch (e) { /* not this one */ }
+    }
+    if (largo <= leido_hasta) return;
+    const texto = lee_grabacion();
+    if (!texto) return;
+    const lineas = (resto_leido + texto.slice(leido_hasta)).split('\n');
+    leido_hasta = texto.length;
+    resto_leido = lineas.pop();
+    for (const l of lineas) {
+      if (!l.startsWith('partida ')) continue;
+      ++partidas_vistas;
+      const nombre = /nombre=(\S*)/.exec(l);
+      if (!nombre || nombre[1] === '-') continue;
+      const cuenta = (clave) => { const m = new RegExp(clave + '=(-?\\d+)').exec(l); return m ? parseInt(m[1], 10) : 0; };
+      const cortada = corte(texto, partidas_vistas);
+      if (!cortada) continue;
+      const detalle = { grabacion: bytes_de(cortada), partida: partidas_vistas, nombre: nombre[1],
+                        puntos: cuenta('puntos'), fase: cuenta('fase') };
+      estado.partidas.push({ partida: detalle.partida, nombre: detalle.nombre, puntos: detalle.puntos });
+      window.dispatchEvent(new CustomEvent('zumbel-partida', { detail: detalle }));
+    }
+  }
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
+    pide_repeticion();
+    FS.mkdir('/grabacion');
     // The program's fsync waits for IndexedDB, and resumes from its answer:
     // that answer is run as the browser's callbacks are, so that the
     // program ending right after a save (the exit screen) ends quietly.
@@ -180,10 +404,22 @@ Module.zumbel = (function () {
     }
     ultimo_guardado = fecha_salon();
     FS.chdir(CARPETA);
-    setInterval(vigila_salon, 500);
+    if (repeticion) prepara_repeticion();
+    setInterval(() => { vigila_salon(); vigila_partidas(); }, 500);
   };
-  Module.print = linea;
-  Module.printErr = (texto) => { linea(texto); console.error(texto); };
+  // The program's lines as it wrote them, for a comparison with another run.
+  function guarda_linea(texto) {
+    estado.lineas.push(texto);
+    if (estado.lineas.length > 2000) estado.lineas.splice(0, 1000);
+  }
+  Module.print = (texto) => { guarda_linea(texto); linea(texto); };
+  Module.printErr = (texto) => {
+    guarda_linea(texto);
+    linea(texto);
+    // A replay refused, cut short or taken over: said where the player looks.
+    if (/^ZUM-BEL: .*recording/.test(texto)) avisa(texto.replace(/^ZUM-BEL: /, '').replace(/ \/repeticion\/partida\.zrec/, repeticion ? ' ' + repeticion.nombre : ''));
+    else console.error(texto);
+  };
   Module.onExit = (codigo) => {
     guarda(() => {
       estado.fin = codigo;
@@ -193,7 +429,21 @@ Module.zumbel = (function () {
       otra.focus();
     });
   };
-  Module.arguments = new URLSearchParams(location.search).getAll('opcion');
 
-  return { presenta, tono, pantallaCompleta, textoBorrado: texto_borrado, pausa, estado };
+  document.getElementById('foto').addEventListener('click', () => { captura(); lienzo.focus(); });
+  document.getElementById('guarda').addEventListener('click', () => { guarda_repeticion(); lienzo.focus(); });
+  const elige = document.getElementById('fichero');
+  document.getElementById('ver').addEventListener('click', () => elige.click());
+  elige.addEventListener('change', () => ver_repeticion(elige.files[0]));
+  document.getElementById('velocidad').addEventListener('change', (e) => {
+    if (Module._zumbel_pon_velocidad) Module._zumbel_pon_velocidad(parseInt(e.target.value, 10));
+    lienzo.focus();
+  });
+  document.addEventListener('dragover', (e) => e.preventDefault());
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    if (e.dataTransfer && e.dataTransfer.files.length) ver_repeticion(e.dataTransfer.files[0]);
+  });
+
+  return { presenta, tono, pantallaCompleta, textoBorrado: texto_borrado, pausa, estado, grabacion: grabacion_entera, corte };
 })();

@@ -142,6 +142,7 @@ const char* clase(pc::CLASE_AJUSTE c) {
     case pc::CLASE_AJUSTE::TECLA: return "tecla";
     case pc::CLASE_AJUSTE::TECLAS: return "teclas";
     case pc::CLASE_AJUSTE::CARPETA: return "carpeta";
+    case pc::CLASE_AJUSTE::DIRECCION: return "direccion";
     case pc::CLASE_AJUSTE::VENTANA: return "ventana";
   }
   return "";

@@ -57,6 +57,9 @@ struct AJUSTES {
   bool intro{};                  // the intro plays, unless /NOINTRO says otherwise
   bool saltar_intro{};           // a key ends the intro
 
+  bool grabar_siempre{};       // every run recorded into the player's folder
+  std::string servidor_salon;  // the world hall of fame's server; empty: no network at all
+
   // The folder of the settings file in use, where the window's state is
   // kept; empty when no settings are read at all.
   std::string carpeta;

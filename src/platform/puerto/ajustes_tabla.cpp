@@ -85,6 +85,13 @@ const AJUSTE TABLA[] = {
      "no: never play the intro, as if /NOINTRO were always given.", true},
     {"inicio", "saltar_intro", C::LOGICO, CAMPO(saltar_intro), "saltar_intro", 0, 0, {}, "no", nullptr,
      "si: a key during the intro ends it, and the game goes on to the chase and the menu as with /NOINTRO.", true},
+    {"grabacion", "siempre", C::LOGICO, CAMPO(grabar_siempre), "grabar_siempre", 0, 0, {}, "no", nullptr,
+     "si: every run is recorded into the folder grabaciones beside the hall of fame, the last 20 kept; "
+     "a world hall of fame's server implies it."},
+    {"salon_mundial", "servidor", C::DIRECCION, CAMPO(servidor_salon), "servidor_salon", 0, 0, {}, "", nullptr,
+     "The world hall of fame's server (zumbel_salon), e.g. https://salon.example.org/: each game that enters "
+     "a name is sent there after it ends, in the background, and its world rank is shown in the window's "
+     "title and on standard error. Empty: the game never touches the network."},
 };
 // clang-format on
 
@@ -101,6 +108,8 @@ const SECCION_AJUSTES SECCIONES[] = {
     {"pc", "The period PC the game runs on."},
     {"ficheros", "Where the game keeps what it writes."},
     {"inicio", "How a game starts."},
+    {"grabacion", "Recordings of the runs, each playable with ZUMBEL_REPRODUCIR."},
+    {"salon_mundial", "A hall of fame shared with other players, where a server replays each game to prove it."},
 };
 
 // Every key a settings file may name, by its place on the PC keyboard.

@@ -41,6 +41,9 @@ int estado_de_salida(int propio);
 // play back, else what is wrong; `completa`: it is closed by its checksum
 // (a partial one left by a crash is not).
 std::string examina_grabacion(const std::string& bytes, bool& completa);
+// ... and the program's version and the switches it was made with.
+std::string examina_grabacion(const std::string& bytes, bool& completa, std::string& programa,
+                              std::string& interruptores);
 // Writes to `destino` the run of `origen` from its start through game
 // `partida`'s end mark, closed as a cut; "" or what went wrong.
 std::string corta_grabacion(const char* origen, int partida, const char* destino);

@@ -1,6 +1,6 @@
 // A recording as the recorder and the playback hold it, and its reader
 // (repeticion_lectura.cpp). Used by the recorder, the playback, the cut
-// and the reader's fuzz target through the services' repeticion.h.
+// and the reader's fuzz target through repeticion.h beside it.
 #pragma once
 
 #include <cstdint>

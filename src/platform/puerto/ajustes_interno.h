@@ -1,5 +1,5 @@
-// The settings' reading and the window's remembered state, for the
-// machine's start and the backends.
+// The settings' reading, for the machine's start, the backends and the
+// recordings.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace pc {
-enum class TECLA_JUEGO;  // the services' ajustes.h spells it out
+enum class TECLA_JUEGO;  // ajustes.h, beside this one, spells it out
 }
 
 namespace pc::interno {
@@ -35,15 +35,14 @@ bool tecla_atada(int posicion, std::uint8_t& ascii, std::uint8_t& scan);
 // The codes of a game key itself.
 void codigos_de(TECLA_JUEGO t, std::uint8_t& ascii, std::uint8_t& scan);
 
-// What the window leaves for the next run, in the settings folder.
-struct ESTADO {
-  bool hay_ventana = false;
-  int x = 0, y = 0, ancho = 0, alto = 0;
-  bool silencio = false;
-};
-ESTADO lee_estado();
-void guarda_estado(const ESTADO& e);
-std::string fichero_estado();  // empty when no settings folder is in use
+// The settings' own readers, shared with the window's remembered state
+// (ventana/estado_ventana.h): a yes or a no as the file may spell it; a
+// whole number within [minimo, maximo]; the whole of a small regular
+// file, opened without blocking (false with why, `no_esta` when there is
+// no such file).
+bool lee_logico(const char* v, bool& r);
+bool lee_entero(const char* v, long long minimo, long long maximo, int& r);
+bool lee_entero_el_fichero(const std::string& fichero, std::string& texto, std::string& por_que, bool& no_esta);
 
 // The folder and those above it, as `mkdir -p` makes them.
 void crea_carpetas(const std::string& carpeta);

@@ -24,17 +24,7 @@
 
 namespace pc {
 
-namespace {
-
-AJUSTES los_ajustes;
-
-std::string sin_blancos(const char* s) {
-  std::string r = s;
-  while (!r.empty() && (r.back() == ' ' || r.back() == '\t')) r.pop_back();
-  std::size_t i = 0;
-  while (i < r.size() && (r[i] == ' ' || r[i] == '\t')) ++i;
-  return r.substr(i);
-}
+namespace interno {
 
 bool lee_logico(const char* v, bool& r) {
   for (const char* si : {"si", "sí", "yes", "true", "on", "1"})
@@ -53,6 +43,56 @@ bool lee_entero(const char* v, long long minimo, long long maximo, int& r) {
   if (fin == v || *fin != '\0' || errno != 0 || n < minimo || n > maximo) return false;
   r = static_cast<int>(n);
   return true;
+}
+
+// A settings file is a few hundred bytes; anything far larger is not one.
+constexpr long MAYOR_FICHERO = 64 * 1024;
+
+// The whole of a small regular file, through the file service: opened
+// without blocking, so that a FIFO, a terminal or a device named by mistake
+// never holds the start up, refused unless it is a regular file (or a link
+// to one), and never read past the length it had when opened. False, with
+// why; `no_esta` when there is no such file at all.
+bool lee_entero_el_fichero(const std::string& fichero, std::string& texto, std::string& por_que, bool& no_esta) {
+  no_esta = false;
+  ARCHIVO* f = abre_archivo(fichero.c_str());
+  if (!f) {
+    std::error_code error;
+    const std::filesystem::file_status st = std::filesystem::status(fichero, error);
+    no_esta = !std::filesystem::exists(st);
+    if (no_esta) por_que = error ? error.message() : std::strerror(ENOENT);
+    else if (std::filesystem::is_directory(st)) por_que = std::strerror(EISDIR);
+    else if (!std::filesystem::is_regular_file(st)) por_que = "not a regular file";
+    else por_que = "it cannot be opened";
+    return false;
+  }
+  const long largo = largo_archivo(f);
+  bool bien = largo <= MAYOR_FICHERO;
+  if (!bien) por_que = "larger than a settings file can be";
+  else {
+    texto.assign(static_cast<std::size_t>(largo), '\0');
+    texto.resize(lee_archivo(f, texto.data(), texto.size()));
+  }
+  cierra_archivo(f);
+  return bien;
+}
+
+}  // namespace interno
+
+namespace {
+
+using interno::lee_entero;
+using interno::lee_entero_el_fichero;
+using interno::lee_logico;
+
+AJUSTES los_ajustes;
+
+std::string sin_blancos(const char* s) {
+  std::string r = s;
+  while (!r.empty() && (r.back() == ' ' || r.back() == '\t')) r.pop_back();
+  std::size_t i = 0;
+  while (i < r.size() && (r[i] == ' ' || r[i] == '\t')) ++i;
+  return r.substr(i);
 }
 
 // The main menu's own keys, which a setting may not take from it: bound to
@@ -133,7 +173,9 @@ bool toma_fila(const AJUSTE& fila, AJUSTES& a, const char* valor, std::string& q
           if constexpr (std::is_same_v<TIPO, int[TECLAS_POR_ACCION]>) {
             bien = lee_teclas(valor, destino, por_que);
           } else if constexpr (std::is_same_v<TIPO, std::string>) {
-            bien = *valor != '\0';
+            if (fila.clase == CLASE_AJUSTE::DIRECCION)
+              bien = *valor == '\0' || strncasecmp(valor, "https://", 8) == 0 || strncasecmp(valor, "http://", 7) == 0;
+            else bien = *valor != '\0';
             if (bien) destino = valor;
           } else if (fila.clase == CLASE_AJUSTE::ELECCION) {
             for (const OPCION& o : fila.opciones)
@@ -223,38 +265,6 @@ char* lee_linea(char* texto, int cuantos, void* usuario) {
   return texto;
 }
 
-// A settings file is a few hundred bytes; anything far larger is not one.
-constexpr long MAYOR_FICHERO = 64 * 1024;
-
-// The whole of a small regular file, through the file service: opened
-// without blocking, so that a FIFO, a terminal or a device named by mistake
-// never holds the start up, refused unless it is a regular file (or a link
-// to one), and never read past the length it had when opened. False, with
-// why; `no_esta` when there is no such file at all.
-bool lee_entero_el_fichero(const std::string& fichero, std::string& texto, std::string& por_que, bool& no_esta) {
-  no_esta = false;
-  ARCHIVO* f = abre_archivo(fichero.c_str());
-  if (!f) {
-    std::error_code error;
-    const std::filesystem::file_status st = std::filesystem::status(fichero, error);
-    no_esta = !std::filesystem::exists(st);
-    if (no_esta) por_que = error ? error.message() : std::strerror(ENOENT);
-    else if (std::filesystem::is_directory(st)) por_que = std::strerror(EISDIR);
-    else if (!std::filesystem::is_regular_file(st)) por_que = "not a regular file";
-    else por_que = "it cannot be opened";
-    return false;
-  }
-  const long largo = largo_archivo(f);
-  bool bien = largo <= MAYOR_FICHERO;
-  if (!bien) por_que = "larger than a settings file can be";
-  else {
-    texto.assign(static_cast<std::size_t>(largo), '\0');
-    texto.resize(lee_archivo(f, texto.data(), texto.size()));
-  }
-  cierra_archivo(f);
-  return bien;
-}
-
 }  // namespace
 
 AJUSTES::AJUSTES() {
@@ -279,6 +289,7 @@ std::string valores_admitidos(const AJUSTE& a, const char* abre, const char* cie
     case CLASE_AJUSTE::TECLA: return "a key name, or nothing for none";
     case CLASE_AJUSTE::TECLAS: return "up to four key names separated by commas, or nothing";
     case CLASE_AJUSTE::CARPETA: return "a folder";
+    case CLASE_AJUSTE::DIRECCION: return "an address starting with " + cita("https://") + ", or nothing for none";
     case CLASE_AJUSTE::VENTANA:
       return cita("auto") + ", a scale from " + std::to_string(a.minimo) + " to " + std::to_string(a.maximo) +
              ", or a size such as " + cita("1280x960");
@@ -394,61 +405,9 @@ bool tecla_atada(int posicion, std::uint8_t& ascii, std::uint8_t& scan) {
   return false;
 }
 
-std::string fichero_estado() { return los_ajustes.carpeta.empty() ? "" : los_ajustes.carpeta + "/estado.ini"; }
-
-ESTADO lee_estado() {
-  ESTADO e;
-  std::string fichero = fichero_estado();
-  if (fichero.empty()) return e;
-  struct LEIDO {
-    ESTADO* e;
-    int campos = 0;
-  } leido{&e};
-  auto toma_estado = [](void* u, const char* seccion, const char* clave, const char* valor) -> int {
-    LEIDO& l = *static_cast<LEIDO*>(u);
-    int n;
-    bool b;
-    if (strcasecmp(seccion, "sonido") == 0 && strcasecmp(clave, "silencio") == 0 && lee_logico(valor, b))
-      l.e->silencio = b;
-    if (strcasecmp(seccion, "ventana") != 0 || !lee_entero(valor, -100000, 100000, n)) return 1;
-    // No display is wider or taller than the largest window a setting asks for.
-    if ((strcasecmp(clave, "ancho") == 0 || strcasecmp(clave, "alto") == 0) && (n < 100 || n > 16384)) return 1;
-    for (auto [nombre, campo] : {std::pair{"x", &l.e->x}, {"y", &l.e->y}, {"ancho", &l.e->ancho}, {"alto", &l.e->alto}})
-      if (strcasecmp(clave, nombre) == 0) {
-        *campo = n;
-        ++l.campos;
-      }
-    return 1;
-  };
-  // Read as the settings are: never blocking, only a small regular file.
-  std::string texto, por_que;
-  bool no_esta;
-  if (!lee_entero_el_fichero(fichero, texto, por_que, no_esta) || texto.find('\0') != std::string::npos ||
-      ini_parse_string(texto.c_str(), toma_estado, &leido) < 0)
-    return e;
-  e.hay_ventana = leido.campos == 4;
-  return e;
-}
-
 void crea_carpetas(const std::string& carpeta) {
   for (std::size_t i = 1; i <= carpeta.size(); ++i)
     if (i == carpeta.size() || carpeta[i] == '/') crea_carpeta(carpeta.substr(0, i));
-}
-
-void guarda_estado(const ESTADO& e) {
-  std::string fichero = fichero_estado();
-  if (fichero.empty()) return;
-  crea_carpetas(los_ajustes.carpeta);
-  char texto[512];
-  int n = std::snprintf(texto, sizeof texto, "; Left by ZUM-BEL as it closed: the window's place and size%s.\n",
-                        los_ajustes.recordar_silencio ? " and the mute" : "");
-  if (e.hay_ventana)
-    n += std::snprintf(texto + n, sizeof texto - n, "[ventana]\nx = %d\ny = %d\nancho = %d\nalto = %d\n", e.x, e.y,
-                       e.ancho, e.alto);
-  n += std::snprintf(texto + n, sizeof texto - n, "[sonido]\nsilencio = %s\n", e.silencio ? "si" : "no");
-  // Saved as the hall of fame is: a new file of its own, put in place once
-  // on disk; a linked estado.ini stays a link, a read-only one is kept.
-  guarda_archivo(fichero.c_str(), texto, static_cast<std::size_t>(n));
 }
 
 }  // namespace interno

@@ -42,11 +42,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ajustes.h"
 #include "ajustes_interno.h"
+#include "ficheros.h"
 #include "grabacion_formato.h"
 #include "maquina.h"
 
@@ -64,14 +67,23 @@ int a_disco(int fd) { return fsync(fd); }
 
 }  // namespace
 #include "repeticion_interna.h"
+#include "salon_mundial.h"
+#include "sistema.h"
 
 namespace pc::interno {
+
+void (*al_cortar_partida)(const std::string& corte) = nullptr;
 
 namespace {
 
 constexpr std::size_t LINEA_MAXIMA = 9000;
+constexpr std::size_t GRABACIONES_GUARDADAS = 20;  // runs kept by [grabacion] siempre
 constexpr std::size_t SALON_MAXIMO = 4096;
 constexpr std::int64_t DESCARGA_NS = 1000000000;  // a partial file is never more than this behind
+constexpr std::int64_t ESPERA_MAXIMA_MS = 10000;  // a watched playback's key wait, at most
+// A playback's speeds, slowest first; 0 is as fast as the host can.
+constexpr int VELOCIDADES[] = {1, 2, 4, 8, 0};
+constexpr int CUANTAS_VELOCIDADES = sizeof VELOCIDADES / sizeof VELOCIDADES[0];
 
 std::string huella_de(const std::string& bytes) {
   HUELLA h;
@@ -122,8 +134,20 @@ std::size_t cierre_armado = SIZE_MAX;
 bool agotada = false, corte_cumplido = false;
 int partidas_jugadas = 0;
 std::string nombre_reproduccion;
+int velocidad = 0;  // in VELOCIDADES
 
 void (*al_sondear)() = nullptr;
+
+// The run recorded so far (every byte of it is on disk), closed as a cut
+// after its last end mark; "" when it cannot be read back.
+std::string corte_en_curso() {
+  std::string cuerpo;
+  if (!lee_fichero_grabacion(nombre_parcial.c_str(), cuerpo).empty()) return "";
+  cuerpo += "corte " + std::to_string(partidas_grabadas) + "\n";
+  HUELLA h;
+  h.suma(cuerpo.data(), cuerpo.size());
+  return cuerpo + "fin " + std::to_string(sondeos) + " " + h.texto() + "\n";
+}
 
 [[noreturn]] void no_se_puede_grabar() {
   std::fprintf(stderr, "ZUM-BEL: the recording %s cannot be written (%s); it is kept as far as it got in %s.\n",
@@ -313,12 +337,19 @@ void repeticion_reinicia() {
   agotada = false;
   corte_cumplido = false;
   partidas_jugadas = 0;
+  velocidad = 0;
   al_sondear = nullptr;
 }
 
 void repeticion_al_sondear(void (*accion)()) { al_sondear = accion; }
 
 bool repeticion_en_curso() { return reproduciendo; }
+
+int velocidad_reproduccion() { return reproduciendo ? VELOCIDADES[velocidad] : 1; }
+
+void cambia_velocidad_reproduccion(int paso) {
+  if (reproduciendo) velocidad = std::clamp(velocidad + paso, 0, CUANTAS_VELOCIDADES - 1);
+}
 
 void sondeo(std::int64_t coste, bool raton) {
   ++sondeos;
@@ -345,8 +376,14 @@ bool repeticion_espera_tecla() {
     const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
     if (!e || e->tipo != ENTRADA::ESPERA || e->sondeo != sondeos) se_agota();
     ++siguiente;
+    const std::int64_t esperado = e->a;
+    // Watched, the wait lasts as the player's did, so that the screens
+    // held for a key show as long as they were seen.
+    backend().espera_grabada(std::min(esperado, ESPERA_MAXIMA_MS) * 1000000);
+    // Esc meanwhile: the key is the player's to give.
+    if (!reproduciendo) return false;
     // Recorded again as it was, so that a recording of a playback is the same file.
-    escribe("e %" PRId64 " %" PRId64 "\n", sondeos, e->a);
+    escribe("e %" PRId64 " %" PRId64 "\n", sondeos, esperado);
   }
   // Format 1 stamped a key that came while getch waited with the count
   // before the next poll.
@@ -425,30 +462,20 @@ using namespace interno;
 
 namespace {
 
-// Settings that change the path: the recording's, in place of the player's.
-void pon_ajustes(const GRABACION& g, const char* fichero) {
-  for (const auto& [seccion, clave, valor] : g.ajustes) {
-    std::string por_que;
-    if (!pon_ajuste({seccion, clave, valor}, por_que))
-      rechaza(fichero, "it was made with a setting this program cannot take (" + por_que + ")");
-  }
-}
-
-void empieza_a_reproducir(const char* reproducir, const char* programa, const char* interruptores,
-                          const char* const* ficheros, int cuantos) {
-  nombre_reproduccion = reproducir;
+// Reads the recording and checks it against this program and its data;
+// "" when it can be played back, and then it is. Everything it holds is
+// gone by the time a refusal ends the process.
+std::string prepara_reproduccion(const char* reproducir, const char* programa, const char* interruptores,
+                                 const char* const* ficheros, int cuantos) {
   GRABACION g;
   std::string bytes;
   std::string fallo = lee_fichero_grabacion(reproducir, bytes);
   if (fallo.empty()) fallo = lee_grabacion(bytes, g);
-  if (!fallo.empty()) rechaza(reproducir, fallo);
+  if (!fallo.empty()) return fallo;
   if (g.programa != programa)
-    rechaza(reproducir, "it was made by version " + g.programa + " of the program, and this is version " + programa);
+    return "it was made by version " + g.programa + " of the program, and this is version " + programa;
   if (g.interruptores != interruptores)
-    rechaza(reproducir,
-            "it was made with the switches \"" + g.interruptores + "\"; start the program with those to play it back");
-  if (g.interruptores.find("/NODELAY") == std::string::npos && !g.hay_retraso)
-    rechaza(reproducir, "it is damaged (it holds no calibrated delay)");
+    return "it was made with the switches \"" + g.interruptores + "\"; start the program with those to play it back";
   for (int i = 0; i < cuantos; ++i) {
     std::string huella = huella_de_fichero(ficheros[i]);
     std::string grabada;
@@ -458,18 +485,43 @@ void empieza_a_reproducir(const char* reproducir, const char* programa, const ch
         grabada = h;
         hay = true;
       }
-    if (!hay) rechaza(reproducir, std::string("it does not say which ") + ficheros[i] + " it was made over");
+    if (!hay) return std::string("it does not say which ") + ficheros[i] + " it was made over";
     if (huella != grabada)
-      rechaza(reproducir, std::string(ficheros[i]) +
-                              (huella == "-" ? " is missing here"
-                                             : " is not the file the recording was made over (after a change "
-                                               "to data/, `bash tools/rehace_datos.sh` records the game's "
-                                               "own recordings again)"));
+      return std::string(ficheros[i]) +
+             (huella == "-" ? " is missing here"
+                            : " is not the file the recording was made over (after a change to data/, `bash "
+                              "tools/rehace_datos.sh` records the game's own recordings again)");
   }
-  pon_ajustes(g, reproducir);
+  // Settings that change the path: the recording's, in place of the player's.
+  for (const auto& [seccion, clave, valor] : g.ajustes) {
+    std::string por_que;
+    if (!pon_ajuste({seccion, clave, valor}, por_que))
+      return "it was made with a setting this program cannot take (" + por_que + ")";
+  }
   reproduccion = std::move(g);
+  return "";
+}
+
+void empieza_a_reproducir(const char* reproducir, const char* programa, const char* interruptores,
+                          const char* const* ficheros, int cuantos) {
+  nombre_reproduccion = reproducir;
+  static std::string fallo;
+  fallo = prepara_reproduccion(reproducir, programa, interruptores, ficheros, cuantos);
+  if (!fallo.empty()) rechaza(nombre_reproduccion, fallo);
   reproduciendo = true;
   siguiente = 0;
+}
+
+// ZUMBEL_VELOCIDAD: 1, 2, 4, 8 or max; unset or empty is 1.
+void elige_velocidad(const char* pedida) {
+  if (!pedida || !*pedida) return;
+  const std::string v = pedida;
+  for (int i = 0; i < CUANTAS_VELOCIDADES; ++i)
+    if (v == (VELOCIDADES[i] == 0 ? std::string("max") : std::to_string(VELOCIDADES[i]))) {
+      velocidad = i;
+      return;
+    }
+  rechaza(nombre_reproduccion, "ZUMBEL_VELOCIDAD=" + v + " is no speed it plays at (1, 2, 4, 8 or max)");
 }
 
 void empieza_a_grabar(const char* grabar, const char* programa, const char* interruptores, const char* const* ficheros,
@@ -522,13 +574,64 @@ void empieza_a_grabar(const char* grabar, const char* programa, const char* inte
   descarga();
 }
 
+// A new file in the player's recordings folder, named by the time so that
+// the oldest sort first; the oldest go while more than the last few are
+// there. "" (with a note) when there is no folder to write in: a run is
+// never stopped for a recording nobody asked for by name.
+std::string grabacion_rotativa() {
+  namespace fs = std::filesystem;
+  const std::string carpeta = ajustes().carpeta_salon + "/grabaciones";
+  std::error_code e;
+  if (!crea_carpeta(carpeta) || ::access(carpeta.c_str(), W_OK) != 0) {
+    std::fprintf(stderr, "ZUM-BEL: the folder %s cannot be written; this run is not recorded.\n", carpeta.c_str());
+    return "";
+  }
+  std::vector<std::string> viejas;
+  for (const auto& f : fs::directory_iterator(carpeta, e)) {
+    const std::string n = f.path().filename().string();
+    if (n.rfind("zumbel-", 0) == 0 && n.find(".zrec") != std::string::npos) viejas.push_back(f.path().string());
+  }
+  std::sort(viejas.begin(), viejas.end());
+  for (std::size_t i = 0; i + GRABACIONES_GUARDADAS <= viejas.size(); ++i) fs::remove(viejas[i], e);
+  const auto ahora = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(ahora);
+  std::tm tm{};
+#ifdef _WIN32
+  gmtime_s(&tm, &t);
+#else
+  gmtime_r(&t, &tm);
+#endif
+  char nombre[64];
+  std::strftime(nombre, sizeof nombre, "zumbel-%Y%m%d-%H%M%S", &tm);
+  // Two runs started in one millisecond get the next free number.
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahora.time_since_epoch()).count() % 1000;
+  for (;; ++ms) {
+    char resto[24];
+    std::snprintf(resto, sizeof resto, "-%04d.zrec", static_cast<int>(ms));
+    const std::string f = carpeta + "/" + nombre + resto;
+    if (!existe(f) && !existe(f + ".parcial")) return f;
+  }
+}
+
 }  // namespace
 
 void repeticion_arranca(const char* programa, const char* interruptores, const char* const* ficheros, int cuantos) {
   const char* reproducir = std::getenv("ZUMBEL_REPRODUCIR");
   const char* grabar = std::getenv("ZUMBEL_GRABAR");
-  if (reproducir && *reproducir) empieza_a_reproducir(reproducir, programa, interruptores, ficheros, cuantos);
-  if (grabar && *grabar) empieza_a_grabar(grabar, programa, interruptores, ficheros, cuantos);
+  const bool reproduce = reproducir && *reproducir;
+  if (reproduce) {
+    empieza_a_reproducir(reproducir, programa, interruptores, ficheros, cuantos);
+    elige_velocidad(std::getenv("ZUMBEL_VELOCIDAD"));
+  }
+  // A playback never sends: the game it holds was someone's already.
+  const bool al_salon = !reproduce && !ajustes().servidor_salon.empty();
+  if (grabar && *grabar) {
+    empieza_a_grabar(grabar, programa, interruptores, ficheros, cuantos);
+  } else if (!reproduce && (ajustes().grabar_siempre || al_salon)) {
+    const std::string rotativa = grabacion_rotativa();
+    if (!rotativa.empty()) empieza_a_grabar(rotativa.c_str(), programa, interruptores, ficheros, cuantos);
+  }
+  if (al_salon) salon_mundial_arranca(ajustes().servidor_salon, ajustes().carpeta_salon + "/grabaciones");
 }
 
 unsigned semilla_de_la_partida(unsigned propia) {
@@ -549,6 +652,10 @@ void fin_de_partida(long puntos, int fase, const char* nombre) {
   escribe("partida %" PRId64 " %d puntos=%ld fase=%d nombre=%s\n", sondeos, ++partidas_grabadas, puntos, fase,
           nombre ? legible.c_str() : "-");
   descarga();
+  if (grabando && !reproduciendo && nombre && al_cortar_partida) {
+    const std::string corte = corte_en_curso();
+    if (!corte.empty()) al_cortar_partida(corte);
+  }
   if (!reproduciendo || reproduccion.formato < 2) return;
   ++partidas_jugadas;
   const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
@@ -569,6 +676,15 @@ void fin_de_partida(long puntos, int fase, const char* nombre) {
 
 int estado_de_salida(int propio) {
   if (corte_cumplido) return ESTADO_CORTE_ACABADO;
+  // A partial file that held every input the run asked for is still no
+  // whole run: the program that made it never ended.
+  if (reproduciendo && !reproduccion.completa && !agotada) {
+    std::fprintf(stderr,
+                 "ZUM-BEL: the recording %s was cut short (the program that made it never ended); it played as far "
+                 "as poll %" PRId64 ".\n",
+                 nombre_reproduccion.c_str(), sondeos);
+    return 4;
+  }
   if (reproduciendo && reproduccion.formato >= 2) {
     // A run that ends before its recording did went another way.
     bool queda = sondeos != reproduccion.sondeos;
@@ -585,11 +701,19 @@ int estado_de_salida(int propio) {
   return agotada ? 4 : propio;
 }
 
-std::string examina_grabacion(const std::string& bytes, bool& completa) {
+std::string examina_grabacion(const std::string& bytes, bool& completa, std::string& programa,
+                              std::string& interruptores) {
   GRABACION g;
   std::string fallo = lee_grabacion(bytes, g);
   completa = g.completa;
+  programa = g.programa;
+  interruptores = g.interruptores;
   return fallo;
+}
+
+std::string examina_grabacion(const std::string& bytes, bool& completa) {
+  std::string programa, interruptores;
+  return examina_grabacion(bytes, completa, programa, interruptores);
 }
 
 std::string corta_grabacion(const char* origen, int partida, const char* destino) {
@@ -621,15 +745,9 @@ std::string corta_grabacion(const char* origen, int partida, const char* destino
   HUELLA h;
   h.suma(cuerpo.data(), cuerpo.size());
   cuerpo += "fin " + std::to_string(sondeo_marca) + " " + h.texto() + "\n";
-  std::string temporal = std::string(destino) + ".parcial";
-  std::FILE* f = std::fopen(temporal.c_str(), "wb");
-  if (!f) return std::string(destino) + " cannot be written (" + std::strerror(errno) + ")";
-  bool bien = std::fwrite(cuerpo.data(), 1, cuerpo.size(), f) == cuerpo.size();
-  bien = std::fclose(f) == 0 && bien;
-  if (!bien || std::rename(temporal.c_str(), destino) != 0) {
-    std::remove(temporal.c_str());
-    return std::string(destino) + " cannot be written";
-  }
+  // Saved as the hall of fame is: a new file put in place whole, never a
+  // device or a pipe written into.
+  if (!guarda_archivo(destino, cuerpo.data(), cuerpo.size())) return std::string(destino) + " cannot be written";
   return "";
 }
 
@@ -641,10 +759,7 @@ std::string salon_de_grabacion(const char* origen, const char* destino) {
   if (!fallo.empty()) return fallo;
   if (!g.hay_salon) return "it does not hold the hall of fame it started from";
   if (!g.salon_presente) return "it started with no hall of fame";
-  std::FILE* f = std::fopen(destino, "wb");
-  if (!f) return std::string(destino) + " cannot be written (" + std::strerror(errno) + ")";
-  bool bien = std::fwrite(g.salon.data(), 1, g.salon.size(), f) == g.salon.size();
-  if (std::fclose(f) != 0 || !bien) return std::string(destino) + " cannot be written";
+  if (!guarda_archivo(destino, g.salon.data(), g.salon.size())) return std::string(destino) + " cannot be written";
   return "";
 }
 

@@ -109,6 +109,9 @@ TEST_F(AJUSTES_LEIDOS, EachBadLineIsNamedWithItsNumberAndKeepsTheDefault) {
       {"MenuCode", "[teclas]\nabajo = 2\n", {"2 chooses JUGAR FASE"}},
       {"MenuMakers", "[teclas]\npausa = k\n", {"K shows the makers' screen"}},
       {"MenuMute", "[teclas]\nsilencio = 3\n", {":2: [teclas] silencio", "3 chooses HALL OF FAME"}},
+      // Only a web address names a server: never a file to read or a command.
+      {"ServerNotWeb", "[salon_mundial]\nservidor = file:///etc/passwd\n", {":2: [salon_mundial] servidor"}},
+      {"ServerBare", "[salon_mundial]\nservidor = salon.example.org\n", {"wants an address starting with 'https://'"}},
       {"SeveralInOneFile",
        "\n[sonido]\nvolumen = x\nvolumen = 40\r\nfoo = 1\n[pc]\nmodelo=Pentium/90\n",
        {":3: [sonido] volumen = 'x'", ":5: no setting 'foo' in [sonido]"},
@@ -160,7 +163,8 @@ TEST_F(AJUSTES_LEIDOS, EverySettingIsTaken) {
       "abandona = Backspace\npausa = RCtrl\nsilencio =\n"
       "[mando]\nactivo = no\nzona_muerta = 40\n[sonido]\nvolumen = 30\nsilencio = yes\nrecordar_silencio = 1\n"
       "[pc]\nmodelo = 386dx/25\nsin_foco = sigue\n[ficheros]\nsalon = /tmp/salon\ncapturas = fotos\n"
-      "[pantalla]\naviso_pausa = si\ncontraste = Alto\n[inicio]\nintro = no\nsaltar_intro = si\n");
+      "[pantalla]\naviso_pausa = si\ncontraste = Alto\n[inicio]\nintro = no\nsaltar_intro = si\n"
+      "[grabacion]\nsiempre = si\n[salon_mundial]\nservidor = HTTPS://salon.example.org/\n");
   EXPECT_EQ(dicho, "");
   const pc::AJUSTES& a = pc::ajustes();
   EXPECT_EQ(a.ancho, 1024);
@@ -186,6 +190,8 @@ TEST_F(AJUSTES_LEIDOS, EverySettingIsTaken) {
   EXPECT_TRUE(a.contraste_alto);
   EXPECT_FALSE(a.intro);
   EXPECT_TRUE(a.saltar_intro);
+  EXPECT_TRUE(a.grabar_siempre);
+  EXPECT_EQ(a.servidor_salon, "HTTPS://salon.example.org/");
   EXPECT_EQ(a.carpeta, carpeta.ruta.string());
 }
 

@@ -13,13 +13,14 @@ namespace pc {
 
 // How a setting's value is written in the file.
 enum class CLASE_AJUSTE {
-  LOGICO,    // si / no (also yes, true, on, 1 and false, off, 0)
-  ENTERO,    // a whole number within [minimo, maximo]
-  ELECCION,  // one of the words in `opciones`
-  TECLA,     // one key name, or empty for none
-  TECLAS,    // up to TECLAS_POR_ACCION key names separated by commas
-  CARPETA,   // a folder, not empty
-  VENTANA,   // auto, a scale from minimo to maximo, or a size such as 1280x960
+  LOGICO,     // si / no (also yes, true, on, 1 and false, off, 0)
+  ENTERO,     // a whole number within [minimo, maximo]
+  ELECCION,   // one of the words in `opciones`
+  TECLA,      // one key name, or empty for none
+  TECLAS,     // up to TECLAS_POR_ACCION key names separated by commas
+  CARPETA,    // a folder, not empty
+  DIRECCION,  // an http:// or https:// address, or empty for none
+  VENTANA,    // auto, a scale from minimo to maximo, or a size such as 1280x960
 };
 
 // A word an ELECCION setting takes, and the value it stands for.

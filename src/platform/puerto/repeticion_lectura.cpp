@@ -275,6 +275,8 @@ std::string lee_cuerpo(const std::string& bytes, GRABACION& g, std::size_t pos, 
   }
   if (g.programa.empty()) return "it is damaged (it names no program version)";
   if (!g.hay_semilla) return "it is damaged (it holds no random seed)";
+  if (g.interruptores.find("/NODELAY") == std::string::npos && !g.hay_retraso)
+    return "it is damaged (it holds no calibrated delay)";
   return "";
 }
 

@@ -5,24 +5,28 @@
 // program shows anything; a playback whose inputs run out leaves through
 // the exit screen.
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
 #include "apoyo/apoyo_juego.h"
+#include "apoyo/proceso.h"
 #include "game/jugar.h"
 #include "platform/repeticion.h"
 #include "platform/video.h"
-#include "proceso.h"
 #include "shell/entrada.h"
 #include "shell/secuencia.h"
 
@@ -37,7 +41,7 @@ std::string del_arbol(const std::string& relativo) {
   return copia && *copia ? std::string(copia) + "/" + relativo : fuente(relativo);
 }
 
-std::string grabacion(const std::string& nombre) { return del_arbol("tests/shell/grabaciones/" + nombre); }
+std::string grabacion(const std::string& nombre) { return del_arbol("tests/grabacion/grabaciones/" + nombre); }
 
 std::uint64_t fnv(const std::string& s) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
@@ -62,11 +66,6 @@ std::string reescrita(const std::string& original, const std::function<void(std:
   char suma[17];
   std::snprintf(suma, sizeof suma, "%016" PRIx64, fnv(cuerpo));
   return cuerpo + "fin " + sondeos + " " + suma + "\n";
-}
-
-void escribe(const std::string& fichero, const std::string& bytes) {
-  std::ofstream f(fichero, std::ios::binary | std::ios::trunc);
-  f << bytes;
 }
 
 // ---- The program as a player starts it ------------------------------------
@@ -120,7 +119,7 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
   const std::string buena = lee_fichero(grabacion("formato1/cierre.zrec"));
   const std::vector<std::string> sin_nada = {"/NOINTRO", "/NODELAY"};
   auto con = [&](std::function<void(std::vector<std::string>&)> cambia) {
-    return [&buena, cambia] { escribe("mala.zrec", reescrita(buena, cambia)); };
+    return [&buena, cambia] { escribe_fichero("mala.zrec", reescrita(buena, cambia)); };
   };
   auto linea_de = [](std::vector<std::string>& l, const char* etiqueta) -> std::string& {
     for (auto& x : l)
@@ -131,17 +130,18 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
       {"missing", [] {}, sin_nada, "cannot be opened"},
       {"a folder", [] { fs::create_directory("mala.zrec"); }, sin_nada, "not a regular file"},
       {"a pipe", [] { ::mkfifo("mala.zrec", 0644); }, sin_nada, "not a regular file"},
-      {"empty", [] { escribe("mala.zrec", ""); }, sin_nada, "is empty"},
+      {"empty", [] { escribe_fichero("mala.zrec", ""); }, sin_nada, "is empty"},
       {"a picture", [] { fs::copy_file("zumbel5.dat", "mala.zrec"); }, sin_nada, "not a recording of this game"},
       {"another format", con([](auto& l) { l[0] = "ZUMBEL-GRABACION 3"; }), sin_nada, "made in format 3"},
-      {"cut mid-line", [&] { escribe("mala.zrec", buena.substr(0, buena.size() - 7)); }, sin_nada, "truncated"},
-      {"cut at a line's end", [&] { escribe("mala.zrec", buena.substr(0, buena.rfind('\n', buena.size() - 2) + 1)); },
-       sin_nada, "truncated"},
+      {"cut mid-line", [&] { escribe_fichero("mala.zrec", buena.substr(0, buena.size() - 7)); }, sin_nada, "truncated"},
+      {"cut at a line's end",
+       [&] { escribe_fichero("mala.zrec", buena.substr(0, buena.rfind('\n', buena.size() - 2) + 1)); }, sin_nada,
+       "truncated"},
       {"one byte changed",
        [&] {
          std::string b = buena;
          b[b.find("\nt ") + 3] ^= 1;
-         escribe("mala.zrec", b);
+         escribe_fichero("mala.zrec", b);
        },
        sin_nada, "checksum"},
       {"a key code out of range", con([](auto& l) { l.back() = "t 10 0 999"; }), sin_nada, "damaged (line"},
@@ -162,10 +162,10 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
        sin_nada, "far too large"},
       {"another program version", con([&](auto& l) { linea_de(l, "programa") = "programa 2.00"; }), sin_nada,
        "version 2.00 of the program"},
-      {"other switches", [&] { escribe("mala.zrec", buena); }, {"/NOINTRO"}, "made with the switches"},
+      {"other switches", [&] { escribe_fichero("mala.zrec", buena); }, {"/NOINTRO"}, "made with the switches"},
       {"a changed level file",
        [&] {
-         escribe("mala.zrec", buena);
+         escribe_fichero("mala.zrec", buena);
          std::fstream f("zumbel0.dat", std::ios::in | std::ios::out | std::ios::binary);
          f.seekp(100);
          f.put('\x01');
@@ -173,13 +173,20 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
        sin_nada, "zumbel0.dat is not the file the recording was made over"},
       {"a missing picture",
        [&] {
-         escribe("mala.zrec", buena);
+         escribe_fichero("mala.zrec", buena);
          fs::remove("zumbel6.dat");
        },
        sin_nada, "zumbel6.dat is missing here"},
+      {"a speed it does not play at",
+       [&] {
+         escribe_fichero("mala.zrec", buena);
+         setenv("ZUMBEL_VELOCIDAD", "3", 1);
+       },
+       sin_nada, "ZUMBEL_VELOCIDAD=3 is no speed it plays at (1, 2, 4, 8 or max)"},
   };
   for (const MALA& c : casos) {
     SCOPED_TRACE(c.nombre);
+    unsetenv("ZUMBEL_VELOCIDAD");
     fs::remove_all("mala.zrec");
     for (int n = 0; n < 10; ++n) copia_dato(n);
     const auto tabla = lee_bytes("zumbel3.dat");
@@ -191,6 +198,7 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
     EXPECT_EQ(r.salida, "") << "something was shown before the recording was refused";
     EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
   }
+  unsetenv("ZUMBEL_VELOCIDAD");
 }
 
 // ---- Playing back in the program's own process ----------------------------
@@ -287,7 +295,7 @@ void mismas_pantallas(const VISTO& v, const std::string& fichero_huellas) {
     ahora += (nivel < 10 ? "0" : "") + std::to_string(nivel) + " " + huella + "\n";
   if (const char* nuevas = std::getenv("ZUMBEL_NUEVAS_HUELLAS"); nuevas && std::string(nuevas) == "1") {
     ASSERT_FALSE(ahora.empty()) << "the playback showed no level";
-    escribe(fichero_huellas, ahora);
+    escribe_fichero(fichero_huellas, ahora);
     return;
   }
   ASSERT_FALSE(esperadas.empty()) << fichero_huellas << " holds no screens; the playback gives:\n" << ahora;
@@ -403,9 +411,17 @@ TEST_F(GRABACION, AWindowClosedMidGameLeavesTheTableAsItWas) {
 }
 
 TEST_F(GRABACION, APlaybackThatRunsOutSaysSoAndLeavesThroughTheExitScreenSavingNothing) {
-  // The game over's recording cut in the middle of the game.
+  // The game over's recording cut in the middle of the game: a few steers
+  // before the space that follows the game over.
   const std::string buena = lee_fichero(grabacion("derrota.zrec"));
-  escribe("corta.zrec", reescrita(buena, [](auto& l) { l.resize(l.size() - 14); }));
+  escribe_fichero(
+      "corta.zrec", reescrita(buena, [](auto& l) {
+        std::size_t espacio = 0;
+        while (espacio < l.size() && !(l[espacio].rfind("t ", 0) == 0 && l[espacio].find(" 32 0") != std::string::npos))
+          ++espacio;
+        ASSERT_GT(espacio, 20u);
+        l.resize(espacio - 4);
+      }));
   const auto tabla = lee_bytes("zumbel3.dat");
   VISTO v = reproduce("corta.zrec", {"/NOINTRO", "/NODELAY"});
   EXPECT_EQ(v.estado, 4);
@@ -455,8 +471,8 @@ TEST_F(GRABACION, TheTableIsTakenFromTheFolderTheSettingsNameForIt) {
   fs::create_directory("salon");
   fs::copy_file("zumbel3.dat", "salon/zumbel3.dat");
   const std::string ajena(100, 'x');
-  escribe("zumbel3.dat", ajena);
-  escribe("ajustes.ini", "[ficheros]\nsalon = " + (fs::current_path() / "salon").string() + "\n");
+  escribe_fichero("zumbel3.dat", ajena);
+  escribe_fichero("ajustes.ini", "[ficheros]\nsalon = " + (fs::current_path() / "salon").string() + "\n");
   setenv("ZUMBEL_AJUSTES", (fs::current_path() / "ajustes.ini").c_str(), 1);
   setenv("ZUMBEL_GRABAR", "otra.zrec", 1);
   VISTO v = reproduce(grabacion("derrota.zrec"), {"/NOINTRO", "/NODELAY"});
@@ -555,6 +571,121 @@ TEST_F(GRABACION, TheMouseIsRecordedAsTheMenuReadItAndPlayedBack) {
 
 namespace {
 
+// When the intro gave way to the attract run: the first wait in the
+// 640 x 480 mode, in ms of the machine's clock, written to fin_intro.txt.
+void mira_fin_intro(std::int64_t) {
+  static bool visto = false;
+  if (visto || pc::prueba::modo() != pc::MODO_VGA16) return;
+  visto = true;
+  std::ofstream("fin_intro.txt") << pc::prueba::reloj_us() / 1000 << '\n';
+}
+
+// A run with the intro under these settings: a key at 8 s, "4" for the
+// menu once it is up; when the intro ended, -1 if it never did.
+std::int64_t corre_intro(const std::string& ajustes, const std::string& reproducir, VISTO& v) {
+  std::remove("fin_intro.txt");
+  if (!ajustes.empty()) escribe_fichero("mios.ini", ajustes);
+  setenv("ZUMBEL_AJUSTES", ajustes.empty() ? "" : "mios.ini", 1);
+  v = reproduce(reproducir, {"/NODELAY"}, [] {
+    pc::prueba::al_esperar(mira_fin_intro);
+    pc::prueba::tecla_en(8000, 'x');
+    pc::prueba::tecla_en(70000, '4');
+  });
+  setenv("ZUMBEL_AJUSTES", "", 1);
+  std::istringstream f(lee_fichero("fin_intro.txt"));
+  std::int64_t ms = -1;
+  f >> ms;
+  return ms;
+}
+
+// [inicio] saltar_intro and intro choose the intro's path, so a recording
+// carries them: it plays back along the path it was recorded on, whatever
+// the player's own settings say.
+TEST_F(GRABACION, TheIntroSettingsAreHeldByTheRecordingAndPlayedBackTheSame) {
+  struct CASO {
+    const char* caso;
+    const char* al_grabar;
+    const char* al_reproducir;        // the player's settings at the playback
+    std::int64_t desde_ms, hasta_ms;  // when the intro ends
+  };
+  const CASO casos[] = {
+      {"cut by the key, played back with no settings", "[inicio]\nsaltar_intro = si\n", "", 8000, 8300},
+      {"cut by the key, played back for a player who wants no intro", "[inicio]\nsaltar_intro = si\n",
+       "[inicio]\nintro = no\n", 8000, 8300},
+      {"no intro, played back with no settings", "[inicio]\nintro = no\n", "", 0, 300},
+      {"whole, played back for a player who cuts it", "", "[inicio]\nsaltar_intro = si\n", 30000, 60000},
+  };
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.caso);
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    setenv("ZUMBEL_GRABAR", "intro.zrec", 1);
+    VISTO grabada;
+    const std::int64_t al_grabar = corre_intro(k.al_grabar, "", grabada);
+    unsetenv("ZUMBEL_GRABAR");
+    ASSERT_EQ(grabada.estado, 0) << grabada.error;
+    EXPECT_GE(al_grabar, k.desde_ms);
+    EXPECT_LE(al_grabar, k.hasta_ms);
+    const std::string g = lee_fichero("intro.zrec");
+    const bool salta = std::string(k.al_grabar).find("saltar_intro = si") != std::string::npos;
+    const bool sin_intro = std::string(k.al_grabar).find("intro = no") != std::string::npos;
+    EXPECT_NE(g.find(salta ? "\najuste inicio saltar_intro si\n" : "\najuste inicio saltar_intro no\n"),
+              std::string::npos)
+        << g;
+    EXPECT_NE(g.find(sin_intro ? "\najuste inicio intro no\n" : "\najuste inicio intro si\n"), std::string::npos);
+
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    VISTO repetida;
+    const std::int64_t al_reproducir = corre_intro(k.al_reproducir, "intro.zrec", repetida);
+    EXPECT_EQ(repetida.estado, 0) << repetida.error;
+    EXPECT_EQ(repetida.error, "");
+    EXPECT_EQ(al_reproducir, al_grabar) << "the intro ends at the same moment";
+    EXPECT_EQ(repetida.salida, grabada.salida);
+  }
+}
+
+// Every wait of the 640 x 480 mode (the attract run, the menu) as the
+// monitor is given it: the wait, the screen and the colour registers.
+void mira_tras_intro(std::int64_t ns) {
+  if (pc::prueba::modo() != pc::MODO_VGA16) return;
+  std::string dac;
+  for (int i = 0; i < 256; ++i) {
+    int r, g, b;
+    pc::prueba::dac(i, r, g, b);
+    dac += static_cast<char>(r), dac += static_cast<char>(g), dac += static_cast<char>(b);
+  }
+  std::ofstream("tras_intro.txt", std::ios::app) << ns << ' ' << huella_pantalla() << ' ' << fnv(dac) << '\n';
+}
+
+// With [inicio] saltar_intro a key ends the intro, wherever it comes, and
+// what follows is what /NOINTRO shows: the attract run and the menu, every
+// wait's length, screen and colours alike.
+TEST_F(GRABACION, AnIntroCutByAKeyGoesOnAsNoIntroWould) {
+  static std::int64_t tecla_ms;
+  auto tras_intro = [](const std::string& ajustes, std::vector<std::string> argumentos) {
+    std::remove("tras_intro.txt");
+    if (!ajustes.empty()) escribe_fichero("mios.ini", ajustes);
+    setenv("ZUMBEL_AJUSTES", ajustes.empty() ? "" : "mios.ini", 1);
+    VISTO v = reproduce("", std::move(argumentos), [] {
+      pc::srand(1996);
+      pc::prueba::al_esperar(mira_tras_intro);
+      if (tecla_ms > 0) pc::prueba::tecla_en(tecla_ms, 'x');
+      pc::prueba::tecla_en(tecla_ms + 100, '4');
+    });
+    setenv("ZUMBEL_AJUSTES", "", 1);
+    EXPECT_EQ(v.estado, 0) << v.error;
+    return lee_fichero("tras_intro.txt");
+  };
+  tecla_ms = 0;
+  const std::string sin_intro = tras_intro("", {"/NOINTRO", "/NODELAY"});
+  ASSERT_GT(std::count(sin_intro.begin(), sin_intro.end(), '\n'), 50) << "the attract run's steps and the menu";
+  // On the second card, in the first picture's fade, on the last card.
+  for (std::int64_t ms : {8000, 10000, 39000}) {
+    SCOPED_TRACE(std::to_string(ms) + " ms in");
+    tecla_ms = ms;
+    EXPECT_EQ(tras_intro("[inicio]\nsaltar_intro = si\n", {"/NODELAY"}), sin_intro);
+  }
+}
+
 // zumbel_jugador with these arguments: its exit status and what it said.
 SALIDA_PROGRAMA jugador(const std::vector<std::string>& argumentos) {
   std::fflush(nullptr);
@@ -619,11 +750,35 @@ TEST_F(GRABACION, AGameWithANameCutAndPlayedOverTheTableItStartedFromEntersTheSa
   EXPECT_EQ(v.estado, pc::ESTADO_CORTE_ACABADO) << v.error;
   auto tabla = lee_tabla();
   ASSERT_EQ(tabla.size(), 10u);
-  EXPECT_EQ(tabla[9].nombre, "ROBOT");
-  EXPECT_EQ(tabla[9].puntos, 6050);
+  // The name and score the recording's end mark says the game entered.
+  const std::string texto = lee_fichero(grabacion("derrota.zrec"));
+  const std::size_t marca = texto.find("\npartida ");
+  ASSERT_NE(marca, std::string::npos);
+  const std::string linea = texto.substr(marca + 1, texto.find('\n', marca + 1) - marca - 1);
+  const std::size_t puntos = linea.find("puntos="), nombre = linea.find("nombre=");
+  ASSERT_NE(puntos, std::string::npos);
+  ASSERT_NE(nombre, std::string::npos);
+  EXPECT_EQ(tabla[9].nombre, linea.substr(nombre + 7, 5));
+  EXPECT_EQ(tabla[9].puntos, std::stol(linea.substr(puntos + 7)));
   // Format 1 has no end marks to cut at.
   EXPECT_NE(jugador({"corta", grabacion("formato1/derrota.zrec"), "1", "x.zrec"}).error.find("format 1"),
             std::string::npos);
+  // The cut and the table are saved as the game saves: never into a pipe,
+  // which once held the tool for ever, and a pipe at the name a cut once
+  // wrote first is left alone.
+  ASSERT_EQ(::mkfifo("tubo", 0644), 0);
+  for (const std::vector<std::string>& orden :
+       {std::vector<std::string>{"salon", "corte.zrec", "tubo"}, {"corta", grabacion("derrota.zrec"), "1", "tubo"}}) {
+    SCOPED_TRACE(orden[0] + " to a pipe");
+    SALIDA_PROGRAMA r = jugador(orden);
+    EXPECT_NE(r.estado, 0);
+    EXPECT_NE(r.error.find("tubo cannot be written"), std::string::npos) << r.error;
+    EXPECT_TRUE(fs::is_fifo("tubo"));
+  }
+  ASSERT_EQ(::mkfifo("otro.zrec.parcial", 0644), 0);
+  EXPECT_EQ(jugador({"corta", grabacion("derrota.zrec"), "1", "otro.zrec"}).estado, 0);
+  EXPECT_EQ(lee_fichero("otro.zrec"), lee_fichero("corte.zrec"));
+  EXPECT_TRUE(fs::is_fifo("otro.zrec.parcial"));
 }
 
 }  // namespace
@@ -653,10 +808,16 @@ int estado_de(pid_t hijo) {
 }
 
 TEST_F(GRABACION, ARecordingKilledMidGameKeepsTheOldFileAndPlaysAsFarAsItGot) {
-  escribe("vieja.zrec", "the recording that was here\n");
-  // The whole game, played back and recorded again, killed two seconds in.
+  escribe_fichero("vieja.zrec", "the recording that was here\n");
+  // The whole game, played back and recorded again, killed once its partial
+  // file holds a few hundred inputs (however fast this build plays it).
   pid_t hijo = graba_en_otro_proceso("vieja.zrec", grabacion("final.zrec"), {});
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  for (int espera = 0; espera < 20000; ++espera) {
+    std::ifstream f("vieja.zrec.parcial", std::ios::binary);
+    std::string hasta_ahora((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (std::count(hasta_ahora.begin(), hasta_ahora.end(), '\n') > 300) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
   kill(hijo, SIGKILL);
   ASSERT_EQ(estado_de(hijo), 128 + SIGKILL);
   EXPECT_EQ(lee_fichero("vieja.zrec"), "the recording that was here\n");
@@ -704,6 +865,280 @@ TEST_F(GRABACION, ARecordingIsWrittenOnlyToARegularFileAndAFullDiskEndsTheRun) {
   EXPECT_NE(error.find("the recording llena.zrec cannot be written"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists("llena.zrec"));
   EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
+}
+
+std::vector<std::string> lineas_de_teclas(const std::string& grabacion) {
+  std::istringstream in(grabacion);
+  std::vector<std::string> t;
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("t ", 0) == 0) t.push_back(l);
+  return t;
+}
+
+TEST_F(GRABACION, ARecordingKilledAtAnyMomentLeavesTheOldFileOrTheWholeNewOneAndAPartialThatPlays) {
+  // The game over with a name, played back and recorded again; its whole
+  // recording, and how long it takes.
+  const std::vector<std::string> argumentos = {"/NOINTRO", "/NODELAY"};
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(estado_de(graba_en_otro_proceso("entera.zrec", grabacion("derrota.zrec"), argumentos)), 0);
+  const auto vida =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+  const std::vector<std::string> teclas = lineas_de_teclas(lee_fichero("entera.zrec"));
+  ASSERT_FALSE(teclas.empty());
+  const std::string vieja = "the recording that was here\n";
+  std::mt19937 azar(4711);
+  int parciales = 0, sin_renombrar = 0, enteras = 0;
+  for (int vez = 0; vez < 16; ++vez) {
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    escribe_fichero("vieja.zrec", vieja);
+    std::remove("vieja.zrec.parcial");
+    const auto inicio = std::chrono::steady_clock::now();
+    pid_t hijo = graba_en_otro_proceso("vieja.zrec", grabacion("derrota.zrec"), argumentos);
+    // From the moment the partial file holds the run's seed: one cut
+    // before it is not yet played back (it is refused as holding no seed).
+    while (lee_fichero("vieja.zrec.parcial").find("\nsemilla ") == std::string::npos &&
+           std::chrono::steady_clock::now() < inicio + std::chrono::seconds(20))
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    const auto hasta_la_semilla =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio).count();
+    const std::int64_t resto = std::max<std::int64_t>(vida - hasta_la_semilla, 1000);
+    const auto tras = std::chrono::microseconds(azar() % (resto + resto / 10 + 1));
+    SCOPED_TRACE("killed " + std::to_string(tras.count()) + " us after the seed, " + std::to_string(hasta_la_semilla) +
+                 " us in, of " + std::to_string(vida));
+    std::this_thread::sleep_for(tras);
+    kill(hijo, SIGKILL);
+    estado_de(hijo);
+    EXPECT_EQ(lee_tabla().size(), 10u) << "the table is whole";
+    const std::string nombrada = lee_fichero("vieja.zrec");
+    if (nombrada != vieja) {
+      // It had ended: the named file is the whole recording, nothing beside it.
+      EXPECT_EQ(lineas_de_teclas(nombrada), teclas);
+      bool completa = false;
+      EXPECT_EQ(pc::examina_grabacion(nombrada, completa), "");
+      EXPECT_TRUE(completa);
+      EXPECT_FALSE(fs::exists("vieja.zrec.parcial"));
+      ++enteras;
+      continue;
+    }
+    // The partial file holds the keys so far, as they were pressed, and
+    // plays as far as it goes: then the exit screen and status 4.
+    const std::string parcial = lee_fichero("vieja.zrec.parcial");
+    const auto hechas = lineas_de_teclas(parcial);
+    ASSERT_LE(hechas.size(), teclas.size());
+    EXPECT_TRUE(std::equal(hechas.begin(), hechas.end(), teclas.begin()));
+    bool completa = true;
+    EXPECT_EQ(pc::examina_grabacion(parcial, completa), "");
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    SALIDA_PROGRAMA r = ejecuta_reproduciendo(argumentos, "vieja.zrec.parcial");
+    EXPECT_NE(r.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+    if (completa) {
+      // Killed between its last line and its rename: whole, and it plays so.
+      EXPECT_EQ(hechas, teclas);
+      EXPECT_EQ(r.estado, 0) << r.error;
+      ++sin_renombrar;
+      continue;
+    }
+    // Even one that held every key the run asked for.
+    EXPECT_EQ(r.estado, 4) << r.error;
+    EXPECT_NE(r.error.find("was cut short"), std::string::npos) << r.error;
+    ++parciales;
+  }
+  std::cout << "16 kills: " << parciales << " left the old file and a partial one that played as far as it went, "
+            << sin_renombrar << " the old file and a whole one beside it (killed before the rename), " << enteras
+            << " the whole new file (after the end)\n";
+}
+
+// ---- Another copy saving beside a recording or a playback ----------------
+
+std::vector<unsigned char> bytes_de_tabla(const std::vector<ENTRADA>& tabla) {
+  std::vector<unsigned char> b;
+  for (const ENTRADA& e : tabla) {
+    char nombre[6] = {};
+    std::memcpy(nombre, e.nombre.data(), std::min<std::size_t>(e.nombre.size(), 5));
+    b.insert(b.end(), nombre, nombre + 6);
+    for (int k = 0; k < 4; ++k)
+      b.push_back(static_cast<unsigned char>(static_cast<std::uint32_t>(e.puntos) >> (8 * k)));
+  }
+  return b;
+}
+
+std::vector<ENTRADA> con(std::vector<ENTRADA> tabla, const ENTRADA& nueva) {
+  auto i = std::find_if(tabla.begin(), tabla.end(), [&](const ENTRADA& e) { return e.puntos < nueva.puntos; });
+  tabla.insert(i, nueva);
+  tabla.resize(10);
+  return tabla;
+}
+
+void misma_tabla(const std::vector<ENTRADA>& vista, const std::vector<ENTRADA>& esperada) {
+  ASSERT_EQ(vista.size(), esperada.size());
+  for (std::size_t i = 0; i < vista.size(); ++i) {
+    EXPECT_EQ(vista[i].nombre, esperada[i].nombre) << i;
+    EXPECT_EQ(vista[i].puntos, esperada[i].puntos) << i;
+  }
+}
+
+std::string lineas_de_bytes(const std::string& grabacion) {
+  std::istringstream in(grabacion);
+  std::string b;
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("b ", 0) == 0) b += l + "\n";
+  return b;
+}
+
+struct A_LA_VEZ {
+  bool coincidieron = false;  // the program came to save while the other copy held the lock
+  int estado = -1;
+};
+
+// Another copy of the game in the middle of its save, as the program
+// started by `arranca` meets it: that copy holds the table's lock when the
+// program comes to save (it opens the lock's file), then puts `tabla` in
+// the table's place as a save does and lets go.
+A_LA_VEZ con_otra_copia_guardando(const std::function<pid_t()>& arranca, const std::vector<ENTRADA>& tabla) {
+  int cerrojo = ::open("zumbel3.dat.cerrojo", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  EXPECT_EQ(::flock(cerrojo, LOCK_EX), 0);
+  int vigia = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  EXPECT_GE(::inotify_add_watch(vigia, ".", IN_OPEN), 0);
+  const pid_t hijo = arranca();
+  A_LA_VEZ r;
+  int s = 0;
+  bool acabado = false;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!r.coincidieron && !acabado && std::chrono::steady_clock::now() < limite) {
+    alignas(inotify_event) char b[8192];
+    const ssize_t n = ::read(vigia, b, sizeof b);
+    for (ssize_t p = 0; p < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(b + p);
+      if (e->len > 0 && std::strcmp(e->name, "zumbel3.dat.cerrojo") == 0) r.coincidieron = true;
+      p += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+    if (!r.coincidieron) {
+      acabado = ::waitpid(hijo, &s, WNOHANG) == hijo;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  escribe_bytes("otra_copia.tmp", bytes_de_tabla(tabla));
+  fs::rename("otra_copia.tmp", "zumbel3.dat");
+  ::unlink("zumbel3.dat.cerrojo");
+  ::close(cerrojo);
+  ::close(vigia);
+  if (!acabado) ::waitpid(hijo, &s, 0);
+  r.estado = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+  return r;
+}
+
+TEST_F(GRABACION, TheTableAnotherCopySavedIsRecordedAndAPlaybackBesideACopyLosesNoName) {
+  // Two free places at the bottom, so two names can go in.
+  std::vector<ENTRADA> inicial = lee_tabla();
+  inicial[8].puntos = 900;
+  inicial[9].puntos = 500;
+  const ENTRADA otro{"OTRO", 7000}, luna{"LUNA", 8000};
+  auto pon_la_inicial = [&] { escribe_bytes("zumbel3.dat", bytes_de_tabla(inicial)); };
+  auto jugador_grabando = [] {
+    std::fflush(nullptr);
+    pid_t h = fork();
+    if (h == 0) {
+      prepara_hijo("");
+      execl(ZUMBEL_JUGADOR, ZUMBEL_JUGADOR, "nueva.zrec", "derrota", static_cast<char*>(nullptr));
+      _exit(121);
+    }
+    return h;
+  };
+  auto reproduce_nueva = [] {
+    std::fflush(nullptr);
+    pid_t h = fork();
+    if (h == 0) {
+      prepara_hijo("nueva.zrec");
+      setenv("ZUMBEL_GRABAR", "repetida.zrec", 1);
+      se_vuelve_programa({"/NOINTRO", "/NODELAY"});
+    }
+    return h;
+  };
+
+  // Played: OTRO was saved by another copy while this one waited to save
+  // ROBOT. Both are in the table, and the recording holds what it read.
+  pon_la_inicial();
+  A_LA_VEZ jugada = con_otra_copia_guardando(jugador_grabando, con(inicial, otro));
+  ASSERT_TRUE(jugada.coincidieron);
+  ASSERT_EQ(jugada.estado, 0) << lee_fichero("error.txt");
+  const auto jugada_tabla = lee_tabla();
+  const auto de_robot =
+      std::find_if(jugada_tabla.begin(), jugada_tabla.end(), [](const ENTRADA& e) { return e.nombre == "ROBOT"; });
+  ASSERT_NE(de_robot, jugada_tabla.end());
+  const ENTRADA robot = *de_robot;
+  EXPECT_LT(robot.puntos, otro.puntos);
+  misma_tabla(jugada_tabla, con(con(inicial, otro), robot));
+  const std::string grabada = lineas_de_bytes(lee_fichero("nueva.zrec"));
+  ASSERT_FALSE(grabada.empty());
+
+  // Played back alone over the table it started from: the game goes on
+  // from the table the recording read (its own recording of it is the
+  // same), and the table on disk gets its own name, not OTRO, who never
+  // played here.
+  pon_la_inicial();
+  SALIDA_PROGRAMA sola;
+  {
+    pid_t h = reproduce_nueva();
+    int s = 0;
+    ::waitpid(h, &s, 0);
+    sola.estado = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+  }
+  EXPECT_EQ(sola.estado, 0) << lee_fichero("error.txt");
+  EXPECT_EQ(lineas_de_bytes(lee_fichero("repetida.zrec")), grabada);
+  misma_tabla(lee_tabla(), con(inicial, robot));
+
+  // Played back while a copy beside it saves LUNA: both names stay (the
+  // playback once wrote back the recorded table, dropping LUNA and
+  // bringing OTRO back).
+  pon_la_inicial();
+  A_LA_VEZ junto = con_otra_copia_guardando(reproduce_nueva, con(inicial, luna));
+  ASSERT_TRUE(junto.coincidieron);
+  EXPECT_EQ(junto.estado, 0) << lee_fichero("error.txt");
+  EXPECT_EQ(lineas_de_bytes(lee_fichero("repetida.zrec")), grabada);
+  misma_tabla(lee_tabla(), con(con(inicial, luna), robot));
+  EXPECT_FALSE(fs::exists("zumbel3.dat.cerrojo"));
+}
+
+}  // namespace
+
+namespace {
+
+// The recordings [grabacion] siempre leaves in the player's folder, oldest first.
+std::vector<std::string> grabaciones_rotativas() {
+  std::vector<std::string> r;
+  std::error_code e;
+  for (const auto& f : fs::directory_iterator("grabaciones", e))
+    if (f.is_regular_file()) r.push_back(f.path().string());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+TEST_F(GRABACION, EveryRunIsRecordedIntoARotatingFolderOnlyWhenTheSettingsAsk) {
+  // The menu's 4 at once: a short run.
+  auto corre = [] { return reproduce("", {"/NOINTRO", "/NODELAY"}, [] { pc::prueba::tecla_en(3000, '4'); }); };
+  ASSERT_EQ(corre().estado, 0);
+  EXPECT_FALSE(fs::exists("grabaciones")) << "no settings, nothing recorded";
+
+  escribe_fichero("zumbel.ini", "[grabacion]\nsiempre = si\n");
+  setenv("ZUMBEL_AJUSTES", "zumbel.ini", 1);
+  std::vector<std::string> primeras;
+  for (int i = 0; i < 22; ++i) {
+    VISTO v = corre();
+    ASSERT_EQ(v.estado, 0) << v.error;
+    if (i == 1) primeras = grabaciones_rotativas();
+  }
+  unsetenv("ZUMBEL_AJUSTES");
+  const std::vector<std::string> quedan = grabaciones_rotativas();
+  EXPECT_EQ(quedan.size(), 20u) << "the last 20 kept";
+  ASSERT_EQ(primeras.size(), 2u);
+  EXPECT_FALSE(fs::exists(primeras[0])) << "the oldest went first";
+  EXPECT_FALSE(fs::exists(primeras[1]));
+  // Each is a whole recording that plays back as it was made.
+  for (const std::string& g : {quedan.front(), quedan.back()}) {
+    EXPECT_NE(lee_fichero(g).find("\nfin "), std::string::npos) << g;
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    EXPECT_EQ(reproduce(g, {"/NOINTRO", "/NODELAY"}).estado, 0) << g;
+  }
 }
 
 }  // namespace
