@@ -4,7 +4,8 @@
 # prefix made here (offline: no Mono, no Gecko) and played with the keys.
 #   - the zip's files, a GUI program needing only Windows's own DLLs, with
 #     its icon, its version and every library's source package named;
-#   - libcurl as the build links it fetching over HTTP and HTTPS;
+#   - libcurl as the build links it fetching over HTTP and HTTPS, and the
+#     world hall of fame's client sending a game to zumbel_salon;
 #   - the menu shows (pixels), a game given up, out by 4: status 0, the
 #     table laid in %APPDATA%\ZUM-BEL\ as shipped, F12's screenshot there;
 #   - a game given up with a place for it, a name, the hall of fame, out,
@@ -23,7 +24,7 @@
 #   - nothing written beside the program; unzipped where the player
 #     cannot write, played as well.
 # Prints the time from the start to the menu.
-#   bash tests/windows/probar_wine.sh <zip> <the Linux program>
+#   bash tests/windows/probar_wine.sh <zip> <the Linux program (zumbel_salon beside it)>
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/../.." && pwd)"
 
@@ -160,7 +161,8 @@ huella "$juego" >"$trabajo/junto.antes"
 
 # ---- the window, as probar_paquete.sh reads it -------------------------------
 
-ventana() { xdotool search --onlyvisible --name '^ZUM-BEL$' 2>/dev/null | tail -n 1; }
+# By its title, which may go on to name a world rank.
+ventana() { xdotool search --onlyvisible --name '^ZUM-BEL( |$)' 2>/dev/null | tail -n 1; }
 hay_ventana() { [ -n "$(ventana)" ]; }
 # Share of the window's points, in the rows y1 to y2 of its 640 x 480
 # screen, that show the colour (by default the light blue of the framed
@@ -360,6 +362,45 @@ cp "$trabajo/tabla_de_partida" "$trabajo/linux/zumbel3.dat"
   "$linux" /NOINTRO /NODELAY >salida.txt 2>errores.txt) || falla "the Wine recording on Linux: $(cat "$trabajo/linux/errores.txt")"
 cmp "$trabajo/linux/zumbel3.dat" "$mios/zumbel3.dat" || falla "the Wine recording: the tables differ"
 cmp "$trabajo/linux/salida.txt" "$trabajo/grabada.salida" || falla "the Wine recording: the outputs differ"
+
+# The world hall of fame's client as the zip builds it in: a game that
+# entered a name goes by libcurl to zumbel_salon (the Linux server, on a
+# free port), which plays it back and ranks it; the rank shows in the
+# window's title and on standard error.
+paso "the world hall of fame: a game with a name sent, its rank shown"
+salon_linux="$(dirname "$linux")/zumbel_salon"
+[ -x "$salon_linux" ] || falla "no zumbel_salon beside the Linux program"
+"$salon_linux" --base "$trabajo/salon.sqlite" --puerto 0 --datos "$raiz/data" >"$trabajo/salon.txt" 2>"$trabajo/salon.errores" &
+servidor=$!
+for ((i = 0; i < 120; ++i)); do grep -q 'listening on http://' "$trabajo/salon.txt" && break; sleep 0.25; done
+direccion="$(sed -n 's|.*listening on \(http://[0-9.]*:[0-9]*/\).*|\1|p' "$trabajo/salon.txt")"
+[ -n "$direccion" ] || falla "zumbel_salon did not start: $(cat "$trabajo/salon.errores")"
+cp "$trabajo/tabla_de_partida" "$mios/zumbel3.dat"
+printf '[salon_mundial]\r\nservidor = %s\r\n' "$direccion" >"$mios/zumbel.ini"
+arranca mundo "$juego" /NOINTRO /NODELAY
+espera 60 "the main menu" es_menu
+tecla 1
+espera 20 "a game" es_partida
+tecla Escape
+espera 20 "the name entry" es_menu
+for letra in m u n d o; do tecla "$letra"; done
+titulo() { xdotool getwindowname "$(ventana)" 2>/dev/null; }
+con_puesto() { titulo | grep -q 'world hall of fame: number 1$'; }
+espera 60 "the world rank in the title" con_puesto
+for ((i = 0; i < 10; ++i)); do
+  kill -0 "$hijo" 2>/dev/null || break
+  tecla 4
+  sleep 2
+done
+termina 30 mundo
+sale_bien mundo
+grep -qF "the world hall of fame at $direccion: mundo with 0 points is number 1." "$trabajo/mundo.errores" ||
+  falla "no world rank on standard error: $(cat "$trabajo/mundo.errores")"
+[ -z "$(ls -A "$mios/grabaciones/pendientes" 2>/dev/null)" ] || falla "the game sent is still kept as pending"
+kill "$servidor"
+wait "$servidor" 2>/dev/null || true
+servidor=""
+rm "$mios/zumbel.ini"
 
 paso "the window closed mid-game: the table saved"
 touch -d '2001-01-01 00:00' "$mios/zumbel3.dat"
