@@ -475,6 +475,20 @@ grep -q "zumbel.ini:2: 'sin consola' is not a setting" "$mios/zumbel.log" ||
   falla "started with nowhere to print, the bad line is not in the log: $(cat "$mios/zumbel.log")"
 rm "$mios/zumbel.ini"
 
+# So started with a switch the game does not take (a shortcut's target
+# mistyped): its usage message, which comes before any window, in a box
+# that waits for the player; then status 1.
+paso "started with nowhere to print and a bad switch: the usage in a box"
+(cd "$trabajo" && exec "$wine" start /wait "Z:${juego//\//\\}\\zumbel.exe" /INTRO \
+  >"$trabajo/uso.txt" 2>&1 </dev/null) &
+hijo=$!
+espera 30 "the box with the usage" hay_ventana
+sleep 1
+kill -0 "$hijo" 2>/dev/null || falla "the program ended without waiting for the box to be read"
+tecla Return
+termina 10 uso
+[ "$estado" = 1 ] || falla "a bad switch: status $estado, not 1"
+
 paso "nothing written beside the program"
 huella "$juego" >"$trabajo/junto.despues"
 diff "$trabajo/junto.antes" "$trabajo/junto.despues" || falla "the program's folder was written"
