@@ -137,3 +137,6 @@ compila web
 # The page as the desktop's equal: its recordings replayed on the in-memory
 # machine and the reverse, the ending's bars, ...
 /usr/bin/python3 "$raiz/tests/web/aplicacion.py" "$raiz/build/web" "$raiz/build/dev"
+# The page served by the world hall of fame's server: a game played there
+# sent, kept, its rank said and its replay linked.
+/usr/bin/python3 "$raiz/tests/salon/pagina_salon.py" "$raiz/build/web" "$raiz/build/dev"

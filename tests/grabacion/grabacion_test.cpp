@@ -292,7 +292,7 @@ void mismas_pantallas(const VISTO& v, const std::string& fichero_huellas) {
   while (in >> n >> h) esperadas.emplace_back(n, h);
   std::string ahora;
   for (const auto& [nivel, huella] : v.niveles)
-    ahora += (nivel < 10 ? "0" : "") + std::to_string(nivel) + " " + huella + "\n";
+    ahora.append(nivel < 10 ? "0" : "").append(std::to_string(nivel)).append(" ").append(huella).append("\n");
   if (const char* nuevas = std::getenv("ZUMBEL_NUEVAS_HUELLAS"); nuevas && std::string(nuevas) == "1") {
     ASSERT_FALSE(ahora.empty()) << "the playback showed no level";
     escribe_fichero(fichero_huellas, ahora);
@@ -565,6 +565,44 @@ TEST_F(GRABACION, TheMouseIsRecordedAsTheMenuReadItAndPlayedBack) {
     EXPECT_EQ(repetida.error, "");
     EXPECT_EQ(repetida.salida, grabada.salida);
   }
+}
+
+// Twenty moves of the pointer in the menu, each with a junk key that comes
+// at the same moment: the key is stamped by the keyboard poll that sees
+// it, the move by the first mouse poll from then on (the same poll, or the
+// menu's next look at the mouse), never an earlier one, and the file is
+// taken back and plays back to the same exit screen.
+TEST_F(GRABACION, MouseMovesAndKeysArrivingTogetherInTheMenuPlayBack) {
+  setenv("ZUMBEL_GRABAR", "mezcla.zrec", 1);
+  VISTO grabada = reproduce("", {"/NOINTRO", "/NODELAY"}, [] {
+    for (int i = 0; i < 20; ++i) {
+      pc::prueba::raton_en(3000 + 150 * i, 100 + 20 * i, 50 + 5 * i, 0);
+      pc::prueba::tecla_en(3000 + 150 * i, 'x');
+    }
+    pc::prueba::tecla_en(6500, '4');
+  });
+  unsetenv("ZUMBEL_GRABAR");
+  ASSERT_EQ(grabada.estado, 0) << grabada.error;
+  const std::string grabacion = lee_fichero("mezcla.zrec");
+  int parejas = 0, juntas = 0;
+  std::istringstream lineas(grabacion);
+  std::string antes, l;
+  while (std::getline(lineas, l)) {
+    long tecla = 0, raton = 0;
+    if (std::sscanf(antes.c_str(), "t %ld 120", &tecla) == 1 && std::sscanf(l.c_str(), "r %ld", &raton) == 1) {
+      ++parejas;
+      juntas += raton == tecla;
+      EXPECT_GE(raton, tecla) << l;
+      EXPECT_LE(raton, tecla + 2) << l;
+    }
+    antes = l;
+  }
+  EXPECT_EQ(parejas, 20) << grabacion;
+  EXPECT_GT(juntas, 0) << "no poll saw a key and a move together";
+  VISTO repetida = reproduce("mezcla.zrec", {"/NOINTRO", "/NODELAY"});
+  EXPECT_EQ(repetida.estado, 0) << repetida.error;
+  EXPECT_EQ(repetida.error, "");
+  EXPECT_EQ(repetida.salida, grabada.salida);
 }
 
 }  // namespace
@@ -867,12 +905,64 @@ TEST_F(GRABACION, ARecordingIsWrittenOnlyToARegularFileAndAFullDiskEndsTheRun) {
   EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
 }
 
+TEST_F(GRABACION, ARecordingWithNoInputIsStillOnDiskEverySecond) {
+  // Left at the menu with no key at all, then killed: what the partial
+  // file holds is at most a second behind, and it plays back so far.
+  pid_t hijo = graba_en_otro_proceso("quieta.zrec", "", {"/NOINTRO", "/NODELAY"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+  kill(hijo, SIGKILL);
+  ASSERT_EQ(estado_de(hijo), 128 + SIGKILL);
+  const std::string parcial = lee_fichero("quieta.zrec.parcial");
+  std::istringstream in(parcial);
+  int marcas = 0;
+  for (std::string l; std::getline(in, l);) marcas += l.rfind("s ", 0) == 0;
+  EXPECT_GE(marcas, 2) << parcial;
+  EXPECT_EQ(parcial.find("\nt "), std::string::npos) << "no key was pressed";
+  bool completa = true;
+  EXPECT_EQ(pc::examina_grabacion(parcial, completa), "");
+  EXPECT_FALSE(completa);
+  SALIDA_PROGRAMA r = ejecuta_reproduciendo({"/NOINTRO", "/NODELAY"}, "quieta.zrec.parcial");
+  EXPECT_EQ(r.estado, 4) << r.error;
+  EXPECT_NE(r.error.find("was cut short"), std::string::npos) << r.error;
+  EXPECT_NE(r.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+}
+
 std::vector<std::string> lineas_de_teclas(const std::string& grabacion) {
   std::istringstream in(grabacion);
   std::vector<std::string> t;
   for (std::string l; std::getline(in, l);)
     if (l.rfind("t ", 0) == 0) t.push_back(l);
   return t;
+}
+
+TEST_F(GRABACION, APartialRecordingCutAtAnyLinePlaysAsFarAsItGoesAndLeavesWithStatus4) {
+  // What a crash may leave: the game over's recording without its end,
+  // cut after each of its lines once it names its data files: before its
+  // seed (once refused as damaged, status 2) and through the save of the
+  // name's table (a cut between the name's last key and the table it read
+  // once made that save fail and end with status 1).
+  std::vector<std::string> lineas;
+  {
+    std::istringstream in(lee_fichero(grabacion("derrota.zrec")));
+    for (std::string l; std::getline(in, l);) lineas.push_back(l);
+  }
+  std::size_t desde = 0;
+  while (desde < lineas.size() && lineas[desde].rfind("salon ", 0) != 0) ++desde;
+  ASSERT_LT(desde, lineas.size());
+  ASSERT_EQ(lineas.back().rfind("fin ", 0), 0u);
+  for (std::size_t k = desde + 1; k < lineas.size(); ++k) {
+    SCOPED_TRACE("cut after line " + std::to_string(k) + ": " + lineas[k - 1]);
+    std::string parcial;
+    for (std::size_t i = 0; i < k; ++i) parcial += lineas[i] + "\n";
+    escribe_fichero("cortada.zrec", parcial);
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    SALIDA_PROGRAMA r = ejecuta_reproduciendo({"/NOINTRO", "/NODELAY"}, "cortada.zrec");
+    EXPECT_EQ(r.estado, 4) << r.error;
+    EXPECT_NE(r.error.find("was cut short"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find("Error"), std::string::npos) << r.error;
+    EXPECT_NE(r.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+    EXPECT_EQ(lee_tabla().size(), 10u) << "the table is whole";
+  }
 }
 
 TEST_F(GRABACION, ARecordingKilledAtAnyMomentLeavesTheOldFileOrTheWholeNewOneAndAPartialThatPlays) {
@@ -894,17 +984,17 @@ TEST_F(GRABACION, ARecordingKilledAtAnyMomentLeavesTheOldFileOrTheWholeNewOneAnd
     std::remove("vieja.zrec.parcial");
     const auto inicio = std::chrono::steady_clock::now();
     pid_t hijo = graba_en_otro_proceso("vieja.zrec", grabacion("derrota.zrec"), argumentos);
-    // From the moment the partial file holds the run's seed: one cut
-    // before it is not yet played back (it is refused as holding no seed).
-    while (lee_fichero("vieja.zrec.parcial").find("\nsemilla ") == std::string::npos &&
+    // From the moment the partial file names the data and the table it
+    // was made over (its seed and the rest may not be there yet).
+    while (lee_fichero("vieja.zrec.parcial").find("\nsalon ") == std::string::npos &&
            std::chrono::steady_clock::now() < inicio + std::chrono::seconds(20))
       std::this_thread::sleep_for(std::chrono::microseconds(100));
-    const auto hasta_la_semilla =
+    const auto hasta_la_cabecera =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio).count();
-    const std::int64_t resto = std::max<std::int64_t>(vida - hasta_la_semilla, 1000);
+    const std::int64_t resto = std::max<std::int64_t>(vida - hasta_la_cabecera, 1000);
     const auto tras = std::chrono::microseconds(azar() % (resto + resto / 10 + 1));
-    SCOPED_TRACE("killed " + std::to_string(tras.count()) + " us after the seed, " + std::to_string(hasta_la_semilla) +
-                 " us in, of " + std::to_string(vida));
+    SCOPED_TRACE("killed " + std::to_string(tras.count()) + " us after the header, " +
+                 std::to_string(hasta_la_cabecera) + " us in, of " + std::to_string(vida));
     std::this_thread::sleep_for(tras);
     kill(hijo, SIGKILL);
     estado_de(hijo);
@@ -1032,7 +1122,8 @@ TEST_F(GRABACION, TheTableAnotherCopySavedIsRecordedAndAPlaybackBesideACopyLoses
   std::vector<ENTRADA> inicial = lee_tabla();
   inicial[8].puntos = 900;
   inicial[9].puntos = 500;
-  const ENTRADA otro{"OTRO", 7000}, luna{"LUNA", 8000};
+  // Well above any game lost at the first level, which the player program plays.
+  const ENTRADA otro{"OTRO", 60000}, luna{"LUNA", 70000};
   auto pon_la_inicial = [&] { escribe_bytes("zumbel3.dat", bytes_de_tabla(inicial)); };
   auto jugador_grabando = [] {
     std::fflush(nullptr);

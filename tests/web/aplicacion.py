@@ -34,7 +34,7 @@ import navegador  # noqa: E402
 from navegador import FALLO, NAVEGADOR, SERVIDOR, espera, es_menu, es_laberinto, es_menu_o_marco, muestra_texto  # noqa: E402
 
 RAIZ = navegador.RAIZ
-GRABACIONES = os.path.join(RAIZ, 'tests/shell/grabaciones')
+GRABACIONES = os.path.join(RAIZ, 'tests/grabacion/grabaciones')
 NOMBRE = 'WEBER'
 
 # What a page tells of itself: its lines, its status line, its end.

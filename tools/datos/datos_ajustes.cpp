@@ -71,7 +71,9 @@ std::string tabla_readme() {
   for (const AJUSTE& a : pc::tabla_de_ajustes()) {
     std::string seccion = anterior == a.seccion ? "" : "`[" + std::string(a.seccion) + "]`";
     anterior = a.seccion;
-    std::string defecto = *a.defecto ? "`" + std::string(a.defecto) + "`" : "none";
+    // Appended rather than prefixed: GCC 12 sees a false overlap in `"`" + std::string`.
+    std::string defecto = "none";
+    if (*a.defecto) (defecto = "`").append(a.defecto).append("`");
     if (a.defecto_windows) defecto += " (Windows: `" + std::string(a.defecto_windows) + "`)";
     r += "| " + seccion + " | `" + a.clave + "` | " + defecto + " | " + pc::valores_admitidos(a, "`", "`") + " | " +
          a.ayuda + " |\n";

@@ -107,9 +107,11 @@ bool envia(const ENVIO& e) {
   curl_easy_cleanup(c);
   if (parar.load()) return false;
   const std::string donde = e.fichero.empty() ? "memory" : e.fichero;
-  if (r != CURLE_OK || estado == 0 || estado >= 500 || estado == 429 || estado == 408) {
-    const std::string por_que = r != CURLE_OK ? (*error ? error : curl_easy_strerror(r))
-                                              : "it answered " + std::to_string(estado) + ", busy or unwell";
+  // Only a verdict lets a game go: kept (201) or refused (422, or too
+  // large). Anything else (busy, down, a wrong address) keeps it pending.
+  if (r != CURLE_OK || (estado != 201 && estado != 422 && estado != 413)) {
+    const std::string por_que =
+        r != CURLE_OK ? (*error ? error : curl_easy_strerror(r)) : "it answered " + std::to_string(estado);
     di("the world hall of fame at " + servidor + " cannot take the game now (" + limpio(por_que) + "); it is kept in " +
            donde + " and sent again later.",
        "world hall of fame: not reached, kept");
