@@ -222,6 +222,8 @@ paso "first start: the menu, F12, a game given up, out by 4"
 antes=$(date +%s%N)
 arranca primera "$juego" /NOINTRO
 espera 60 "the window titled ZUM-BEL" hay_ventana
+# The calibration line shows in the window too, for whoever has no terminal.
+espera 30 "the calibration line in the window" es_texto
 espera 60 "the main menu" es_menu
 al_menu=$((($(date +%s%N) - antes) / 1000000))
 tecla F12
