@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "show/clave_final.h"
 #include "datos/apoyo_datos.h"
+#include "show/clave_final.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tipos.h"
 #include "datos/apoyo_datos.h"
+#include "tipos.h"
 
 namespace {
 

@@ -479,6 +479,38 @@ TEST_F(GRABACION, ARecordingMadeWhilePlayingBackPlaysBackTheSame) {
   EXPECT_EQ(lee_fichero("tercera.zrec"), otra);
 }
 
+// With the table's folder set in the settings (as on Windows, where it is
+// %APPDATA%\ZUM-BEL and the shipped table stays beside the program), a
+// playback checks, and a recording holds, the table the game keeps there,
+// not the zumbel3.dat beside the data files.
+TEST_F(GRABACION, TheTableIsTakenFromTheFolderTheSettingsNameForIt) {
+  const std::string enviado = lee_fichero("zumbel3.dat");
+  fs::create_directory("salon");
+  fs::copy_file("zumbel3.dat", "salon/zumbel3.dat");
+  const std::string ajena(100, 'x');
+  escribe_fichero("zumbel3.dat", ajena);
+  escribe_fichero("ajustes.ini", "[ficheros]\nsalon = " + (fs::current_path() / "salon").string() + "\n");
+  setenv("ZUMBEL_AJUSTES", (fs::current_path() / "ajustes.ini").c_str(), 1);
+  setenv("ZUMBEL_GRABAR", "otra.zrec", 1);
+  VISTO v = reproduce(grabacion("derrota.zrec"), {"/NOINTRO", "/NODELAY"});
+  unsetenv("ZUMBEL_GRABAR");
+  setenv("ZUMBEL_AJUSTES", "", 1);
+  ASSERT_EQ(v.estado, 0) << v.error;
+  EXPECT_EQ(lee_tabla("salon/zumbel3.dat")[9].nombre, "ROBOT");
+  EXPECT_EQ(lee_fichero("zumbel3.dat"), ajena);
+  const std::string otra = lee_fichero("otra.zrec");
+  std::string hex;
+  for (unsigned char c : enviado) {
+    char d[3];
+    std::snprintf(d, sizeof d, "%02x", c);
+    hex += d;
+  }
+  EXPECT_NE(otra.find("\nsalon " + hex + "\n"), std::string::npos) << otra.substr(0, 2000);
+  char huella[17];
+  std::snprintf(huella, sizeof huella, "%016" PRIx64, fnv(enviado));
+  EXPECT_NE(otra.find(std::string("\ndato zumbel3.dat ") + huella + "\n"), std::string::npos) << otra.substr(0, 2000);
+}
+
 // docs/PARTIDAS.md shows the table the player program gives of the
 // committed finishing game, watched as it plays back.
 TEST_F(GRABACION, TheFinishingGamesTableInTheDocsIsWhatItsRecordingShows) {
