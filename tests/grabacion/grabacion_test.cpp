@@ -98,6 +98,21 @@ SALIDA_PROGRAMA ejecuta_reproduciendo(const std::vector<std::string>& argumentos
   return {WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s), lee_fichero("salida.txt"), lee_fichero("error.txt")};
 }
 
+// The data files the recordings of `carpeta` were made over: the tree's
+// own for the current ones, which the data's one-step remake records anew;
+// format 1's kept beside its recordings, with the screens they show, since
+// no program records that format any more.
+void pon_datos_de(const std::string& carpeta) {
+  for (int n = 0; n < 10; ++n) {
+    if (carpeta.empty()) {
+      copia_dato(n);
+      continue;
+    }
+    const std::string nombre = "zumbel" + std::to_string(n) + ".dat";
+    fs::copy_file(grabacion(carpeta + "datos/" + nombre), nombre, fs::copy_options::overwrite_existing);
+  }
+}
+
 class GRABACION : public EN_CARPETA {
  protected:
   void SetUp() override {
@@ -188,7 +203,7 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
     SCOPED_TRACE(c.nombre);
     unsetenv("ZUMBEL_VELOCIDAD");
     fs::remove_all("mala.zrec");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de("formato1/");
     const auto tabla = lee_bytes("zumbel3.dat");
     c.prepara();
     SALIDA_PROGRAMA r = ejecuta_reproduciendo(c.argumentos, "mala.zrec");
@@ -337,11 +352,11 @@ std::string recortada(std::string s) {
 TEST_F(GRABACION, TheWholeGameToTheEndingPlaysBackAsItWasPlayed) {
   for (const std::string carpeta : {"", "formato1/"}) {
     SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de(carpeta);
     VISTO v = reproduce(grabacion(carpeta + "final.zrec"), {});
     EXPECT_EQ(v.estado, 0) << v.error;
     EXPECT_EQ(v.error, "");
-    mismas_pantallas(v, grabacion("final.huellas"));
+    mismas_pantallas(v, grabacion(carpeta + "final.huellas"));
     ASSERT_EQ(v.niveles.size(), 20u);
     // The last level on the panel, and the score the last pass showed: the
     // last dot and the level's bonus of 100000 take it to the table's top.
@@ -352,7 +367,10 @@ TEST_F(GRABACION, TheWholeGameToTheEndingPlaysBackAsItWasPlayed) {
     const long ultimo_paso = tabla[0].puntos - std::atol(v.puntos_panel.c_str()) - 100000;
     EXPECT_TRUE(ultimo_paso == 50 || ultimo_paso == 500) << v.puntos_panel << " then " << tabla[0].puntos;
     EXPECT_EQ(tabla[1].nombre, "KELDO");
-    // The ending's text, row by row as its source says.
+    EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
+    // The ending's text, row by row as its source says (format 1's games
+    // show the text of the data they were made over).
+    if (!carpeta.empty()) continue;
     std::istringstream fuente_final(lee_fichero(fuente("data/final.txt")));
     int fila = 0;
     for (std::string l; std::getline(fuente_final, l); ++fila) {
@@ -360,18 +378,17 @@ TEST_F(GRABACION, TheWholeGameToTheEndingPlaysBackAsItWasPlayed) {
       EXPECT_EQ(recortada(v.texto[static_cast<std::size_t>(fila)]), recortada(en_cp437(l))) << "row " << fila;
     }
     EXPECT_GT(fila, 10);
-    EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
   }
 }
 
 TEST_F(GRABACION, AGameOverWithANameGivesTheSameTableAndExitScreen) {
   for (const std::string carpeta : {"", "formato1/"}) {
     SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de(carpeta);
     VISTO v = reproduce(grabacion(carpeta + "derrota.zrec"), {"/NOINTRO", "/NODELAY"});
     EXPECT_EQ(v.estado, 0) << v.error;
     EXPECT_EQ(v.error, "");
-    mismas_pantallas(v, grabacion("derrota.huellas"));
+    mismas_pantallas(v, grabacion(carpeta + "derrota.huellas"));
     // The name typed goes in last, with the score the panel showed.
     auto tabla = lee_tabla();
     ASSERT_EQ(tabla.size(), 10u);
@@ -385,10 +402,10 @@ TEST_F(GRABACION, AGameOverWithANameGivesTheSameTableAndExitScreen) {
 TEST_F(GRABACION, AGameByLevelCodeWithTheSpeedKeysStartsAtThatLevel) {
   for (const std::string carpeta : {"", "formato1/"}) {
     SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de(carpeta);
     VISTO v = reproduce(grabacion(carpeta + "clave.zrec"), {"/NOINTRO", "/NODELAY"});
     EXPECT_EQ(v.estado, 0) << v.error;
-    mismas_pantallas(v, grabacion("clave.huellas"));
+    mismas_pantallas(v, grabacion(carpeta + "clave.huellas"));
     ASSERT_FALSE(v.niveles.empty());
     EXPECT_EQ(v.niveles.front().first, 3);
     // Given up with Esc: the game scores nothing, so the table is as it was.
@@ -399,12 +416,12 @@ TEST_F(GRABACION, AGameByLevelCodeWithTheSpeedKeysStartsAtThatLevel) {
 TEST_F(GRABACION, AWindowClosedMidGameLeavesTheTableAsItWas) {
   for (const std::string carpeta : {"", "formato1/"}) {
     SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de(carpeta);
     const auto tabla = lee_bytes("zumbel3.dat");
     VISTO v = reproduce(grabacion(carpeta + "cierre.zrec"), {"/NOINTRO", "/NODELAY"});
     EXPECT_EQ(v.estado, 0) << v.error;
     EXPECT_EQ(v.error, "");
-    mismas_pantallas(v, grabacion("cierre.huellas"));
+    mismas_pantallas(v, grabacion(carpeta + "cierre.huellas"));
     EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
     EXPECT_NE(v.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
   }
@@ -460,6 +477,38 @@ TEST_F(GRABACION, ARecordingMadeWhilePlayingBackPlaysBackTheSame) {
   EXPECT_EQ(segunda.niveles, primera.niveles);
   EXPECT_EQ(segunda.salida, primera.salida);
   EXPECT_EQ(lee_fichero("tercera.zrec"), otra);
+}
+
+// With the table's folder set in the settings (as on Windows, where it is
+// %APPDATA%\ZUM-BEL and the shipped table stays beside the program), a
+// playback checks, and a recording holds, the table the game keeps there,
+// not the zumbel3.dat beside the data files.
+TEST_F(GRABACION, TheTableIsTakenFromTheFolderTheSettingsNameForIt) {
+  const std::string enviado = lee_fichero("zumbel3.dat");
+  fs::create_directory("salon");
+  fs::copy_file("zumbel3.dat", "salon/zumbel3.dat");
+  const std::string ajena(100, 'x');
+  escribe_fichero("zumbel3.dat", ajena);
+  escribe_fichero("ajustes.ini", "[ficheros]\nsalon = " + (fs::current_path() / "salon").string() + "\n");
+  setenv("ZUMBEL_AJUSTES", (fs::current_path() / "ajustes.ini").c_str(), 1);
+  setenv("ZUMBEL_GRABAR", "otra.zrec", 1);
+  VISTO v = reproduce(grabacion("derrota.zrec"), {"/NOINTRO", "/NODELAY"});
+  unsetenv("ZUMBEL_GRABAR");
+  setenv("ZUMBEL_AJUSTES", "", 1);
+  ASSERT_EQ(v.estado, 0) << v.error;
+  EXPECT_EQ(lee_tabla("salon/zumbel3.dat")[9].nombre, "ROBOT");
+  EXPECT_EQ(lee_fichero("zumbel3.dat"), ajena);
+  const std::string otra = lee_fichero("otra.zrec");
+  std::string hex;
+  for (unsigned char c : enviado) {
+    char d[3];
+    std::snprintf(d, sizeof d, "%02x", c);
+    hex += d;
+  }
+  EXPECT_NE(otra.find("\nsalon " + hex + "\n"), std::string::npos) << otra.substr(0, 2000);
+  char huella[17];
+  std::snprintf(huella, sizeof huella, "%016" PRIx64, fnv(enviado));
+  EXPECT_NE(otra.find(std::string("\ndato zumbel3.dat ") + huella + "\n"), std::string::npos) << otra.substr(0, 2000);
 }
 
 // docs/PARTIDAS.md shows the table the player program gives of the

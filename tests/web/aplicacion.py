@@ -24,10 +24,12 @@ import math
 import re
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import navegador  # noqa: E402
@@ -49,7 +51,11 @@ ESTADO = r'''
 
 
 def estado(nav):
-    return nav.js(ESTADO) or {'fin': None, 'lineas': [], 'aviso': '', 'partidas': [], 'capturas': 0}
+    e = nav.js(ESTADO)
+    # (Between two pages, while one goes and the next comes, there is none.)
+    if not isinstance(e, dict) or 'fin' not in e:
+        e = {'fin': None, 'lineas': [], 'aviso': '', 'partidas': [], 'capturas': 0}
+    return e
 
 
 def espera_estado(nav, que, condicion, segundos):
@@ -315,6 +321,326 @@ def final_en_pagina(nav, url, dev, trabajo, informe):
         raise FALLO('of %d frames of the ending, %d showed its bars on their lines' % (len(columnas), buenas))
 
 
+def png_rgb(datos):
+    """A PNG's pixels as rows of 0xRRGGBB (8-bit RGB or RGBA, no interlace)."""
+    if datos[:8] != b'\x89PNG\r\n\x1a\n':
+        raise FALLO('the screenshot is no PNG')
+    pos, idat, ancho, alto, tipo = 8, b'', 0, 0, 0
+    while pos < len(datos):
+        largo, clase = struct.unpack('>I4s', datos[pos:pos + 8])
+        cuerpo = datos[pos + 8:pos + 8 + largo]
+        if clase == b'IHDR':
+            ancho, alto, bits, tipo = struct.unpack('>IIBB', cuerpo[:10])
+            if bits != 8 or tipo not in (2, 6) or cuerpo[12] != 0:
+                raise FALLO('the screenshot is a PNG of another kind (%d bits, colour type %d)' % (bits, tipo))
+        elif clase == b'IDAT':
+            idat += cuerpo
+        pos += 12 + largo
+    crudo = zlib.decompress(idat)
+    bpp = 4 if tipo == 6 else 3
+    filas, previa, i = [], bytearray(ancho * bpp), 0
+    for _ in range(alto):
+        filtro, fila = crudo[i], bytearray(crudo[i + 1:i + 1 + ancho * bpp])
+        i += 1 + ancho * bpp
+        for x in range(len(fila)):
+            a = fila[x - bpp] if x >= bpp else 0
+            b = previa[x]
+            c = previa[x - bpp] if x >= bpp else 0
+            if filtro == 1:
+                fila[x] = (fila[x] + a) & 0xFF
+            elif filtro == 2:
+                fila[x] = (fila[x] + b) & 0xFF
+            elif filtro == 3:
+                fila[x] = (fila[x] + (a + b) // 2) & 0xFF
+            elif filtro == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                fila[x] = (fila[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        filas.append([(fila[x] << 16) | (fila[x + 1] << 8) | fila[x + 2] for x in range(0, len(fila), bpp)])
+        previa = fila
+    return ancho, alto, filas
+
+
+def captura(nav, url, trabajo):
+    """F12 and the Screenshot button download the screen as PNG files named
+    as the desktop names them, each pixel the canvas's."""
+    bajadas = tempfile.mkdtemp(prefix='capturas-', dir=trabajo)
+    nav.abre(url + '?opcion=/NOINTRO&opcion=/NODELAY')
+    espera(nav, 'the menu', es_menu, 60)
+    descargas(nav, bajadas)
+    nav.js("localStorage.removeItem('zumbel.capturas'); true")
+    # The menu drawn to its end: two looks a second apart the same.
+    limite, antes = time.time() + 20, None
+    while True:
+        ahora = navegador.region(nav, 0, 0, 640, 480)
+        if ahora == antes:
+            break
+        if time.time() > limite:
+            raise FALLO('the menu kept changing')
+        antes = ahora
+        time.sleep(1)
+    nav.tecla(key='F12', code='F12', vk=123)
+    fichero = espera_fichero(bajadas, '.png', 10)
+    if os.path.basename(fichero) != 'zumbel-0001.png':
+        raise FALLO('F12 saved %s' % os.path.basename(fichero))
+    ancho, alto, filas = png_rgb(open(fichero, 'rb').read())
+    if (ancho, alto) != (640, 480) or filas != ahora:
+        raise FALLO('the screenshot (%dx%d) is not the screen shown' % (ancho, alto))
+    clic(nav, 'foto')
+    limite = time.time() + 10
+    while not os.path.exists(os.path.join(bajadas, 'zumbel-0002.png')):
+        if time.time() > limite:
+            raise FALLO('the Screenshot button saved no zumbel-0002.png: %r' % os.listdir(bajadas))
+        time.sleep(0.2)
+
+
+def pon_ajuste(nav, id_campo, valor):
+    nav.js("(() => { const c = document.getElementById(%s); if (c.type === 'checkbox') c.checked = %s; "
+           "else c.value = %s; c.dispatchEvent(new Event('change')); return true; })()" %
+           (json.dumps(id_campo), 'true' if valor is True else 'false', json.dumps(str(valor))))
+
+
+def nivel_sonando(nav, segundos):
+    """The speaker's level the last tone sounded at."""
+    limite = time.time() + segundos
+    while time.time() < limite:
+        n = nav.js('Module.zumbel.estado.nivel_oido')
+        if n is not None:
+            return n
+        time.sleep(0.1)
+    raise FALLO('no tone sounded within %d s' % segundos)
+
+
+def ajustes(nav, url):
+    """Settings changed in the panel act, are kept as zumbel.ini's names and
+    values, and survive a reload."""
+    nav.abre(url + '?opcion=/NOINTRO')
+    espera(nav, 'the menu', es_menu, 60)
+    limite = time.time() + 10
+    while not nav.js("!!document.getElementById('ajuste-sonido-volumen')"):
+        if time.time() > limite:
+            raise FALLO('the settings panel was not drawn from ajustes.json')
+        time.sleep(0.2)
+    nav.js("document.getElementById('ajustes').open = true; localStorage.removeItem('zumbel.ini'); true")
+    pon_ajuste(nav, 'ajuste-sonido-volumen', 40)
+    pon_ajuste(nav, 'ajuste-teclas-abandona', 'Q')
+    pon_ajuste(nav, 'ajuste-pantalla-aviso_pausa', True)
+    pon_ajuste(nav, 'ajuste-pantalla-escalado', 'entero')
+    ini = nav.js("localStorage.getItem('zumbel.ini')")
+    esperado = '[sonido]\nvolumen = 40\n[teclas]\nabandona = Q\n[pantalla]\naviso_pausa = si\nescalado = entero\n'
+    if ini != esperado:
+        raise FALLO('the settings were kept as %r' % ini)
+    # A setting back at its default is no longer written.
+    pon_ajuste(nav, 'ajuste-sonido-volumen', 100)
+    if 'volumen' in nav.js("localStorage.getItem('zumbel.ini')"):
+        raise FALLO('a setting put back to its default is still kept')
+    pon_ajuste(nav, 'ajuste-sonido-volumen', 40)
+    nav.abre(url + '?opcion=/NOINTRO')
+    espera(nav, 'the menu, page opened again', es_menu, 60)
+    if nav.js("document.getElementById('ajuste-sonido-volumen').value") != '40' or \
+            nav.js("document.getElementById('ajuste-pantalla-aviso_pausa').checked") is not True:
+        raise FALLO('the settings panel forgot the settings after a reload')
+    ancho = nav.js("document.getElementById('pantalla').getBoundingClientRect().width")
+    if ancho % 640 != 0:
+        raise FALLO('integer scaling shows the screen %r pixels wide' % ancho)
+    # (A run started with /NODELAY plays its cues too short to sound.)
+    nav.tecla('1')
+    espera(nav, 'the maze', es_laberinto, 30)
+    nivel = nivel_sonando(nav, 10)
+    if abs(nivel - 0.06 * 0.40) > 1e-9:
+        raise FALLO('the speaker sounds at %r, not at 40 %% of its full level' % nivel)
+    # The pause on the status line, as the window puts it in its title.
+    nav.tecla(key=' ', code='Space', vk=32)
+    espera_estado(nav, 'the pause on the status line', lambda e: 'pausa' in e['aviso'], 10)
+    # An arrow steers again.
+    nav.tecla(key='ArrowLeft', code='ArrowLeft', vk=37)
+    espera_estado(nav, 'the pause gone from the status line', lambda e: 'pausa' not in e['aviso'], 10)
+    # Q gives the game up: without the binding it would pause.
+    nav.tecla('q')
+    espera(nav, 'the game given up by the bound key', es_menu_o_marco, 20)
+    nav.js("localStorage.removeItem('zumbel.ini'); true")
+
+
+PAD_FALSO = '''
+  window.padFalso = {index: 0, id: 'pad de prueba', mapping: 'standard', connected: true, timestamp: 0,
+                     buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0})),
+                     axes: [0, 0, 0, 0]};
+  navigator.getGamepads = () => [window.padFalso.connected ? window.padFalso : null];
+  window.enchufaPad = (si) => {
+    window.padFalso.connected = si;
+    const e = new Event(si ? 'gamepadconnected' : 'gamepaddisconnected');
+    e.gamepad = window.padFalso;
+    window.dispatchEvent(e);
+  };
+'''
+
+
+def mando(nav, url):
+    """A pad plugged in while the menu waits: its stick chooses the first
+    entry (a new game), its B gives the game up; unplugged, it is let go."""
+    nav.orden('Page.addScriptToEvaluateOnNewDocument', source=PAD_FALSO)
+    nav.abre(url + '?opcion=/NOINTRO&opcion=/NODELAY')
+    espera(nav, 'the menu', es_menu, 60)
+    nav.js('enchufaPad(true); true')
+    # Leaning less than the dead zone does nothing.
+    nav.js('padFalso.axes[1] = -0.2; true')
+    time.sleep(1)
+    if not es_menu(nav.js(navegador.MIRA)):
+        raise FALLO('the stick inside its dead zone chose an entry')
+    nav.js('padFalso.axes[1] = -1; true')
+    espera(nav, 'the game started by the stick', es_laberinto, 30)
+    nav.js('padFalso.axes[1] = 0; true')
+    time.sleep(0.5)
+    nav.js('padFalso.buttons[1].pressed = true; true')
+    time.sleep(0.2)
+    nav.js('padFalso.buttons[1].pressed = false; true')
+    espera(nav, 'the game given up by B', es_menu_o_marco, 20)
+    nav.js('enchufaPad(false); true')
+
+
+def salida_a_medias(nav, url):
+    """The page left in mid-game keeps the hall of fame written just before."""
+    nav.abre(url + '?opcion=/NOINTRO&opcion=/NODELAY')
+    espera(nav, 'the menu', es_menu, 60)
+    nav.tecla('1')
+    espera(nav, 'the maze', es_laberinto, 30)
+    tabla = navegador.tabla_con_hueco()
+    tabla[20] ^= 0x55
+    # Written and left at once: no time for the page's periodic sync.
+    nav.js('FS.writeFile("/partida/zumbel3.dat", new Uint8Array(%s)); location.href = "about:blank"; true' %
+           json.dumps(tabla))
+    time.sleep(1.5)
+    nav.abre(url + '?opcion=/NOINTRO&opcion=/NODELAY')
+    espera(nav, 'the menu, page opened again', es_menu, 60)
+    if tabla_de(nav, '/partida/zumbel3.dat') != bytes(tabla):
+        raise FALLO('the hall of fame written just before the page was left is gone')
+
+
+def promesa(nav, expresion):
+    """What a promise the page makes comes to."""
+    r = nav.orden('Runtime.evaluate', expression=expresion, returnByValue=True, awaitPromise=True)
+    if 'exceptionDetails' in r:
+        raise FALLO('page script failed: %s' % r['exceptionDetails'])
+    return r['result'].get('value')
+
+
+def ancho_png(datos):
+    return struct.unpack('>II', datos[16:24]) if datos[:8] == b'\x89PNG\r\n\x1a\n' else None
+
+
+def sin_red(nav, url, servida):
+    """Installable and offline: the manifest parses and names the game's
+    icons; the service worker keeps the page, which starts with the network
+    cut off; a new build served replaces the old one on the next visit."""
+    nav.abre(url + '?opcion=/NOINTRO')
+    espera(nav, 'the menu', es_menu, 60)
+    manifiesto = promesa(nav, "fetch('manifest.webmanifest').then((r) => r.text())")
+    m = json.loads(manifiesto)
+    if m.get('name') != 'ZUM-BEL' or m.get('display') != 'standalone' or m.get('orientation') != 'any' or \
+            not m.get('icons'):
+        raise FALLO('the manifest: %r' % m)
+    for icono in m['icons']:
+        lado = int(icono['sizes'].split('x')[0])
+        datos = open(os.path.join(servida, icono['src']), 'rb').read()
+        if ancho_png(datos) != (lado, lado):
+            raise FALLO('the icon %s is not a %dx%d PNG' % (icono['src'], lado, lado))
+    # In charge once the page's files are kept.
+    limite = time.time() + 30
+    while not nav.js('!!navigator.serviceWorker.controller'):
+        if time.time() > limite:
+            raise FALLO('no service worker took the page in charge')
+        time.sleep(0.3)
+    nav.orden('Network.enable')
+    nav.orden('Network.emulateNetworkConditions', offline=True, latency=0, downloadThroughput=-1,
+              uploadThroughput=-1)
+    try:
+        nav.abre(url + '?opcion=/NOINTRO')
+        espera(nav, 'the menu with the network cut off', es_menu, 60)
+    finally:
+        nav.orden('Network.emulateNetworkConditions', offline=False, latency=0, downloadThroughput=-1,
+                  uploadThroughput=-1)
+    # A new build: its page and its service worker's list.
+    for nombre, cambio in (('index.html', lambda t: t.replace('</body>', '<!-- otra compilacion -->\n</body>')),
+                           ('sw.js', lambda t: re.sub(r"const VERSION = '\w+'", "const VERSION = 'otra'", t))):
+        ruta = os.path.join(servida, nombre)
+        texto = open(ruta, encoding='utf-8').read()
+        os.remove(ruta)
+        open(ruta, 'w', encoding='utf-8').write(cambio(texto))
+    nav.abre(url + '?opcion=/NOINTRO')
+    espera(nav, 'the menu', es_menu, 60)
+    limite = time.time() + 30
+    while promesa(nav, "caches.keys().then((k) => k.join(' '))") != 'zumbel-otra':
+        if time.time() > limite:
+            raise FALLO('the new build did not replace the old one: %s' %
+                        promesa(nav, "caches.keys().then((k) => k.join(' '))"))
+        time.sleep(0.3)
+    nav.abre(url + '?opcion=/NOINTRO')
+    espera(nav, 'the menu of the new build', es_menu, 60)
+    if 'otra compilacion' not in nav.js('document.documentElement.outerHTML'):
+        raise FALLO('the next visit still showed the old build')
+
+
+def toque(nav, tipo, x, y):
+    puntos = [] if tipo == 'touchEnd' else [{'x': x, 'y': y}]
+    nav.orden('Input.dispatchTouchEvent', type=tipo, touchPoints=puntos)
+
+
+def en_movil(nav, url):
+    """At a phone's size, both ways up: the page fits with no scrolling, the
+    screen as large as 4:3 allows; a tap on a menu button chooses it, a swipe
+    steers, the text field types."""
+    nav.orden('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+    nav.orden('Emulation.setEmitTouchEventsForMouse', enabled=False)
+    try:
+        for ancho, alto in ((390, 844), (844, 390)):
+            nav.orden('Emulation.setDeviceMetricsOverride', width=ancho, height=alto, deviceScaleFactor=3, mobile=True,
+                      screenOrientation={'type': 'portraitPrimary' if alto > ancho else 'landscapePrimary',
+                                         'angle': 0 if alto > ancho else 90})
+            nav.abre(url + '?opcion=/NOINTRO&opcion=/NODELAY')
+            espera(nav, 'the menu at %dx%d' % (ancho, alto), es_menu, 60)
+            caja = nav.js("(() => { const r = document.getElementById('pantalla').getBoundingClientRect();"
+                          " const d = document.scrollingElement; return [r.left, r.top, r.width, r.height,"
+                          " d.scrollWidth, d.scrollHeight, innerWidth, innerHeight]; })()")
+            x, y, w, h, sw, sh, vw, vh = caja
+            if sw > vw or sh > vh:
+                raise FALLO('at %dx%d the page is %dx%d: it scrolls' % (ancho, alto, sw, sh))
+            if abs(w * 3 - h * 4) > 4 or max(w / vw, h / vh) < 0.9:
+                raise FALLO('at %dx%d the screen is %.0fx%.0f' % (ancho, alto, w, h))
+            # A tap on HALL OF FAME (the button under the pointer's start).
+            punto = lambda px, py: (x + (px + 0.5) * w / 640, y + (py + 0.5) * h / 480)
+            nav.orden('Input.synthesizeTapGesture', x=punto(320, 280)[0], y=punto(320, 280)[1])
+            espera(nav, 'the hall of fame chosen by a tap', lambda v: es_menu_o_marco(v) and not es_menu(v), 20)
+            espera(nav, 'the menu back', es_menu, 30)
+            # A new game; a swipe to the left steers: the game takes the left arrow.
+            nav.tecla('1')
+            espera(nav, 'the maze', es_laberinto, 30)
+            cx, cy = punto(320, 240)
+            toque(nav, 'touchStart', cx, cy)
+            for paso in range(1, 6):
+                toque(nav, 'touchMove', cx - 12 * paso, cy)
+                time.sleep(0.02)
+            toque(nav, 'touchEnd', 0, 0)
+            limite = time.time() + 5
+            while not re.search(r'^t \d+ 0 75$', nav.js('Module.zumbel.grabacion()') or '', re.M):
+                if time.time() > limite:
+                    raise FALLO('at %dx%d a swipe to the left typed no left arrow' % (ancho, alto))
+                time.sleep(0.2)
+            if nav.js('[scrollX, scrollY]') != [0, 0]:
+                raise FALLO('the swipe scrolled the page')
+            # The phone's keyboard: the field types into the game (Esc, then a name's letter).
+            nav.tecla(key='Escape', code='Escape', vk=27)
+            nav.js("(() => { const c = document.getElementById('escribe'); c.focus(); c.value = 'z';"
+                   " c.dispatchEvent(new InputEvent('input', {data: 'z', inputType: 'insertText'})); return true; })()")
+            limite = time.time() + 5
+            while not re.search(r'^t \d+ 122 44$', nav.js('Module.zumbel.grabacion()') or '', re.M):
+                if time.time() > limite:
+                    raise FALLO('the text field typed no z')
+                time.sleep(0.2)
+    finally:
+        nav.orden('Emulation.clearDeviceMetricsOverride')
+        nav.orden('Emulation.setTouchEmulationEnabled', enabled=False)
+
+
 def recorrido(carpeta, dev):
     glifos = navegador.fuente_8x8()
     trabajo = tempfile.mkdtemp(prefix='zumbel-aplicacion-')
@@ -322,7 +648,7 @@ def recorrido(carpeta, dev):
     servida = os.path.join(trabajo, 'sitio')
     os.mkdir(servida)
     for f in os.listdir(carpeta):
-        if os.path.isfile(os.path.join(carpeta, f)):
+        if os.path.isfile(os.path.join(carpeta, f)) or f == 'iconos':
             os.symlink(os.path.join(carpeta, f), os.path.join(servida, f))
     os.mkdir(os.path.join(servida, 'grabaciones'))
     for f in ('clave.zrec', 'derrota.zrec', 'final.zrec'):
@@ -337,6 +663,12 @@ def recorrido(carpeta, dev):
         informe['clave_s'] = ver_en_pagina(nav, url, 'clave.zrec', dev, trabajo)
         informe['derrota_s'] = ver_en_pagina(nav, url, 'derrota.zrec', dev, trabajo, por_fichero=True)
         rechazos(nav, url, servida)
+        captura(nav, url, trabajo)
+        ajustes(nav, url)
+        salida_a_medias(nav, url)
+        mando(nav, url)
+        en_movil(nav, url)
+        sin_red(nav, url, servida)
         final_en_pagina(nav, url, dev, trabajo, informe)
         if nav.errores:
             raise FALLO('errors in the page: %s' % nav.errores)

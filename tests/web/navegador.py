@@ -345,8 +345,9 @@ def recorrido(carpeta, ventana):
         # The text screen went with the switch to graphics, and so did its copy.
         if v['texto'] != '':
             raise FALLO("the page's text outlived the text screen: %r" % v['texto'])
+        # Long enough for a steady figure: the clock ticks are 1 % of 1 s.
         cpu0, r0 = nav.cpu_s(), time.time()
-        time.sleep(5)
+        time.sleep(15)
         informe['cpu_menu_%'] = round(100 * (nav.cpu_s() - cpu0) / (time.time() - r0), 1)
         if not es_menu(nav.js(MIRA)):
             raise FALLO('the menu changed by itself while it waited')

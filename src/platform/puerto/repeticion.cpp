@@ -91,8 +91,16 @@ std::string huella_de(const std::string& bytes) {
   return h.texto();
 }
 
-// A data file's bytes; false when it cannot be read.
-bool bytes_de_fichero(const char* nombre, std::string& bytes) { return lee_fichero_grabacion(nombre, bytes).empty(); }
+// A data file's bytes, read where the game reads it: the hall of fame in
+// its own folder (on Windows %APPDATA%, not the program's where the shipped
+// one stays), the rest where the program runs. False when it cannot be
+// read.
+bool bytes_de_fichero(const char* nombre, std::string& bytes) {
+  const std::string& carpeta = ajustes().carpeta_salon;
+  const std::string donde =
+      std::strcmp(nombre, "zumbel3.dat") == 0 && carpeta != "." ? carpeta + "/" + nombre : std::string(nombre);
+  return lee_fichero_grabacion(donde.c_str(), bytes).empty();
+}
 
 std::string huella_de_fichero(const char* nombre) {
   std::string bytes;

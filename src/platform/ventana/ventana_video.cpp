@@ -45,6 +45,11 @@ bool todo_igual(const std::uint8_t* p, std::size_t n, std::uint8_t valor) {
   return n == 0 || (p[0] == valor && std::memcmp(p, p + 1, n - 1) == 0);
 }
 
+// The renderer's present, in a frame of its own: what the GL driver under
+// it keeps after it is unloaded at exit is named by this function in the
+// sanitizer's suppressions (tools/lsan_terceros.supp), and only that.
+[[gnu::noinline]] void entrega_al_pintor(SDL_Renderer* pintor) { SDL_RenderPresent(pintor); }
+
 }  // namespace
 
 SDL_Rect caja_43(int ancho, int alto) {
@@ -438,7 +443,7 @@ void MONITOR::muestra_con_pintor(const SDL_Rect& caja) {
     SDL_RenderClear(pintor_);
   }
   SDL_RenderCopy(pintor_, textura_, nullptr, &caja);
-  SDL_RenderPresent(pintor_);
+  entrega_al_pintor(pintor_);
 }
 
 namespace {

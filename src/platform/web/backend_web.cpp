@@ -25,7 +25,10 @@
 #include <cstring>
 #include <vector>
 
+#include "ajustes.h"
 #include "componer.h"
+#include "coste.h"
+#include "mando.h"
 #include "maquina.h"
 #include "repeticion_interna.h"
 #include "senales.h"
@@ -39,6 +42,25 @@ EM_JS(void, zumbel_tono, (double hercios), { Module.zumbel.tono(hercios); });
 EM_JS(void, zumbel_pantalla_completa, (), { Module.zumbel.pantallaCompleta(); });
 EM_JS(void, zumbel_texto_borrado, (), { Module.zumbel.textoBorrado(); });
 EM_JS(void, zumbel_pausa, (int en_pausa), { Module.zumbel.pausa(en_pausa != 0); });
+EM_JS(void, zumbel_cambia_silencio, (), { Module.zumbel.cambiaSilencio(); });
+// Sleeps up to `ms`, or until the page gets input (Module.zumbel.despierta).
+// (Written without arrows: the preprocessor would split "=>".)
+EM_ASYNC_JS(void, zumbel_siesta, (int ms), {
+  await new Promise(function(hecho) {
+    var reloj = 0;
+    var fin = function() {
+      clearTimeout(reloj);
+      Module.zumbel.alDespertar = null;
+      hecho();
+    };
+    reloj = setTimeout(fin, ms);
+    Module.zumbel.alDespertar = fin;
+  });
+});
+// Input came: a siesta under way ends (after this event, never inside it).
+EM_JS(void, zumbel_despierta, (), {
+  if (Module.zumbel.alDespertar) setTimeout(Module.zumbel.alDespertar, 0);
+});
 
 namespace pc::interno {
 namespace web {
@@ -51,9 +73,11 @@ constexpr std::int64_t UMBRAL_NS = 16 * MS;               // charged time slept 
 constexpr std::int64_t SIN_CEDER_NS = 40 * MS;            // the browser's turn at least this often
 constexpr std::int64_t RETRASO_ARRASTRADO_NS = 12 * MS;   // lateness up to this is made up
 constexpr std::int64_t GIRO_NS = 1500000;                 // waits shorter than this are spun
-constexpr std::int64_t ESPERA_TECLA_NS = 20 * MS;         // a key wait looks at the screen this often
 constexpr std::int64_t PRIMERA_REPETICION_NS = 500 * MS;  // a held key repeats after half a second
 constexpr std::int64_t ENTRE_REPETICIONES_NS = 100 * MS;  // ... then ten times a second
+constexpr int SONDEOS_OCIOSOS = 100;                      // polls in a row with nothing between: waiting
+constexpr std::int64_t SIESTA_NS = 10 * MS;               // ... then each poll sleeps this, or to input
+constexpr std::int64_t SIESTA_QUIETA_NS = 1000 * MS;      // ... or this while nothing on screen changes
 
 std::int64_t reloj_ns() { return static_cast<std::int64_t>(emscripten_get_now() * 1e6); }
 
@@ -62,7 +86,17 @@ int velocidad_pedida = 1;
 
 // Input arriving while the program sleeps, taken when it wakes.
 struct EVENTO {
-  enum TIPO { TECLA, SUELTA, RATON, BOTONES, FOCO_PERDIDO, PANTALLA_COMPLETA } tipo;
+  enum TIPO {
+    TECLA,
+    SUELTA,
+    RATON,
+    BOTONES,
+    FOCO_PERDIDO,
+    PANTALLA_COMPLETA,
+    BOTON_MANDO,
+    EJE_MANDO,
+    MANDO_SUELTO
+  } tipo;
   int a, b, c;
 };
 
@@ -80,6 +114,7 @@ class WEB final : public BACKEND {
 
   void cobra_ns(std::int64_t ns) override {
     deuda_ += ns;
+    cobrado_ += ns;
     if (deuda_ >= umbral_ || (deuda_ > 0 && reloj_ns() - ultima_cesion_ >= SIN_CEDER_NS)) {
       const std::int64_t fin = tiempo() + deuda_;
       deuda_ = 0;
@@ -91,6 +126,7 @@ class WEB final : public BACKEND {
   }
 
   void espera_ns(std::int64_t ns) override {
+    esperado_ = true;
     if (ns < 0) ns = 0;
     // The lateness owed shortens this wait; charged time lengthens it.
     const std::int64_t fin = tiempo() + deuda_ + ns;
@@ -99,6 +135,7 @@ class WEB final : public BACKEND {
   }
 
   void espera_tecla() override {
+    esperado_ = true;
     if (deuda_ > 0) {
       const std::int64_t fin = tiempo() + deuda_;
       deuda_ = 0;
@@ -110,11 +147,45 @@ class WEB final : public BACKEND {
       atiende();
       if (maquina().teclas_cuantas != 0) break;
       presenta_si_toca();
+      // Asleep until input comes, a held key repeats, or a frame is due.
       const std::int64_t t = reloj_ns();
-      const std::int64_t despierta = std::min(t + ESPERA_TECLA_NS, repite_en_);
-      cede(std::max<std::int64_t>(despierta - t, MS));
+      std::int64_t despierta = std::min(t + SIESTA_QUIETA_NS, repite_en_);
+      if (!quieto()) despierta = std::min(despierta, std::max(proximo_cuadro_, t + MS));
+      siesta(std::max<std::int64_t>(despierta - t, MS));
       if (velocidad_ == 0) virtual_ += reloj_ns() - t;
     }
+  }
+
+  // A program that polls the keyboard or the mouse again and again with
+  // nothing between (a menu, a pause) is waiting for input: as the window
+  // does, each such poll then sleeps until input comes or a while passes,
+  // and the machine's clock moves on by that much, instead of the loop
+  // waking the browser for every few milliseconds of period time. While
+  // the screen shows nothing that changes by itself, the while is long.
+  void sondeo() override {
+    const std::int64_t entre = cobrado_ - cobrado_al_sondear_;
+    cobrado_al_sondear_ = cobrado_;
+    if (entre > 2 * (costes().raton + costes().teclado) || esperado_ || repeticion_en_curso()) {
+      esperado_ = false;
+      sondeos_seguidos_ = 0;
+      return;
+    }
+    if (++sondeos_seguidos_ < SONDEOS_OCIOSOS || sigue_el_haz(ahora_ns())) return;
+    toma_velocidad();
+    const std::int64_t desde = tiempo() + std::max<std::int64_t>(deuda_, 0);
+    deuda_ = 0;
+    atiende();
+    const MAQUINA& m = maquina();
+    const int teclas = m.teclas_cuantas, x = m.raton_x, y = m.raton_y, b = m.raton_botones;
+    presenta_si_toca();
+    if (m.teclas_cuantas != teclas || m.raton_x != x || m.raton_y != y || m.raton_botones != b) return;
+    const std::int64_t t = reloj_ns();
+    std::int64_t despierta = std::min(t + (quieto() ? SIESTA_QUIETA_NS : SIESTA_NS), repite_en_);
+    if (!quieto()) despierta = std::min(despierta, std::max(proximo_cuadro_, t + MS));
+    siesta(std::max<std::int64_t>(despierta - t, MS));
+    // The clock is where the real one is now.
+    if (velocidad_ == 0) virtual_ = std::max(virtual_, desde + reloj_ns() - t);
+    atiende();
   }
 
   void tono(unsigned hercios) override { zumbel_tono(hercios); }
@@ -130,6 +201,7 @@ class WEB final : public BACKEND {
 
   void llega(const EVENTO& e) {
     if (eventos_.size() < 256) eventos_.push_back(e);
+    if (dormido_) zumbel_despierta();
   }
 
   // The last picture, whatever was presented: the program has ended.
@@ -153,6 +225,15 @@ class WEB final : public BACKEND {
     velocidad_ = v;
   }
 
+  // Gives the browser its turn for this long at most: input ends it.
+  void siesta(std::int64_t ns) {
+    ultima_cesion_ = reloj_ns();
+    dormido_ = true;
+    zumbel_siesta(static_cast<int>(std::max<std::int64_t>(ns / MS, 1)));
+    dormido_ = false;
+    ultima_cesion_ = reloj_ns();
+  }
+
   // Gives the browser its turn for about this long.
   void cede(std::int64_t ns) {
     ultima_cesion_ = reloj_ns();
@@ -165,9 +246,9 @@ class WEB final : public BACKEND {
   void duerme_hasta(std::int64_t fin) {
     toma_velocidad();
     if (velocidad_ == 0) {
+      virtual_ = std::max(virtual_, fin);
       atiende();
       presenta_si_toca();
-      virtual_ = std::max(virtual_, fin);
       if (reloj_ns() - ultima_cesion_ >= SIN_CEDER_NS) cede(0);
       return;
     }
@@ -190,6 +271,8 @@ class WEB final : public BACKEND {
     const std::int64_t tarde = tiempo() - fin;
     if (tarde > 0) deuda_ -= std::min(tarde, RETRASO_ARRASTRADO_NS);
     atiende();
+    // Woken just after the vertical retrace began, when the beam is followed.
+    presenta_si_toca();
   }
 
   // Takes the events that arrived and the typematic repeats due.
@@ -215,6 +298,9 @@ class WEB final : public BACKEND {
           break;
         }
         case EVENTO::PANTALLA_COMPLETA: zumbel_pantalla_completa(); break;
+        case EVENTO::BOTON_MANDO: mando_boton(static_cast<pc::interno::BOTON_MANDO>(e.a), e.b != 0); break;
+        case EVENTO::EJE_MANDO: mando_eje(static_cast<pc::interno::EJE_MANDO>(e.a), e.b); break;
+        case EVENTO::MANDO_SUELTO: mando_suelto(); break;
       }
     }
     eventos_.clear();
@@ -330,6 +416,11 @@ class WEB final : public BACKEND {
 
   std::int64_t base_real_, base_maquina_ = 0, virtual_ = 0;
   int velocidad_ = 1;
+  // Period time charged since the start and at the last input poll; the
+  // polls in a row with nothing else between; a wait since the last poll.
+  std::int64_t cobrado_ = 0, cobrado_al_sondear_ = 0;
+  int sondeos_seguidos_ = 0;
+  bool esperado_ = false, dormido_ = false;
   std::int64_t deuda_ = 0, umbral_ = UMBRAL_NS;
   std::int64_t ultima_cesion_ = 0, proximo_cuadro_ = 0;  // real clock
   std::vector<EVENTO> eventos_;
@@ -359,6 +450,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zumbel_pon_velocidad(int velocidad) {
       velocidad == 2 || velocidad == 4 || velocidad == 8 || velocidad == 0 ? velocidad : 1;
 }
 
+// The page's Gamepad API poll: a button of the standard mapping (as the
+// window's game controller names them, BOTON_MANDO's order), the left
+// stick's axes (-32768 to 32767), a pad unplugged.
+extern "C" EMSCRIPTEN_KEEPALIVE void zumbel_boton_mando(int boton, int pulsado) {
+  if (pc::interno::web::activa && boton >= 0 && boton <= static_cast<int>(pc::interno::BOTON_MANDO::DERECHA))
+    pc::interno::web::activa->llega({pc::interno::web::EVENTO::BOTON_MANDO, boton, pulsado, 0});
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void zumbel_eje_mando(int eje, int valor) {
+  if (pc::interno::web::activa && (eje == 0 || eje == 1))
+    pc::interno::web::activa->llega({pc::interno::web::EVENTO::EJE_MANDO, eje, valor, 0});
+}
+// A key from the page's own controls (a swipe, the on-screen pad, the
+// phone's keyboard): pressed and let go at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void zumbel_tecla(int ascii, int scan) {
+  if (!pc::interno::web::activa || ascii < 0 || ascii > 255 || scan < 0 || scan > 255) return;
+  pc::interno::web::activa->llega({pc::interno::web::EVENTO::TECLA, ascii, scan, -2});
+  pc::interno::web::activa->llega({pc::interno::web::EVENTO::SUELTA, 0, 0, -2});
+}
+// A tap on the screen at (x, y) of 640 x 480: the pointer goes there, and
+// the left button is pressed and let go.
+extern "C" EMSCRIPTEN_KEEPALIVE void zumbel_toque(int x, int y) {
+  if (!pc::interno::web::activa) return;
+  x = std::clamp(x, 0, pc::interno::ANCHO16 - 1);
+  y = std::clamp(y, 0, pc::interno::ALTO16 - 1);
+  pc::interno::web::activa->llega({pc::interno::web::EVENTO::RATON, x, y, 1});
+  pc::interno::web::activa->llega({pc::interno::web::EVENTO::BOTONES, 0, 0, 0});
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void zumbel_mando_suelto() {
+  if (pc::interno::web::activa) pc::interno::web::activa->llega({pc::interno::web::EVENTO::MANDO_SUELTO, 0, 0, 0});
+}
+
 namespace pc::interno {
 namespace web {
 namespace {
@@ -378,6 +500,10 @@ EM_BOOL al_pulsar(int tipo, const EmscriptenKeyboardEvent* e, void*) {
   }
   if ((std::strcmp(e->key, "Enter") == 0) && e->altKey) {
     if (!e->repeat) activa->llega({EVENTO::PANTALLA_COMPLETA, 0, 0, 0});
+    return EM_TRUE;
+  }
+  if (!e->repeat && ajustes().tecla_silencio != 0 && posicion_pc(e->code) == ajustes().tecla_silencio) {
+    zumbel_cambia_silencio();
     return EM_TRUE;
   }
   CODIGO_BIOS codigo;

@@ -23,15 +23,24 @@ Module.zumbel = (function () {
 
   // The speaker: a square wave, switched on and off. Browsers let sound
   // start only after the player has pressed something.
-  let audio = null, oscilador = null, volumen = null, hercios = 0;
+  // The settings' volume (0 to 1) and mute scale the speaker's level.
+  let audio = null, oscilador = null, volumen = null, hercios = 0, nivel = 1, silencio = false;
   function aplica_tono() {
+    const suena = hercios > 0 && !document.hidden;
+    estado.nivel = suena && !silencio ? 0.06 * nivel : 0;
+    if (suena) estado.nivel_oido = estado.nivel;  // the level the last tone sounded at
     if (!audio) return;
     const t = audio.currentTime;
     // A hidden tab's timers are slowed to a crawl: a tone left sounding
     // there would go on for seconds, so the speaker is quiet meanwhile.
-    const suena = hercios > 0 && !document.hidden;
     if (suena) oscilador.frequency.setValueAtTime(hercios, t);
-    volumen.gain.setValueAtTime(suena ? 0.06 : 0, t);
+    volumen.gain.setValueAtTime(estado.nivel, t);
+  }
+  // The mute key of the settings.
+  function cambia_silencio() {
+    silencio = !silencio;
+    aplica_tono();
+    avisa(silencio ? 'Sound off.' : '');
   }
   document.addEventListener('visibilitychange', aplica_tono);
   function despierta_audio() {
@@ -141,6 +150,27 @@ Module.zumbel = (function () {
       else if (despues) despues();
     });
   }
+  // The way out: a tab closed, or a page hidden (a phone may end it
+  // there), keeps the table as the exit screen does. The program's own
+  // saves have written it into the folder already; it goes to IndexedDB
+  // in one write started here, since a sync (a read, then writes) would
+  // not finish before the page is gone.
+  function al_irse() {
+    const fecha = fecha_salon();
+    if (estado.fin !== null || fecha === null || fecha === ultimo_guardado) return;
+    const ruta = CARPETA + '/' + SALON, base = IDBFS.dbs && IDBFS.dbs[CARPETA];
+    if (!base) { guarda(null); return; }
+    try {
+      const st = FS.stat(ruta);
+      const escritura = base.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      escritura.objectStore(IDBFS.DB_STORE_NAME).put({ timestamp: st.mtime, mode: st.mode, contents: FS.readFile(ruta) }, ruta);
+      escritura.oncomplete = () => { ultimo_guardado = fecha; estado.guardados++; };
+    } catch (e) {
+      guarda(null);
+    }
+  }
+  window.addEventListener('pagehide', al_irse);
+  document.addEventListener('visibilitychange', () => { if (document.hidden) al_irse(); });
   function vigila_salon() {
     const fecha = fecha_salon();
     if (fecha !== null && fecha !== ultimo_guardado && !guardando) guarda(null);
@@ -368,8 +398,207 @@ Module.zumbel = (function () {
     }
   }
 
+  // ---- Touch -----------------------------------------------------------------
+  // A swipe on the screen steers as the arrows do (one press for every
+  // stretch of the finger's way); a tap is a click there, which the browser
+  // makes of it; the on-screen pad's buttons are keys; the text field
+  // brings up the phone's keyboard for a code or a name.
+  function pulsa(ascii, scan) { if (Module._zumbel_tecla) Module._zumbel_tecla(ascii, scan); }
+  const PASO_DEDO = 24;  // CSS pixels of a swipe per arrow
+  let dedo = null;
+  lienzo.addEventListener('touchstart', (e) => {
+    despierta_audio();
+    dedo = e.touches.length === 1 ? { x: e.touches[0].clientX, y: e.touches[0].clientY, movido: false } : null;
+  }, { passive: true });
+  lienzo.addEventListener('touchmove', (e) => {
+    if (!dedo || e.touches.length !== 1) return;
+    e.preventDefault();
+    const t = e.touches[0], dx = t.clientX - dedo.x, dy = t.clientY - dedo.y;
+    if (Math.max(Math.abs(dx), Math.abs(dy)) < PASO_DEDO) return;
+    if (Math.abs(dx) >= Math.abs(dy)) pulsa(0, dx > 0 ? 77 : 75);
+    else pulsa(0, dy > 0 ? 80 : 72);
+    dedo = { x: t.clientX, y: t.clientY, movido: true };
+  }, { passive: false });
+  lienzo.addEventListener('touchend', (e) => {
+    // A tap is a click where it touched (given here, since the screen
+    // takes no gestures of the browser's); a swipe is none.
+    e.preventDefault();
+    if (dedo && !dedo.movido && Module._zumbel_toque) {
+      const r = lienzo.getBoundingClientRect();
+      Module._zumbel_toque(Math.floor((dedo.x - r.left) * 640 / r.width), Math.floor((dedo.y - r.top) * 480 / r.height));
+    }
+    dedo = null;
+  }, { passive: false });
+  for (const b of document.querySelectorAll('#cruceta button')) {
+    const codigo = b.dataset.tecla.split(',').map((x) => parseInt(x, 10));
+    b.addEventListener('pointerdown', (e) => { e.preventDefault(); despierta_audio(); pulsa(codigo[0], codigo[1]); });
+  }
+  // What the phone's keyboard types, as the PC's keys of those characters.
+  const FILAS_TECLADO = [['qwertyuiop', 0x10], ['asdfghjkl', 0x1E], ['zxcvbnm', 0x2C]];
+  function scan_de(c) {
+    const l = c.toLowerCase();
+    for (const f of FILAS_TECLADO) if (f[0].includes(l)) return f[1] + f[0].indexOf(l);
+    if (c >= '1' && c <= '9') return 1 + parseInt(c, 10);
+    if (c === '0') return 0x0B;
+    return c === ' ' ? 0x39 : 0;
+  }
+  const escribe_campo = document.getElementById('escribe');
+  escribe_campo.addEventListener('input', (e) => {
+    if (e.inputType === 'deleteContentBackward') pulsa(8, 0x0E);
+    for (const c of e.data || '') if (c.charCodeAt(0) >= 32 && c.charCodeAt(0) < 127) pulsa(c.charCodeAt(0), scan_de(c));
+    escribe_campo.value = '';
+  });
+
+  // ---- The pad ---------------------------------------------------------------
+  // The Gamepad API's standard mapping, as the window maps SDL's game
+  // controllers: A, B, X, Y, the shoulders, Start, the D-pad, the left
+  // stick. Looked at only while a pad is plugged in; what changed goes to
+  // the program, which turns it into keys as the desktop does.
+  const BOTONES_PAD = [0, 1, 2, 3, 4, 5, 9, 12, 13, 14, 15];  // in the program's order
+  let mirando_pads = null;
+  const pads = {};
+  function mira_pads() {
+    const vistos = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+    let alguno = false;
+    for (const p of vistos) {
+      if (!p || !p.connected) continue;
+      alguno = true;
+      const antes = pads[p.index] || { botones: [], ejes: [0, 0] };
+      const ahora = { botones: BOTONES_PAD.map((b) => !!(p.buttons[b] && p.buttons[b].pressed)),
+                      ejes: [0, 1].map((e) => Math.max(-32768, Math.min(32767, Math.round((p.axes[e] || 0) * 32767)))) };
+      if (Module._zumbel_boton_mando) {
+        ahora.botones.forEach((v, i) => { if (v !== !!antes.botones[i]) Module._zumbel_boton_mando(i, v ? 1 : 0); });
+        ahora.ejes.forEach((v, i) => { if (v !== antes.ejes[i]) Module._zumbel_eje_mando(i, v); });
+      }
+      pads[p.index] = ahora;
+    }
+    if (!alguno && mirando_pads) { clearInterval(mirando_pads); mirando_pads = null; }
+  }
+  window.addEventListener('gamepadconnected', () => {
+    if (!mirando_pads) mirando_pads = setInterval(mira_pads, 16);
+    estado.pads = (estado.pads || 0) + 1;
+  });
+  window.addEventListener('gamepaddisconnected', (e) => {
+    if (e.gamepad) delete pads[e.gamepad.index];
+    if (Module._zumbel_mando_suelto) Module._zumbel_mando_suelto();
+  });
+
+  // ---- Settings ------------------------------------------------------------
+  // Those that apply in a browser, drawn from the settings' table
+  // (ajustes.json), kept in this browser's storage as the text of a
+  // zumbel.ini, under the same names and values, only those set away from
+  // their defaults. The program reads that file as it starts; the volume,
+  // the mute and the scaling act at once, the rest from the next start.
+  const INI = 'zumbel.ini';
+  const EN_PANEL = ['sonido/volumen', 'sonido/silencio', 'pantalla/escalado', 'pantalla/aviso_pausa',
+                    'pantalla/contraste', 'pc/modelo', 'mando/activo', 'mando/zona_muerta', 'teclas/arriba',
+                    'teclas/abajo', 'teclas/izquierda', 'teclas/derecha', 'teclas/acelera', 'teclas/decelera',
+                    'teclas/abandona', 'teclas/pausa', 'teclas/silencio'];
+  const AL_MOMENTO = ['sonido/volumen', 'sonido/silencio', 'pantalla/escalado'];
+  function lee_ini(texto) {
+    const valores = {};
+    let seccion = '';
+    for (const l of (texto || '').split('\n')) {
+      const s = l.trim();
+      if (s === '' || s[0] === ';' || s[0] === '#') continue;
+      const m = /^\[(.*)\]$/.exec(s);
+      if (m) { seccion = m[1].trim(); continue; }
+      const i = s.indexOf('=');
+      if (i > 0) valores[seccion + '/' + s.slice(0, i).trim()] = s.slice(i + 1).trim();
+    }
+    return valores;
+  }
+  function escribe_ini(valores) {
+    const secciones = {};
+    // (No destructuring in for-of: the build's minifier mangles it.)
+    for (const k of Object.keys(valores)) {
+      const partes = k.split('/');
+      (secciones[partes[0]] = secciones[partes[0]] || []).push(partes[1] + ' = ' + valores[k]);
+    }
+    return Object.keys(secciones).map((s) => '[' + s + ']\n' + secciones[s].join('\n') + '\n').join('');
+  }
+  let ajustes = {};
+  try { ajustes = lee_ini(localStorage.getItem(INI)); } catch (e) { ajustes = {}; }
+  let tabla_ajustes = null;
+  function ajuste(clave, defecto) { return clave in ajustes ? ajustes[clave] : defecto; }
+  function pon_ajuste(clave, valor) {
+    const fila = tabla_ajustes && tabla_ajustes.find((a) => a.seccion + '/' + a.clave === clave);
+    if (fila && valor === fila.defecto) delete ajustes[clave];
+    else ajustes[clave] = valor;
+    try { localStorage.setItem(INI, escribe_ini(ajustes)); } catch (e) { avisa('This browser keeps no settings.'); }
+    estado.ajustes_puestos = (estado.ajustes_puestos || 0) + 1;
+    aplica_ajustes();
+  }
+  function aplica_ajustes() {
+    silencio = ajuste('sonido/silencio', 'no') === 'si';
+    nivel = Math.max(0, Math.min(100, parseInt(ajuste('sonido/volumen', '100'), 10) || 0)) / 100;
+    aplica_tono();
+    ajusta_lienzo();
+  }
+  // Whole multiples of 640 x 480 only, or the largest 4:3 box.
+  function ajusta_lienzo() {
+    if (ajuste('pantalla/escalado', 'caja') !== 'entero') {
+      lienzo.style.width = lienzo.style.height = '';
+      return;
+    }
+    const caja = marco.getBoundingClientRect();
+    const k = Math.floor(Math.min(caja.width / 640, caja.height / 480));
+    if (k < 1) { lienzo.style.width = lienzo.style.height = ''; return; }
+    lienzo.style.width = 640 * k + 'px';
+    lienzo.style.height = 480 * k + 'px';
+  }
+  window.addEventListener('resize', ajusta_lienzo);
+  function panel_de_ajustes(tabla) {
+    tabla_ajustes = tabla.ajustes;
+    const panel = document.getElementById('panel');
+    for (const clave of EN_PANEL) {
+      const fila = tabla.ajustes.find((a) => a.seccion + '/' + a.clave === clave);
+      if (!fila) continue;
+      const etiqueta = document.createElement('label');
+      etiqueta.title = fila.ayuda + (AL_MOMENTO.includes(clave) ? '' : ' (from the next start)');
+      etiqueta.append('[' + fila.seccion + '] ' + fila.clave + ' ');
+      let campo;
+      const valor = ajuste(clave, fila.defecto);
+      if (fila.clase === 'logico') {
+        campo = document.createElement('input');
+        campo.type = 'checkbox';
+        campo.checked = valor === 'si';
+        campo.addEventListener('change', () => pon_ajuste(clave, campo.checked ? 'si' : 'no'));
+      } else if (fila.clase === 'eleccion') {
+        campo = document.createElement('select');
+        for (const o of fila.opciones) campo.add(new Option(o, o));
+        campo.value = valor;
+        campo.addEventListener('change', () => pon_ajuste(clave, campo.value));
+      } else {
+        campo = document.createElement('input');
+        if (fila.clase === 'entero') {
+          campo.type = 'number';
+          campo.min = fila.minimo;
+          campo.max = fila.maximo;
+        } else {
+          campo.type = 'text';
+          campo.size = 14;
+          campo.placeholder = 'e.g. W, Keypad8';
+        }
+        campo.value = valor;
+        campo.addEventListener('change', () => pon_ajuste(clave, campo.value.trim()));
+      }
+      campo.id = 'ajuste-' + fila.seccion + '-' + fila.clave;
+      // Typing here is not playing.
+      campo.addEventListener('keydown', (e) => e.stopPropagation());
+      etiqueta.appendChild(campo);
+      panel.appendChild(etiqueta);
+    }
+  }
+  fetch('ajustes.json').then((r) => r.json()).then(panel_de_ajustes).catch(() => {
+    document.getElementById('ajustes').hidden = true;
+  });
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
+    FS.mkdir('/ajustes');
+    FS.writeFile('/ajustes/' + INI, escribe_ini(ajustes));
+    ENV.ZUMBEL_AJUSTES = '/ajustes/' + INI;
     pide_repeticion();
     FS.mkdir('/grabacion');
     // The program's fsync waits for IndexedDB, and resumes from its answer:
@@ -445,5 +674,14 @@ Module.zumbel = (function () {
     if (e.dataTransfer && e.dataTransfer.files.length) ver_repeticion(e.dataTransfer.files[0]);
   });
 
-  return { presenta, tono, pantallaCompleta, textoBorrado: texto_borrado, pausa, estado, grabacion: grabacion_entera, corte };
+  // Kept for playing offline where the browser allows a service worker
+  // (a secure context: HTTPS, or this machine).
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').then(() => { estado.sin_red = true; }).catch((e) => {
+      avisa('This page cannot be kept for playing offline: ' + e.message);
+    });
+  }
+
+  aplica_ajustes();
+  return { presenta, tono, cambiaSilencio: cambia_silencio, pantallaCompleta, textoBorrado: texto_borrado, pausa, estado, grabacion: grabacion_entera, corte };
 })();

@@ -4,6 +4,8 @@
 // position it was typed on.
 #include <cstring>
 
+#include "ajustes.h"
+#include "ajustes_interno.h"
 #include "maquina.h"
 #include "web_interno.h"
 
@@ -85,7 +87,31 @@ int a_cp437(char32_t u) {
 
 }  // namespace
 
+int posicion_pc(const char* code) {
+  // The keys that send E0 first, and the modifiers.
+  static constexpr struct {
+    const char* nombre;
+    int posicion;
+  } OTRAS[] = {
+      {"ArrowUp", 0x148},    {"ArrowLeft", 0x14B},    {"ArrowRight", 0x14D},  {"ArrowDown", 0x150},
+      {"Home", 0x147},       {"PageUp", 0x149},       {"End", 0x14F},         {"PageDown", 0x151},
+      {"Insert", 0x152},     {"Delete", 0x153},       {"NumpadEnter", 0x11C}, {"NumpadDivide", 0x135},
+      {"ControlLeft", 0x1D}, {"ControlRight", 0x11D}, {"ShiftLeft", 0x2A},    {"ShiftRight", 0x36},
+      {"AltLeft", 0x38},     {"AltRight", 0x138},     {"CapsLock", 0x3A},     {"F11", 0x57},
+      {"F12", 0x58},
+  };
+  for (const auto& o : OTRAS)
+    if (std::strcmp(code, o.nombre) == 0) return o.posicion;
+  if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
+    const int n = code[2] == 0 ? code[1] - '0' : code[1] == '1' && code[2] == '0' && code[3] == 0 ? 10 : 0;
+    if (n) return 0x3B + n - 1;
+  }
+  return scan_de_posicion(code);
+}
+
 bool traduce_tecla(const char* key, const char* code, bool ctrl, bool alt, CODIGO_BIOS& sale) {
+  // A key the settings bind to one of the game's keys types that key.
+  if (!ctrl && !alt && tecla_atada(posicion_pc(code), sale.ascii, sale.scan)) return true;
   int scan = busca(EXTENDIDAS, std::size(EXTENDIDAS), key);
   if (scan >= 0) {
     sale = {0, static_cast<std::uint8_t>(scan)};

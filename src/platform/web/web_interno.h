@@ -12,8 +12,14 @@ struct CODIGO_BIOS {
   std::uint8_t ascii, scan;
 };
 
+// A key's place on the PC keyboard as the settings name it (the set-1
+// scan code, plus 0x100 for the keys that send E0 first), from the DOM's
+// `code`; 0 for none.
+int posicion_pc(const char* code);
+
 // A keydown's `key` and `code` names as the BIOS delivered that key.
-// False for keys the PC had no code for (modifiers, dead keys, F11 ...).
+// False for keys the PC had no code for (modifiers, dead keys, F11 ...)
+// unless the settings bind them to one of the game's keys.
 bool traduce_tecla(const char* key, const char* code, bool ctrl, bool alt, CODIGO_BIOS& sale);
 
 // Draws the arrow pointer with its tip at (x, y) into an RGBA picture of
