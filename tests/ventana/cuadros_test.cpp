@@ -120,7 +120,9 @@ TEST_F(CUADROS, TheAttractRunShowsNineInTenOfItsSteps) {
   zumbel::modo_vga();
   huellas_vistas.clear();
   REGISTRO registro(huella_de_cuadro);
+  const std::int64_t desde = reloj_ns();
   zumbel::intro_demo();
+  const std::int64_t hasta = reloj_ns();
   registro.termina();
 
   // Each frame seen is the step whose picture it is nearest to.
@@ -134,7 +136,9 @@ TEST_F(CUADROS, TheAttractRunShowsNineInTenOfItsSteps) {
     }
     vistos.set(mejor / 16);
   }
-  EXPECT_GE(vistos.count(), 72u) << huellas_vistas.size() << " frames presented";
+  EXPECT_GE(vistos.count(), 72u) << huellas_vistas.size() << " frames presented in " << (hasta - desde) / MS
+                                 << " ms, the host holding the program back "
+                                 << registro.parado_entre(desde, hasta) / MS << " ms of them";
 }
 
 TEST_F(CUADROS, AGameWithNoDelayShowsANewFrameAtLeastEvery20Ms) {
