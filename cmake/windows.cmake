@@ -48,9 +48,7 @@ target_link_options(zumbel PRIVATE -mwindows -s)
 set_property(SOURCE ${CMAKE_BINARY_DIR}/zumbel.rc APPEND PROPERTY OBJECT_DEPENDS ${empaque}/zumbel.ico ${empaque}/zumbel.manifest)
 
 # Not in the zip: the test command's look at libcurl under Wine.
-add_executable(pide_http tools/windows/pide_http.cpp)
-target_link_libraries(pide_http PRIVATE CURL::libcurl)
-target_link_options(pide_http PRIVATE -s)
+add_subdirectory(tools/windows)
 
 # ---- the zip ----------------------------------------------------------------
 # Whether a target links another, through every library it links.

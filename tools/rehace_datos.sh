@@ -49,7 +49,7 @@ export ZUMBEL_REGISTRO=""
 cd "$raiz"
 paso "building the tool, the game, the player and the tests (preset dev)"
 cmake --preset dev >/dev/null
-cmake --build --preset dev -j"$(nproc)" --target zumbel_datos zumbel zumbel_jugador pruebas_grabacion pruebas_tools \
+cmake --build --preset dev -j"$(nproc)" --target zumbel_datos zumbel zumbel_jugador pruebas_grabacion pruebas_datos \
   >/dev/null
 bin="$raiz/build/dev"
 
@@ -162,7 +162,7 @@ paso "the recording and data tests over what was written"
 ZUMBEL_COPIA="$destino" "$bin/pruebas_grabacion" --gtest_filter="GRABACION.*:-$filtro" >"$trabajo/pruebas.txt" 2>&1 ||
   { tail -n 40 "$trabajo/pruebas.txt" >&2; falla "the recording tests fail over the new recordings"; }
 if [ -z "$en" ]; then
-  "$bin/pruebas_tools" >"$trabajo/pruebas.txt" 2>&1 ||
+  "$bin/pruebas_datos" >"$trabajo/pruebas.txt" 2>&1 ||
     { tail -n 40 "$trabajo/pruebas.txt" >&2; falla "the data tests fail"; }
   echo "done: commit data/, docs/ and tests/grabacion/grabaciones/ together"
 fi

@@ -128,6 +128,7 @@ if [ "$rapido" = 1 ]; then
     (cd "$raiz" && "${con_pantalla[@]}" "$obra/$p" --benchmark_list_tests=true >/dev/null)
   done
   corre banco_repeticion
+  corre banco_reproduccion_ventana --benchmark_filter=velocidad:max
   corre banco_sesion_ventana --benchmark_filter='Sesion/tramo_s:10/ventana:1/'
   corre banco_tiempo_periodo --benchmark_filter=PasoDeJuego/retraso:0
 else
@@ -255,6 +256,10 @@ v = busca("repeticion", "Reproduccion", "veces_tiempo_real")
 s = busca("repeticion", "Reproduccion", "partida_s")
 fila("Playback of the recorded whole game on the in-memory machine (%s s of play)" % cifra(s, "{:.0f}"),
      cifra(v, "{:.0f}", " × real time"), "faster than real time", juzga(v, lambda x: x > 1))
+for v, que in (("8", "at 8×"), ("max", "as fast as it goes")):
+    t = busca("reproduccion_ventana", "ReproduccionEnVentana/velocidad:" + v, "reproduccion_s")
+    fila("Watching the recorded whole game (29 minutes played) in the window %s" % que, cifra(t, "{:.0f}", " s"),
+         "under an eighth of 29 minutes", juzga(t, lambda x: x < 29 * 60 / 8))
 v = busca("calibracion", "Calibracion", "pantalla_s")
 r = busca("calibracion", "Calibracion", "retraso_base")
 fila("The start-up calibration: its screen stays / the delay it finds", "—" if v is None else "%s s / %s ms" % (cifra(v), cifra(r, "{:.0f}")), "a few seconds / the same on every host")

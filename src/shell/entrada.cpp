@@ -68,12 +68,9 @@ ORDEN juzga_argumentos(int argc, const char* const* argv) {
 
 namespace {
 
-// The message for a rejected command line, through standard output.
-void uso_incorrecto() {
-  // Straight to standard output: no window is opened for a bad command line.
-  std::fputs("\nUso incorrecto!!.\n\nEjecutar:\n\nZUMBEL [/NOINTRO] [/NODELAY]", stdout);
-  std::fflush(stdout);
-}
+// The message for a rejected command line, through standard output: no
+// window is opened for a bad command line.
+void uso_incorrecto() { pc::mensaje_sin_ventana("\nUso incorrecto!!.\n\nEjecutar:\n\nZUMBEL [/NOINTRO] [/NODELAY]"); }
 
 }  // namespace
 

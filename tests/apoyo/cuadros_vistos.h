@@ -3,15 +3,23 @@
 // time and what it showed, and the machine's screen sampled from another
 // thread every millisecond. While the screen holds something other than
 // the last frame showed, the player looks at a stale picture; the longest
-// such stretch is what a frame rate alone cannot tell.
+// such stretch is what a frame rate alone cannot tell. The watcher also
+// notes how long the host kept the program's thread waiting for a core
+// (the kernel's count of it) and how long it overslept its own
+// millisecond: a judgement of the program may leave out what a busy host
+// held back.
 #pragma once
 
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -58,8 +66,13 @@ class REGISTRO {
     cuadros_.reserve(16384);
     cambios_.reserve(16384);
     pc::interno::prueba_ventana::observa_cuadros(nota, this);
-    vigia_ = std::thread([this] {
+    paradas_.reserve(16384);
+    esperas_.reserve(16384);
+    // The thread that builds the record is the one that presents.
+    const std::string cuentas = "/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/schedstat";
+    vigia_ = std::thread([this, cuentas] {
       std::uint64_t antes = 0;
+      std::int64_t t_antes = reloj_ns(), esperado_antes = en_cola(cuentas);
       while (!fin_) {
         // The memory is read while the program writes it: only whether it
         // changed counts, never what it holds.
@@ -67,7 +80,15 @@ class REGISTRO {
         if (h != antes) cambios_.push_back({reloj_ns(), h});
         antes = h;
         timespec un_ms{0, 1000000};
+        const std::int64_t dormido = reloj_ns();
         nanosleep(&un_ms, nullptr);
+        const std::int64_t despierto = reloj_ns();
+        if (despierto - dormido > PARADA_NS)
+          paradas_.push_back({dormido + 1000000, despierto, despierto - dormido - 1000000});
+        const std::int64_t esperado = en_cola(cuentas);
+        if (esperado > esperado_antes) esperas_.push_back({t_antes, despierto, esperado - esperado_antes});
+        if (esperado >= 0) esperado_antes = esperado;
+        t_antes = despierto;
       }
     });
   }
@@ -85,8 +106,9 @@ class REGISTRO {
                                           [&](const MOMENTO& c) { return c.t >= desde && c.t <= hasta; }));
   }
   // The stretches within [desde, hasta] in which the screen held something
-  // the last frame presented did not show, as long as each lasted.
-  std::vector<std::int64_t> rancios(std::int64_t desde, std::int64_t hasta) const {
+  // the last frame presented did not show, as long as each lasted; with
+  // `sin_paradas`, less the time the host held the watcher back in them.
+  std::vector<std::int64_t> rancios(std::int64_t desde, std::int64_t hasta, bool sin_paradas = false) const {
     std::vector<std::int64_t> largos;
     std::int64_t rancio_desde = -1;
     std::uint64_t mostrado = 0, pantalla = 0;
@@ -100,24 +122,40 @@ class REGISTRO {
       if (es_cuadro) mostrado = m.huella;
       if (pantalla != mostrado && rancio_desde < 0) rancio_desde = std::max(m.t, desde);
       if (pantalla == mostrado && rancio_desde >= 0) {
-        if (m.t >= desde) largos.push_back(m.t - rancio_desde);
+        if (m.t >= desde) largos.push_back(m.t - rancio_desde - (sin_paradas ? parado_entre(rancio_desde, m.t) : 0));
         rancio_desde = -1;
       }
     }
-    if (rancio_desde >= 0) largos.push_back(hasta - rancio_desde);
+    if (rancio_desde >= 0)
+      largos.push_back(hasta - rancio_desde - (sin_paradas ? parado_entre(rancio_desde, hasta) : 0));
     return largos;
   }
   // The longest of them.
-  std::int64_t espera_maxima(std::int64_t desde, std::int64_t hasta) const {
+  std::int64_t espera_maxima(std::int64_t desde, std::int64_t hasta, bool sin_paradas = false) const {
     std::int64_t peor = 0;
-    for (std::int64_t l : rancios(desde, hasta)) peor = std::max(peor, l);
+    for (std::int64_t l : rancios(desde, hasta, sin_paradas)) peor = std::max(peor, l);
     return peor;
   }
   // What they lasted beyond `umbral`, added up.
-  std::int64_t rancio_de_mas(std::int64_t desde, std::int64_t hasta, std::int64_t umbral) const {
+  std::int64_t rancio_de_mas(std::int64_t desde, std::int64_t hasta, std::int64_t umbral,
+                             bool sin_paradas = false) const {
     std::int64_t total = 0;
-    for (std::int64_t l : rancios(desde, hasta)) total += std::max<std::int64_t>(0, l - umbral);
+    for (std::int64_t l : rancios(desde, hasta, sin_paradas)) total += std::max<std::int64_t>(0, l - umbral);
     return total;
+  }
+  // How long within [desde, hasta] the host held back the program's
+  // thread or the watcher, whichever more; a wait the kernel counted over
+  // a longer stretch is spread evenly over it.
+  std::int64_t parado_entre(std::int64_t desde, std::int64_t hasta) const {
+    auto suma = [&](const std::vector<PARADA>& v) {
+      std::int64_t total = 0;
+      for (const PARADA& p : v) {
+        const std::int64_t dentro = std::min(hasta, p.hasta) - std::max(desde, p.desde);
+        if (dentro > 0 && p.hasta > p.desde) total += p.ns * dentro / (p.hasta - p.desde);
+      }
+      return total;
+    };
+    return std::min(hasta - desde, std::max(suma(paradas_), suma(esperas_)));
   }
   // Time in [desde, hasta] that the screen was changing: the stretches of
   // 100 ms or more with no change left out.
@@ -143,6 +181,20 @@ class REGISTRO {
     std::int64_t t;
     std::uint64_t huella;
   };
+  // A sleep of a millisecond that lasted more than this was the host's.
+  static constexpr std::int64_t PARADA_NS = 4000000;
+  struct PARADA {
+    std::int64_t desde, hasta, ns;  // ns held back within [desde, hasta]
+  };
+  // The nanoseconds a thread has waited for a core, -1 unknown.
+  static std::int64_t en_cola(const std::string& cuentas) {
+    std::FILE* f = std::fopen(cuentas.c_str(), "r");
+    if (!f) return -1;
+    long long corriendo = 0, esperando = -1;
+    if (std::fscanf(f, "%lld %lld", &corriendo, &esperando) != 2) esperando = -1;
+    std::fclose(f);
+    return esperando;
+  }
 
   static void nota(const std::uint32_t* pixeles, int ancho, int alto, int paso, std::int64_t cuando, void* yo) {
     auto* r = static_cast<REGISTRO*>(yo);
@@ -154,6 +206,8 @@ class REGISTRO {
   void* datos_;
   std::vector<MOMENTO> cuadros_;  // the program's thread only
   std::vector<MOMENTO> cambios_;  // the watcher's, read after termina
+  std::vector<PARADA> paradas_;   // the watcher's oversleeps, read after termina
+  std::vector<PARADA> esperas_;   // the program's thread's, read after termina
   std::atomic<bool> fin_{false};
   std::thread vigia_;
 };

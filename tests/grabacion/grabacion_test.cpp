@@ -98,6 +98,21 @@ SALIDA_PROGRAMA ejecuta_reproduciendo(const std::vector<std::string>& argumentos
   return {WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s), lee_fichero("salida.txt"), lee_fichero("error.txt")};
 }
 
+// The data files the recordings of `carpeta` were made over: the tree's
+// own for the current ones, which the data's one-step remake records anew;
+// format 1's kept beside its recordings, with the screens they show, since
+// no program records that format any more.
+void pon_datos_de(const std::string& carpeta) {
+  for (int n = 0; n < 10; ++n) {
+    if (carpeta.empty()) {
+      copia_dato(n);
+      continue;
+    }
+    const std::string nombre = "zumbel" + std::to_string(n) + ".dat";
+    fs::copy_file(grabacion(carpeta + "datos/" + nombre), nombre, fs::copy_options::overwrite_existing);
+  }
+}
+
 class GRABACION : public EN_CARPETA {
  protected:
   void SetUp() override {
@@ -188,7 +203,7 @@ TEST_F(GRABACION, ARecordingThatCannotBePlayedBackIsRefusedBeforeAnythingIsShown
     SCOPED_TRACE(c.nombre);
     unsetenv("ZUMBEL_VELOCIDAD");
     fs::remove_all("mala.zrec");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de("formato1/");
     const auto tabla = lee_bytes("zumbel3.dat");
     c.prepara();
     SALIDA_PROGRAMA r = ejecuta_reproduciendo(c.argumentos, "mala.zrec");
@@ -337,11 +352,11 @@ std::string recortada(std::string s) {
 TEST_F(GRABACION, TheWholeGameToTheEndingPlaysBackAsItWasPlayed) {
   for (const std::string carpeta : {"", "formato1/"}) {
     SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de(carpeta);
     VISTO v = reproduce(grabacion(carpeta + "final.zrec"), {});
     EXPECT_EQ(v.estado, 0) << v.error;
     EXPECT_EQ(v.error, "");
-    mismas_pantallas(v, grabacion("final.huellas"));
+    mismas_pantallas(v, grabacion(carpeta + "final.huellas"));
     ASSERT_EQ(v.niveles.size(), 20u);
     // The last level on the panel, and the score the last pass showed: the
     // last dot and the level's bonus of 100000 take it to the table's top.
@@ -352,7 +367,10 @@ TEST_F(GRABACION, TheWholeGameToTheEndingPlaysBackAsItWasPlayed) {
     const long ultimo_paso = tabla[0].puntos - std::atol(v.puntos_panel.c_str()) - 100000;
     EXPECT_TRUE(ultimo_paso == 50 || ultimo_paso == 500) << v.puntos_panel << " then " << tabla[0].puntos;
     EXPECT_EQ(tabla[1].nombre, "KELDO");
-    // The ending's text, row by row as its source says.
+    EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
+    // The ending's text, row by row as its source says (format 1's games
+    // show the text of the data they were made over).
+    if (!carpeta.empty()) continue;
     std::istringstream fuente_final(lee_fichero(fuente("data/final.txt")));
     int fila = 0;
     for (std::string l; std::getline(fuente_final, l); ++fila) {
@@ -360,18 +378,17 @@ TEST_F(GRABACION, TheWholeGameToTheEndingPlaysBackAsItWasPlayed) {
       EXPECT_EQ(recortada(v.texto[static_cast<std::size_t>(fila)]), recortada(en_cp437(l))) << "row " << fila;
     }
     EXPECT_GT(fila, 10);
-    EXPECT_NE(v.salida.find("ZUM-BEL Version 1.01"), std::string::npos);
   }
 }
 
 TEST_F(GRABACION, AGameOverWithANameGivesTheSameTableAndExitScreen) {
   for (const std::string carpeta : {"", "formato1/"}) {
     SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de(carpeta);
     VISTO v = reproduce(grabacion(carpeta + "derrota.zrec"), {"/NOINTRO", "/NODELAY"});
     EXPECT_EQ(v.estado, 0) << v.error;
     EXPECT_EQ(v.error, "");
-    mismas_pantallas(v, grabacion("derrota.huellas"));
+    mismas_pantallas(v, grabacion(carpeta + "derrota.huellas"));
     // The name typed goes in last, with the score the panel showed.
     auto tabla = lee_tabla();
     ASSERT_EQ(tabla.size(), 10u);
@@ -385,10 +402,10 @@ TEST_F(GRABACION, AGameOverWithANameGivesTheSameTableAndExitScreen) {
 TEST_F(GRABACION, AGameByLevelCodeWithTheSpeedKeysStartsAtThatLevel) {
   for (const std::string carpeta : {"", "formato1/"}) {
     SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de(carpeta);
     VISTO v = reproduce(grabacion(carpeta + "clave.zrec"), {"/NOINTRO", "/NODELAY"});
     EXPECT_EQ(v.estado, 0) << v.error;
-    mismas_pantallas(v, grabacion("clave.huellas"));
+    mismas_pantallas(v, grabacion(carpeta + "clave.huellas"));
     ASSERT_FALSE(v.niveles.empty());
     EXPECT_EQ(v.niveles.front().first, 3);
     // Given up with Esc: the game scores nothing, so the table is as it was.
@@ -399,12 +416,12 @@ TEST_F(GRABACION, AGameByLevelCodeWithTheSpeedKeysStartsAtThatLevel) {
 TEST_F(GRABACION, AWindowClosedMidGameLeavesTheTableAsItWas) {
   for (const std::string carpeta : {"", "formato1/"}) {
     SCOPED_TRACE(carpeta.empty() ? "the current format" : "format 1");
-    for (int n = 0; n < 10; ++n) copia_dato(n);
+    pon_datos_de(carpeta);
     const auto tabla = lee_bytes("zumbel3.dat");
     VISTO v = reproduce(grabacion(carpeta + "cierre.zrec"), {"/NOINTRO", "/NODELAY"});
     EXPECT_EQ(v.estado, 0) << v.error;
     EXPECT_EQ(v.error, "");
-    mismas_pantallas(v, grabacion("cierre.huellas"));
+    mismas_pantallas(v, grabacion(carpeta + "cierre.huellas"));
     EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
     EXPECT_NE(v.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
   }
@@ -460,6 +477,38 @@ TEST_F(GRABACION, ARecordingMadeWhilePlayingBackPlaysBackTheSame) {
   EXPECT_EQ(segunda.niveles, primera.niveles);
   EXPECT_EQ(segunda.salida, primera.salida);
   EXPECT_EQ(lee_fichero("tercera.zrec"), otra);
+}
+
+// With the table's folder set in the settings (as on Windows, where it is
+// %APPDATA%\ZUM-BEL and the shipped table stays beside the program), a
+// playback checks, and a recording holds, the table the game keeps there,
+// not the zumbel3.dat beside the data files.
+TEST_F(GRABACION, TheTableIsTakenFromTheFolderTheSettingsNameForIt) {
+  const std::string enviado = lee_fichero("zumbel3.dat");
+  fs::create_directory("salon");
+  fs::copy_file("zumbel3.dat", "salon/zumbel3.dat");
+  const std::string ajena(100, 'x');
+  escribe_fichero("zumbel3.dat", ajena);
+  escribe_fichero("ajustes.ini", "[ficheros]\nsalon = " + (fs::current_path() / "salon").string() + "\n");
+  setenv("ZUMBEL_AJUSTES", (fs::current_path() / "ajustes.ini").c_str(), 1);
+  setenv("ZUMBEL_GRABAR", "otra.zrec", 1);
+  VISTO v = reproduce(grabacion("derrota.zrec"), {"/NOINTRO", "/NODELAY"});
+  unsetenv("ZUMBEL_GRABAR");
+  setenv("ZUMBEL_AJUSTES", "", 1);
+  ASSERT_EQ(v.estado, 0) << v.error;
+  EXPECT_EQ(lee_tabla("salon/zumbel3.dat")[9].nombre, "ROBOT");
+  EXPECT_EQ(lee_fichero("zumbel3.dat"), ajena);
+  const std::string otra = lee_fichero("otra.zrec");
+  std::string hex;
+  for (unsigned char c : enviado) {
+    char d[3];
+    std::snprintf(d, sizeof d, "%02x", c);
+    hex += d;
+  }
+  EXPECT_NE(otra.find("\nsalon " + hex + "\n"), std::string::npos) << otra.substr(0, 2000);
+  char huella[17];
+  std::snprintf(huella, sizeof huella, "%016" PRIx64, fnv(enviado));
+  EXPECT_NE(otra.find(std::string("\ndato zumbel3.dat ") + huella + "\n"), std::string::npos) << otra.substr(0, 2000);
 }
 
 // docs/PARTIDAS.md shows the table the player program gives of the
@@ -533,6 +582,44 @@ TEST_F(GRABACION, TheMouseIsRecordedAsTheMenuReadItAndPlayedBack) {
     EXPECT_EQ(repetida.error, "");
     EXPECT_EQ(repetida.salida, grabada.salida);
   }
+}
+
+// Twenty moves of the pointer in the menu, each with a junk key that comes
+// at the same moment: the key is stamped by the keyboard poll that sees
+// it, the move by the first mouse poll from then on (the same poll, or the
+// menu's next look at the mouse), never an earlier one, and the file is
+// taken back and plays back to the same exit screen.
+TEST_F(GRABACION, MouseMovesAndKeysArrivingTogetherInTheMenuPlayBack) {
+  setenv("ZUMBEL_GRABAR", "mezcla.zrec", 1);
+  VISTO grabada = reproduce("", {"/NOINTRO", "/NODELAY"}, [] {
+    for (int i = 0; i < 20; ++i) {
+      pc::prueba::raton_en(3000 + 150 * i, 100 + 20 * i, 50 + 5 * i, 0);
+      pc::prueba::tecla_en(3000 + 150 * i, 'x');
+    }
+    pc::prueba::tecla_en(6500, '4');
+  });
+  unsetenv("ZUMBEL_GRABAR");
+  ASSERT_EQ(grabada.estado, 0) << grabada.error;
+  const std::string grabacion = lee_fichero("mezcla.zrec");
+  int parejas = 0, juntas = 0;
+  std::istringstream lineas(grabacion);
+  std::string antes, l;
+  while (std::getline(lineas, l)) {
+    long tecla = 0, raton = 0;
+    if (std::sscanf(antes.c_str(), "t %ld 120", &tecla) == 1 && std::sscanf(l.c_str(), "r %ld", &raton) == 1) {
+      ++parejas;
+      juntas += raton == tecla;
+      EXPECT_GE(raton, tecla) << l;
+      EXPECT_LE(raton, tecla + 2) << l;
+    }
+    antes = l;
+  }
+  EXPECT_EQ(parejas, 20) << grabacion;
+  EXPECT_GT(juntas, 0) << "no poll saw a key and a move together";
+  VISTO repetida = reproduce("mezcla.zrec", {"/NOINTRO", "/NODELAY"});
+  EXPECT_EQ(repetida.estado, 0) << repetida.error;
+  EXPECT_EQ(repetida.error, "");
+  EXPECT_EQ(repetida.salida, grabada.salida);
 }
 
 }  // namespace
@@ -835,12 +922,64 @@ TEST_F(GRABACION, ARecordingIsWrittenOnlyToARegularFileAndAFullDiskEndsTheRun) {
   EXPECT_EQ(lee_bytes("zumbel3.dat"), tabla);
 }
 
+TEST_F(GRABACION, ARecordingWithNoInputIsStillOnDiskEverySecond) {
+  // Left at the menu with no key at all, then killed: what the partial
+  // file holds is at most a second behind, and it plays back so far.
+  pid_t hijo = graba_en_otro_proceso("quieta.zrec", "", {"/NOINTRO", "/NODELAY"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+  kill(hijo, SIGKILL);
+  ASSERT_EQ(estado_de(hijo), 128 + SIGKILL);
+  const std::string parcial = lee_fichero("quieta.zrec.parcial");
+  std::istringstream in(parcial);
+  int marcas = 0;
+  for (std::string l; std::getline(in, l);) marcas += l.rfind("s ", 0) == 0;
+  EXPECT_GE(marcas, 2) << parcial;
+  EXPECT_EQ(parcial.find("\nt "), std::string::npos) << "no key was pressed";
+  bool completa = true;
+  EXPECT_EQ(pc::examina_grabacion(parcial, completa), "");
+  EXPECT_FALSE(completa);
+  SALIDA_PROGRAMA r = ejecuta_reproduciendo({"/NOINTRO", "/NODELAY"}, "quieta.zrec.parcial");
+  EXPECT_EQ(r.estado, 4) << r.error;
+  EXPECT_NE(r.error.find("was cut short"), std::string::npos) << r.error;
+  EXPECT_NE(r.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+}
+
 std::vector<std::string> lineas_de_teclas(const std::string& grabacion) {
   std::istringstream in(grabacion);
   std::vector<std::string> t;
   for (std::string l; std::getline(in, l);)
     if (l.rfind("t ", 0) == 0) t.push_back(l);
   return t;
+}
+
+TEST_F(GRABACION, APartialRecordingCutAtAnyLinePlaysAsFarAsItGoesAndLeavesWithStatus4) {
+  // What a crash may leave: the game over's recording without its end,
+  // cut after each of its lines once it names its data files: before its
+  // seed (once refused as damaged, status 2) and through the save of the
+  // name's table (a cut between the name's last key and the table it read
+  // once made that save fail and end with status 1).
+  std::vector<std::string> lineas;
+  {
+    std::istringstream in(lee_fichero(grabacion("derrota.zrec")));
+    for (std::string l; std::getline(in, l);) lineas.push_back(l);
+  }
+  std::size_t desde = 0;
+  while (desde < lineas.size() && lineas[desde].rfind("salon ", 0) != 0) ++desde;
+  ASSERT_LT(desde, lineas.size());
+  ASSERT_EQ(lineas.back().rfind("fin ", 0), 0u);
+  for (std::size_t k = desde + 1; k < lineas.size(); ++k) {
+    SCOPED_TRACE("cut after line " + std::to_string(k) + ": " + lineas[k - 1]);
+    std::string parcial;
+    for (std::size_t i = 0; i < k; ++i) parcial += lineas[i] + "\n";
+    escribe_fichero("cortada.zrec", parcial);
+    for (int n = 0; n < 10; ++n) copia_dato(n);
+    SALIDA_PROGRAMA r = ejecuta_reproduciendo({"/NOINTRO", "/NODELAY"}, "cortada.zrec");
+    EXPECT_EQ(r.estado, 4) << r.error;
+    EXPECT_NE(r.error.find("was cut short"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find("Error"), std::string::npos) << r.error;
+    EXPECT_NE(r.salida.find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA"), std::string::npos);
+    EXPECT_EQ(lee_tabla().size(), 10u) << "the table is whole";
+  }
 }
 
 TEST_F(GRABACION, ARecordingKilledAtAnyMomentLeavesTheOldFileOrTheWholeNewOneAndAPartialThatPlays) {
@@ -862,17 +1001,17 @@ TEST_F(GRABACION, ARecordingKilledAtAnyMomentLeavesTheOldFileOrTheWholeNewOneAnd
     std::remove("vieja.zrec.parcial");
     const auto inicio = std::chrono::steady_clock::now();
     pid_t hijo = graba_en_otro_proceso("vieja.zrec", grabacion("derrota.zrec"), argumentos);
-    // From the moment the partial file holds the run's seed: one cut
-    // before it is not yet played back (it is refused as holding no seed).
-    while (lee_fichero("vieja.zrec.parcial").find("\nsemilla ") == std::string::npos &&
+    // From the moment the partial file names the data and the table it
+    // was made over (its seed and the rest may not be there yet).
+    while (lee_fichero("vieja.zrec.parcial").find("\nsalon ") == std::string::npos &&
            std::chrono::steady_clock::now() < inicio + std::chrono::seconds(20))
       std::this_thread::sleep_for(std::chrono::microseconds(100));
-    const auto hasta_la_semilla =
+    const auto hasta_la_cabecera =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio).count();
-    const std::int64_t resto = std::max<std::int64_t>(vida - hasta_la_semilla, 1000);
+    const std::int64_t resto = std::max<std::int64_t>(vida - hasta_la_cabecera, 1000);
     const auto tras = std::chrono::microseconds(azar() % (resto + resto / 10 + 1));
-    SCOPED_TRACE("killed " + std::to_string(tras.count()) + " us after the seed, " + std::to_string(hasta_la_semilla) +
-                 " us in, of " + std::to_string(vida));
+    SCOPED_TRACE("killed " + std::to_string(tras.count()) + " us after the header, " +
+                 std::to_string(hasta_la_cabecera) + " us in, of " + std::to_string(vida));
     std::this_thread::sleep_for(tras);
     kill(hijo, SIGKILL);
     estado_de(hijo);

@@ -1,6 +1,7 @@
 // The window's state (estado.ini) is saved as the hall of fame is, keeping
 // a link a link and a read-only file as it was; no display needed.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +123,48 @@ TEST_F(ESTADO_VENTANA, IsSavedAsTheHallOfFameIs) {
       EXPECT_NE(lee_fichero(k.con_el_estado).find("ancho = 1280"), std::string::npos) << lee_fichero(k.con_el_estado);
     }
     if (k.quedan.count("victima")) { EXPECT_EQ(lee_fichero("victima"), "no tocar"); }
+  }
+}
+
+// What stands as estado.ini and is no file (once a FIFO held the window's
+// opening for ever, and a device was read without end) is read as no state
+// at all: the window opens at its default place.
+TEST_F(ESTADO_VENTANA, WhatIsNoFileIsReadAsNoStateAndNeverWaitedOn) {
+  struct CASO {
+    const char* caso;
+    void (*pon)();
+    bool hay_estado;
+  };
+  const CASO casos[] = {
+      {"a whole state", [] { std::ofstream("estado.ini") << "[ventana]\nx = 5\ny = 6\nancho = 640\nalto = 480\n"; },
+       true},
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("estado.ini", 0644), 0); }, false},
+      {"a link to /dev/zero", [] { fs::create_symlink("/dev/zero", "estado.ini"); }, false},
+      {"a link to /dev/urandom", [] { fs::create_symlink("/dev/urandom", "estado.ini"); }, false},
+      {"a folder", [] { fs::create_directory("estado.ini"); }, false},
+  };
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.caso);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    std::ofstream("zumbel.ini") << "[pantalla]\nrecordar = si\n";
+    k.pon();
+    std::fflush(nullptr);
+    pid_t hijo = ::fork();
+    if (hijo == 0) {
+      ::setenv("ZUMBEL_AJUSTES", "zumbel.ini", 1);
+      pc::arrancar(pc::SALIDA::SIN_PANTALLA);
+      std::_Exit(pc::interno::lee_estado().hay_ventana ? 1 : 0);
+    }
+    int estado = -1;
+    for (int i = 0; i < 1000 && ::waitpid(hijo, &estado, WNOHANG) == 0; ++i) ::usleep(10000);
+    if (::waitpid(hijo, nullptr, WNOHANG) == 0) {
+      ::kill(hijo, SIGKILL);
+      ::waitpid(hijo, nullptr, 0);
+      ADD_FAILURE() << "still reading after ten seconds";
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), k.hay_estado ? 1 : 0);
   }
 }
 

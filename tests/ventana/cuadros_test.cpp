@@ -120,7 +120,9 @@ TEST_F(CUADROS, TheAttractRunShowsNineInTenOfItsSteps) {
   zumbel::modo_vga();
   huellas_vistas.clear();
   REGISTRO registro(huella_de_cuadro);
+  const std::int64_t desde = reloj_ns();
   zumbel::intro_demo();
+  const std::int64_t hasta = reloj_ns();
   registro.termina();
 
   // Each frame seen is the step whose picture it is nearest to.
@@ -134,22 +136,28 @@ TEST_F(CUADROS, TheAttractRunShowsNineInTenOfItsSteps) {
     }
     vistos.set(mejor / 16);
   }
-  EXPECT_GE(vistos.count(), 72u) << huellas_vistas.size() << " frames presented";
+  EXPECT_GE(vistos.count(), 72u) << huellas_vistas.size() << " frames presented in " << (hasta - desde) / MS
+                                 << " ms, the host holding the program back "
+                                 << registro.parado_entre(desde, hasta) / MS << " ms of them";
 }
 
 TEST_F(CUADROS, AGameWithNoDelayShowsANewFrameAtLeastEvery20Ms) {
   REGISTRO registro;
   const std::int64_t inicio = juega(0, 4, [] {});
   registro.termina();
-  // From half a second in, the window open and the maze drawn. A busy
-  // host (or X server, or the sanitizers) holds the program back now and
-  // then: beyond 20 ms a stale screen may last 5 % of the time of play at
-  // most (a frame every 25 ms would be 20 %), and never 100 ms.
+  // From half a second in, the window open and the maze drawn. What a
+  // busy host held back is left out (the program cannot show a frame while
+  // it is not let run); beyond 20 ms a stale screen may last 5 % of the
+  // time of play at most (a frame every 25 ms would be 20 %), and never
+  // 100 ms.
   const std::int64_t desde = inicio + 500 * MS, hasta = inicio + 4000 * MS;
   const std::int64_t jugando = registro.tiempo_cambiando(desde, hasta);
   EXPECT_GT(jugando, 500 * MS) << "the game was hardly played";
-  EXPECT_LE(registro.rancio_de_mas(desde, hasta, 20 * MS), jugando / 20);
-  EXPECT_LT(registro.espera_maxima(desde, hasta), 100 * MS);
+  EXPECT_LE(registro.rancio_de_mas(desde, hasta, 20 * MS, true), jugando / 20)
+      << "beyond 20 ms as measured: " << registro.rancio_de_mas(desde, hasta, 20 * MS) / MS
+      << " ms, the host held back " << registro.parado_entre(desde, hasta) / MS << " ms";
+  EXPECT_LT(registro.espera_maxima(desde, hasta, true), 100 * MS)
+      << "as measured: " << registro.espera_maxima(desde, hasta) / MS << " ms";
   EXPECT_GT(registro.cuadros_entre(desde, hasta), 50);
 }
 

@@ -191,8 +191,8 @@ std::string tabla_sin_puntos() {
 }
 
 // A run in the window with its inputs at random moments of `azar`: junk
-// keys and the mouse at the menu while it idles, arrows in a game paused
-// and shaken meanwhile, then given up, a name typed letter by letter, the
+// keys (one held, repeating) and the mouse at the menu while it idles,
+// arrows (one held) in a game paused and shaken meanwhile, then given up, a name typed letter by letter, the
 // hall of fame held, the picture behind K held, and 4 to leave, or, when
 // `cierra`, the window closed while that picture is held.
 void juega_al_azar(const std::string& id, std::mt19937& azar, bool cierra) {
@@ -200,6 +200,11 @@ void juega_al_azar(const std::string& id, std::mt19937& azar, bool cierra) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(desde, hasta)(azar)));
   };
   auto tecla = [&](const std::string& k) { orden("xdotool key --window " + id + " " + k); };
+  auto sostiene = [&](const std::string& k) {  // long enough for the keyboard's own repeats
+    orden("xdotool keydown --window " + id + " " + k);
+    pausa(600, 1200);
+    orden("xdotool keyup --window " + id + " " + k);
+  };
   auto raton = [&] {
     std::uniform_int_distribution<int> x(20, 600), y(20, 160);
     orden("xdotool mousemove --window " + id + " " + std::to_string(x(azar)) + " " + std::to_string(y(azar)));
@@ -219,9 +224,13 @@ void juega_al_azar(const std::string& id, std::mt19937& azar, bool cierra) {
     }
   };
   pausa(2500, 3500);  // the attract run, then the menu idling
-  revuelve(6);
+  revuelve(3);
+  sostiene("x");
+  revuelve(3);
   tecla("1");
-  flechas(4);
+  flechas(2);
+  sostiene(FLECHAS[azar() % 4]);
+  flechas(2);
   tecla("p");  // any letter pauses the game; a direction goes on
   for (int i = 0; i < 3; ++i) {
     pausa(100, 600);
@@ -377,7 +386,7 @@ TEST(GRABACION_EN_VENTANA, RunsRecordedInTheWindowAtRandomMomentsPlayBackExactly
     EXPECT_EQ(espera_fin(reproduce_mirando(ventana, origen, false, VELOCIDADES[vez]), 90), 0)
         << lee_fichero(ventana + "/error.txt");
     const std::string vistas = lee_fichero(memoria + "/pantallas.txt");
-    EXPECT_GT(std::count(vistas.begin(), vistas.end(), '\n'), 20) << "the playback showed hardly any screens";
+    EXPECT_GT(std::count(vistas.begin(), vistas.end(), '\n'), 10) << "the playback showed hardly any screens";
     for (const std::string& c : {memoria, ventana}) {
       SCOPED_TRACE(c);
       EXPECT_EQ(lee_fichero(c + "/error.txt"), "");

@@ -269,6 +269,95 @@ TEST_F(PARTIDA_EN_VENTANA, TheWindowDestroyedByAnotherProgramIsTakenAsAClose) {
   }
 }
 
+// Two copies of the game in one folder, each in a window of its own, each
+// giving up a game and entering a name, the second three seconds after the
+// first (once, each copy wrote back the table it read at its start, and
+// the table kept one name): both names are in the table, in order.
+TEST_F(PARTIDA_EN_VENTANA, TwoWindowsInOneFolderKeepEachOnesName) {
+  // Two places of 0 points at the bottom, so both given-up games go in.
+  std::string tabla = tabla_con_un_cero();
+  for (int b = 0; b < 4; ++b) tabla[80 + 6 + b] = 0;
+  escribe_fichero(carpeta_ + "/zumbel3.dat", tabla);
+  struct COPIA {
+    const char* nombre;
+    int x;
+    pid_t pid;
+  };
+  COPIA copias[] = {{"luisa", 0, -1}, {"pedro", 640, -1}};
+  struct AL_ACABAR {  // a copy still running when the test gives up is killed
+    COPIA* c;
+    ~AL_ACABAR() {
+      for (int i = 0; i < 2; ++i)
+        if (c[i].pid > 0) {
+          kill(c[i].pid, SIGKILL);
+          waitpid(c[i].pid, nullptr, 0);
+        }
+    }
+  } al_acabar{copias};
+  // Windows of 640 x 480, side by side on the screen.
+  escribe_fichero(carpeta_ + "/dos.ini", "[pc]\nsin_foco = sigue\n[pantalla]\nrecordar = no\nventana = 1\n");
+  for (COPIA& c : copias) {
+    c.pid = fork();
+    if (c.pid == 0) {
+      setenv("ZUMBEL_AJUSTES", (carpeta_ + "/dos.ini").c_str(), 1);
+      unsetenv("ZUMBEL_SIN_PANTALLA");
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (chdir(carpeta_.c_str()) != 0) _exit(120);
+      if (!std::freopen((std::string("salida_") + c.nombre + ".txt").c_str(), "w", stdout)) _exit(122);
+      execl(ZUMBEL_PROGRAMA, ZUMBEL_PROGRAMA, "/NOINTRO", "/NODELAY", static_cast<char*>(nullptr));
+      _exit(121);
+    }
+  }
+  // Each copy's window, looked up by its process at every look (the first
+  // one shown may be replaced while it is set up) and kept in its place.
+  auto ventana_de = [&](const COPIA& c) {
+    std::string id = orden("xdotool search --all --pid " + std::to_string(c.pid) +
+                           " --onlyvisible --name '^ZUM-BEL$' " + "2>/dev/null | tail -n 1");
+    id = id.substr(0, id.find('\n'));
+    if (!id.empty()) orden("xdotool windowmove " + id + " " + std::to_string(c.x) + " 0");
+    return id;
+  };
+  // A key as the player gives it: to the window that has the focus (a key
+  // sent into a window without it may lose its release, and then repeat).
+  auto en = [&](const COPIA& c, const std::string& k) {
+    const std::string id = ventana_de(c);
+    orden("xdotool windowfocus --sync " + id + " key --window " + id + " " + k);
+  };
+  auto es_menu_de = [&](const COPIA& c) {
+    const std::string id = ventana_de(c);
+    return !id.empty() && de_color(id, 0, 479) > 0.6;
+  };
+  auto es_partida_de = [&](const COPIA& c) {
+    const std::string id = ventana_de(c);
+    return !id.empty() && de_color(id, 392, 477) > 0.5 && de_color(id, 0, 380, 0) > 0.3;
+  };
+  for (const COPIA& c : copias) ASSERT_TRUE(espera_pantalla(60, [&] { return es_menu_de(c); })) << c.nombre;
+  for (const COPIA& c : copias) {
+    en(c, "1");
+    ASSERT_TRUE(espera_pantalla(20, [&] { return es_partida_de(c); })) << c.nombre << "'s game";
+  }
+  for (const COPIA& c : copias) {
+    en(c, "Escape");
+    ASSERT_TRUE(espera_pantalla(20, [&] { return es_menu_de(c); })) << c.nombre << "'s name entry";
+  }
+  for (const COPIA& c : copias) {
+    for (const char* p = c.nombre; *p; ++p) en(c, std::string(1, *p));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+  }
+  for (const COPIA& c : copias) en(c, "4");  // once the table has shown, the menu's SALIR
+  for (COPIA& c : copias) {
+    EXPECT_EQ(prueba_programa::espera_fin(c.pid, 30), 0) << c.nombre;
+    if (waitpid(c.pid, nullptr, WNOHANG) != 0) c.pid = -1;
+    EXPECT_NE(lee_fichero(carpeta_ + "/salida_" + c.nombre + ".txt").find("GRACIAS POR UTILIZAR NUESTRO PROGRAMA:"),
+              std::string::npos);
+  }
+  const std::string despues = lee_fichero(carpeta_ + "/zumbel3.dat");
+  ASSERT_EQ(despues.size(), 100u);
+  EXPECT_EQ(despues.substr(0, 80), tabla.substr(0, 80));
+  EXPECT_EQ(despues.substr(80, 6), std::string("pedro", 5) + '\0') << "the later name above the equal score";
+  EXPECT_EQ(despues.substr(90, 6), std::string("luisa", 5) + '\0');
+}
+
 struct FALTA {
   const char* fichero;
   bool tras_el_menu;  // the file is needed once a game starts

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <spawn.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,6 +27,23 @@ namespace prueba_ventana {
 
 inline SDL_Window* ventana() { return static_cast<SDL_Window*>(pc::interno::prueba_ventana::ventana()); }
 
+// Mesa's GL driver, loaded once a window has asked GL about the display,
+// kept mapped until the process ends. Unloaded with the display, what it
+// keeps for the process would reach the leak check with no library to
+// name it by, out of reach of the third-party suppressions.
+inline void retiene_gl_de_mesa() {
+  std::vector<std::string> conductores;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* lista) {
+        const char* n = info->dlpi_name;
+        if (n && (std::strstr(n, "_dri.so") || std::strstr(n, "libgallium")))
+          static_cast<std::vector<std::string>*>(lista)->push_back(n);
+        return 0;
+      },
+      &conductores);
+  for (const std::string& c : conductores) dlopen(c.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 // A machine with a real window. Needs an X display.
 class CON_VENTANA : public ::testing::Test {
  protected:
@@ -34,7 +54,10 @@ class CON_VENTANA : public ::testing::Test {
     unsetenv("ZUMBEL_SIN_PANTALLA");
     pc::arrancar(pc::SALIDA::VENTANA);
   }
-  void TearDown() override { pc::parar(); }
+  void TearDown() override {
+    retiene_gl_de_mesa();
+    pc::parar();
+  }
 };
 
 // The whole X screen, as the player would see it.

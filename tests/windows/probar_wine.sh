@@ -4,7 +4,8 @@
 # prefix made here (offline: no Mono, no Gecko) and played with the keys.
 #   - the zip's files, a GUI program needing only Windows's own DLLs, with
 #     its icon, its version and every library's source package named;
-#   - libcurl as the build links it fetching over HTTP and HTTPS;
+#   - libcurl as the build links it fetching over HTTP and HTTPS, and the
+#     world hall of fame's client sending a game to zumbel_salon;
 #   - the menu shows (pixels), a game given up, out by 4: status 0, the
 #     table laid in %APPDATA%\ZUM-BEL\ as shipped, F12's screenshot there;
 #   - a game given up with a place for it, a name, the hall of fame, out,
@@ -12,7 +13,8 @@
 #     player's log beside it (and, with ZUMBEL_REGISTRO empty, nowhere);
 #   - a data file missing: its message in the window, status 1;
 #   - a recording made on Linux (the in-memory machine) plays back to the
-#     same table and the same output;
+#     same table and the same output, and one made under Wine with the
+#     player's own table plays back so on Linux;
 #   - the window closed mid-game, the session ended, and Ctrl+C in the
 #     terminal it was started from (its exit screen there): the table
 #     saved, status 0;
@@ -22,7 +24,7 @@
 #   - nothing written beside the program; unzipped where the player
 #     cannot write, played as well.
 # Prints the time from the start to the menu.
-#   bash tests/windows/probar_wine.sh <zip> <the Linux program>
+#   bash tests/windows/probar_wine.sh <zip> <the Linux program (zumbel_salon beside it)>
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/../.." && pwd)"
 
@@ -159,7 +161,8 @@ huella "$juego" >"$trabajo/junto.antes"
 
 # ---- the window, as probar_paquete.sh reads it -------------------------------
 
-ventana() { xdotool search --onlyvisible --name '^ZUM-BEL$' 2>/dev/null | tail -n 1; }
+# By its title, which may go on to name a world rank.
+ventana() { xdotool search --onlyvisible --name '^ZUM-BEL( |$)' 2>/dev/null | tail -n 1; }
 hay_ventana() { [ -n "$(ventana)" ]; }
 # Share of the window's points, in the rows y1 to y2 of its 640 x 480
 # screen, that show the colour (by default the light blue of the framed
@@ -219,6 +222,8 @@ paso "first start: the menu, F12, a game given up, out by 4"
 antes=$(date +%s%N)
 arranca primera "$juego" /NOINTRO
 espera 60 "the window titled ZUM-BEL" hay_ventana
+# The calibration line shows in the window too, for whoever has no terminal.
+espera 30 "the calibration line in the window" es_texto
 espera 60 "the main menu" es_menu
 al_menu=$((($(date +%s%N) - antes) / 1000000))
 tecla F12
@@ -325,6 +330,80 @@ for g in derrota cierre; do
   cmp "$trabajo/linux/salida.txt" "$trabajo/$g.salida" || falla "$g: the outputs differ"
 done
 
+# And the other way: a game played under Wine with the player's own table
+# (not the shipped one), recorded there, plays back on Linux to the same
+# table and output.
+paso "a recording made under Wine, played back on Linux"
+for ((i = 0; i < 10; ++i)); do
+  puntos=$((i < 9 ? 500 * (10 - i) : 0))
+  printf 'TUNEL\0'
+  printf '%b' "$(printf '\\0%03o' $((puntos & 255)) $((puntos >> 8 & 255)) $((puntos >> 16 & 255)) 0)"
+done >"$mios/zumbel3.dat"
+cp "$mios/zumbel3.dat" "$trabajo/tabla_de_partida"
+ZUMBEL_GRABAR="Z:$trabajo/windows.zrec" arranca grabada "$juego" /NOINTRO /NODELAY
+espera 60 "the main menu" es_menu
+tecla 1
+espera 20 "a game" es_partida
+tecla Escape
+espera 20 "the name entry" es_menu
+for letra in w i n e; do tecla "$letra"; done
+sleep 1
+for ((i = 0; i < 10; ++i)); do
+  kill -0 "$hijo" 2>/dev/null || break
+  tecla 4
+  sleep 2
+done
+termina 30 grabada
+sale_bien grabada
+grep -q 'wine' "$mios/zumbel3.dat" || falla "the name was not entered: $(od -c "$mios/zumbel3.dat")"
+rm -rf "$trabajo/linux"
+mkdir "$trabajo/linux"
+cp "$juego"/zumbel[0-9].dat "$trabajo/linux/"
+cp "$trabajo/tabla_de_partida" "$trabajo/linux/zumbel3.dat"
+(cd "$trabajo/linux" && ZUMBEL_AJUSTES= ZUMBEL_SIN_PANTALLA=1 ZUMBEL_REPRODUCIR="$trabajo/windows.zrec" \
+  "$linux" /NOINTRO /NODELAY >salida.txt 2>errores.txt) || falla "the Wine recording on Linux: $(cat "$trabajo/linux/errores.txt")"
+cmp "$trabajo/linux/zumbel3.dat" "$mios/zumbel3.dat" || falla "the Wine recording: the tables differ"
+cmp "$trabajo/linux/salida.txt" "$trabajo/grabada.salida" || falla "the Wine recording: the outputs differ"
+
+# The world hall of fame's client as the zip builds it in: a game that
+# entered a name goes by libcurl to zumbel_salon (the Linux server, on a
+# free port), which plays it back and ranks it; the rank shows in the
+# window's title and on standard error.
+paso "the world hall of fame: a game with a name sent, its rank shown"
+salon_linux="$(dirname "$linux")/zumbel_salon"
+[ -x "$salon_linux" ] || falla "no zumbel_salon beside the Linux program"
+"$salon_linux" --base "$trabajo/salon.sqlite" --puerto 0 --datos "$raiz/data" >"$trabajo/salon.txt" 2>"$trabajo/salon.errores" &
+servidor=$!
+for ((i = 0; i < 120; ++i)); do grep -q 'listening on http://' "$trabajo/salon.txt" && break; sleep 0.25; done
+direccion="$(sed -n 's|.*listening on \(http://[0-9.]*:[0-9]*/\).*|\1|p' "$trabajo/salon.txt")"
+[ -n "$direccion" ] || falla "zumbel_salon did not start: $(cat "$trabajo/salon.errores")"
+cp "$trabajo/tabla_de_partida" "$mios/zumbel3.dat"
+printf '[salon_mundial]\r\nservidor = %s\r\n' "$direccion" >"$mios/zumbel.ini"
+arranca mundo "$juego" /NOINTRO /NODELAY
+espera 60 "the main menu" es_menu
+tecla 1
+espera 20 "a game" es_partida
+tecla Escape
+espera 20 "the name entry" es_menu
+for letra in m u n d o; do tecla "$letra"; done
+titulo() { xdotool getwindowname "$(ventana)" 2>/dev/null; }
+con_puesto() { titulo | grep -q 'world hall of fame: number 1$'; }
+espera 60 "the world rank in the title" con_puesto
+for ((i = 0; i < 10; ++i)); do
+  kill -0 "$hijo" 2>/dev/null || break
+  tecla 4
+  sleep 2
+done
+termina 30 mundo
+sale_bien mundo
+grep -qF "the world hall of fame at $direccion: mundo with 0 points is number 1." "$trabajo/mundo.errores" ||
+  falla "no world rank on standard error: $(cat "$trabajo/mundo.errores")"
+[ -z "$(ls -A "$mios/grabaciones/pendientes" 2>/dev/null)" ] || falla "the game sent is still kept as pending"
+kill "$servidor"
+wait "$servidor" 2>/dev/null || true
+servidor=""
+rm "$mios/zumbel.ini"
+
 paso "the window closed mid-game: the table saved"
 touch -d '2001-01-01 00:00' "$mios/zumbel3.dat"
 guardada="$(cat "$mios/zumbel3.dat" | md5sum)"
@@ -397,6 +476,20 @@ termina 10 explorador
 grep -q "zumbel.ini:2: 'sin consola' is not a setting" "$mios/zumbel.log" ||
   falla "started with nowhere to print, the bad line is not in the log: $(cat "$mios/zumbel.log")"
 rm "$mios/zumbel.ini"
+
+# So started with a switch the game does not take (a shortcut's target
+# mistyped): its usage message, which comes before any window, in a box
+# that waits for the player; then status 1.
+paso "started with nowhere to print and a bad switch: the usage in a box"
+(cd "$trabajo" && exec "$wine" start /wait "Z:${juego//\//\\}\\zumbel.exe" /INTRO \
+  >"$trabajo/uso.txt" 2>&1 </dev/null) &
+hijo=$!
+espera 30 "the box with the usage" hay_ventana
+sleep 1
+kill -0 "$hijo" 2>/dev/null || falla "the program ended without waiting for the box to be read"
+tecla Return
+termina 10 uso
+[ "$estado" = 1 ] || falla "a bad switch: status $estado, not 1"
 
 paso "nothing written beside the program"
 huella "$juego" >"$trabajo/junto.despues"

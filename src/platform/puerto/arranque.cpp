@@ -91,6 +91,12 @@ void ventana_cerrada() {
 
 void cierre_por_senales() { vigila_senales(); }
 
+void mensaje_sin_ventana(const char* texto) {
+  std::fputs(texto, stdout);
+  std::fflush(stdout);
+  if (!salida_a_la_vista()) avisa_en_una_caja(texto);
+}
+
 void de_salida() { backend().de_salida(); }
 
 void aviso_pausa(bool en_pausa) {

@@ -91,8 +91,16 @@ std::string huella_de(const std::string& bytes) {
   return h.texto();
 }
 
-// A data file's bytes; false when it cannot be read.
-bool bytes_de_fichero(const char* nombre, std::string& bytes) { return lee_fichero_grabacion(nombre, bytes).empty(); }
+// A data file's bytes, read where the game reads it: the hall of fame in
+// its own folder (on Windows %APPDATA%, not the program's where the shipped
+// one stays), the rest where the program runs. False when it cannot be
+// read.
+bool bytes_de_fichero(const char* nombre, std::string& bytes) {
+  const std::string& carpeta = ajustes().carpeta_salon;
+  const std::string donde =
+      std::strcmp(nombre, "zumbel3.dat") == 0 && carpeta != "." ? carpeta + "/" + nombre : std::string(nombre);
+  return lee_fichero_grabacion(donde.c_str(), bytes).empty();
+}
 
 std::string huella_de_fichero(const char* nombre) {
   std::string bytes;
@@ -124,6 +132,10 @@ bool reproduciendo = false;
 std::size_t siguiente = 0;
 std::size_t cierre_armado = SIZE_MAX;
 bool agotada = false, corte_cumplido = false;
+// The recording ran out in the middle of a save: the save ends first, over
+// what is on disk, and the run leaves at the next poll (leaving from inside
+// it would save again under the lock this one holds).
+bool agotada_al_guardar = false;
 int partidas_jugadas = 0;
 std::string nombre_reproduccion;
 int velocidad = 0;  // in VELOCIDADES
@@ -246,6 +258,7 @@ void cierra_como_se_grabo() {
 // Hands over what the recording saw by the end of poll `hasta`. An entry
 // of an earlier poll still waiting means the program took another path.
 void entrega(std::int64_t hasta) {
+  if (agotada_al_guardar) se_agota();
   while (reproduciendo && siguiente < reproduccion.entradas.size()) {
     const ENTRADA& e = reproduccion.entradas[siguiente];
     if (e.sondeo > hasta) return;
@@ -327,6 +340,7 @@ void repeticion_reinicia() {
   siguiente = 0;
   cierre_armado = SIZE_MAX;
   agotada = false;
+  agotada_al_guardar = false;
   corte_cumplido = false;
   partidas_jugadas = 0;
   velocidad = 0;
@@ -435,10 +449,13 @@ void repeticion_bloque_leido(const char* clase, unsigned char* datos, std::size_
   // Format 1 held no such bytes: its playback reads what is on disk.
   if (reproduciendo && reproduccion.formato >= 2) {
     const ENTRADA* e = siguiente < reproduccion.entradas.size() ? &reproduccion.entradas[siguiente] : nullptr;
-    if (!e || e->tipo != ENTRADA::BLOQUE || e->clase != nombre || (e->b != 0 && e->datos.size() != n)) se_agota();
-    ++siguiente;
-    hay = e->b != 0;
-    if (hay) std::memcpy(datos, e->datos.data(), n);
+    if (!e || e->tipo != ENTRADA::BLOQUE || e->clase != nombre || (e->b != 0 && e->datos.size() != n)) {
+      agotada_al_guardar = true;  // what is on disk goes into this save
+    } else {
+      ++siguiente;
+      hay = e->b != 0;
+      if (hay) std::memcpy(datos, e->datos.data(), n);
+    }
   }
   if (!grabando) return;
   const std::string bytes(reinterpret_cast<const char*>(datos), std::min(n, SALON_MAXIMO));
@@ -627,12 +644,14 @@ void repeticion_arranca(const char* programa, const char* interruptores, const c
 }
 
 unsigned semilla_de_la_partida(unsigned propia) {
+  if (reproduciendo && !reproduccion.hay_semilla) se_agota();  // a partial file cut before it
   unsigned s = reproduciendo ? reproduccion.semilla : propia;
   escribe("semilla %u\n", s);
   return s;
 }
 
 int retraso_de_la_partida(int medido) {
+  if (reproduciendo && !reproduccion.completa && !reproduccion.hay_retraso) se_agota();
   int r = reproduciendo && reproduccion.hay_retraso ? reproduccion.retraso : medido;
   escribe("retraso %d\n", r);
   return r;

@@ -274,6 +274,10 @@ std::string lee_cuerpo(const std::string& bytes, GRABACION& g, std::size_t pos, 
       return "it is damaged (a cut that does not end at its game's end mark)";
   }
   if (g.programa.empty()) return "it is damaged (it names no program version)";
+  // A partial file may end before its seed or its delay were written (a
+  // run killed at its very start): it plays back as far as it goes, and the
+  // playback runs out where it would need them.
+  if (!g.completa) return "";
   if (!g.hay_semilla) return "it is damaged (it holds no random seed)";
   if (g.interruptores.find("/NODELAY") == std::string::npos && !g.hay_retraso)
     return "it is damaged (it holds no calibrated delay)";

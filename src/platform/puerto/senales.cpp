@@ -52,5 +52,7 @@ bool senal_de_cierre() {
 
 bool salida_a_la_vista() { return true; }
 
+void avisa_en_una_caja(const char*) {}
+
 }  // namespace interno
 }  // namespace pc

@@ -16,4 +16,9 @@ bool senal_de_cierre();
 // console or its output sent somewhere.
 bool salida_a_la_vista();
 
+// Shows a message where the program has no window yet and its output
+// reaches nobody: a message box on Windows; nothing on POSIX, where
+// salida_a_la_vista() always holds.
+void avisa_en_una_caja(const char* texto);
+
 }  // namespace pc::interno

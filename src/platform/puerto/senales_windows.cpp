@@ -101,5 +101,11 @@ bool senal_de_cierre() { return InterlockedExchange(&senal_recibida, 0) != 0; }
 
 bool salida_a_la_vista() { return a_la_vista; }
 
+void avisa_en_una_caja(const char* texto) {
+  // Past the blank lines the text screen would show first.
+  while (*texto == '\n') ++texto;
+  MessageBoxA(nullptr, texto, "ZUM-BEL", MB_OK | MB_ICONWARNING);
+}
+
 }  // namespace interno
 }  // namespace pc

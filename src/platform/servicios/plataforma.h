@@ -32,6 +32,11 @@ void al_cerrar_ventana(void (*accion)());
 // program's first poll (a start discards only a signal from a run before it).
 void cierre_por_senales();
 
+// A message for before any window opens (a bad command line): on standard
+// output, and where that reaches nobody (a Windows program started from a
+// shortcut, with no console) in a message box too, until it is dismissed.
+void mensaje_sin_ventana(const char* texto);
+
 // The program is on its way out (its exit screen, then the end of the
 // process): the window keeps its last frame and takes no more events until
 // the process ends and closes it; the text screen and standard output go on

@@ -45,6 +45,11 @@ bool todo_igual(const std::uint8_t* p, std::size_t n, std::uint8_t valor) {
   return n == 0 || (p[0] == valor && std::memcmp(p, p + 1, n - 1) == 0);
 }
 
+// The renderer's present, in a frame of its own: what the GL driver under
+// it keeps after it is unloaded at exit is named by this function in the
+// sanitizer's suppressions (tools/lsan_terceros.supp), and only that.
+[[gnu::noinline]] void entrega_al_pintor(SDL_Renderer* pintor) { SDL_RenderPresent(pintor); }
+
 }  // namespace
 
 SDL_Rect caja_43(int ancho, int alto) {
@@ -139,7 +144,10 @@ bool MONITOR::abre() {
   }
   Uint32 banderas = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (a.pantalla_completa) banderas |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  ventana_ = SDL_CreateWindow(titulo_.c_str(), x, y, ancho, alto, banderas);
+  // Opened with no title: one beyond ASCII given here would be converted
+  // under the C locale, and X's conversion that fails is never freed by
+  // SDL. The title is set just after, as every later one is.
+  ventana_ = SDL_CreateWindow("", x, y, ancho, alto, banderas);
   if (!ventana_ || !crea_pintor()) {
     cierra();
     fallido_ = true;
@@ -435,7 +443,7 @@ void MONITOR::muestra_con_pintor(const SDL_Rect& caja) {
     SDL_RenderClear(pintor_);
   }
   SDL_RenderCopy(pintor_, textura_, nullptr, &caja);
-  SDL_RenderPresent(pintor_);
+  entrega_al_pintor(pintor_);
 }
 
 namespace {

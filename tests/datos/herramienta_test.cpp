@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "apoyo/png_leido.h"
-#include "tools/apoyo_datos.h"
+#include "datos/apoyo_datos.h"
 
 namespace {
 
@@ -92,9 +93,24 @@ TEST(HERRAMIENTA, CommittedSettingsDocumentsAreWhatTheTableWrites) {
     return s != -1 && WIFEXITED(s) ? WEXITSTATUS(s) : -1;
   };
   ASSERT_EQ(ejecuta(), 0) << lee_fichero(raiz.ruta / "error.txt");
-  for (const char* d : documentos)
-    EXPECT_EQ(lee_fichero(raiz.ruta / d), lee_fichero(fuente(d)))
-        << d << " is not what the settings' table writes: run zumbel_datos ajustes .";
+  // A difference is told by its first line, not by both whole files.
+  auto primera_diferencia = [](const std::string& comprometido, const std::string& escrito) {
+    std::istringstream c(comprometido), e(escrito);
+    std::string lc, le;
+    for (int n = 1;; ++n) {
+      const bool hay_c = static_cast<bool>(std::getline(c, lc)), hay_e = static_cast<bool>(std::getline(e, le));
+      if (!hay_c && !hay_e) return std::string("none");
+      if (!hay_c || !hay_e || lc != le)
+        return "line " + std::to_string(n) + ": committed \"" + (hay_c ? lc : "(end)") + "\", the table writes \"" +
+               (hay_e ? le : "(end)") + "\"";
+    }
+  };
+  for (const char* d : documentos) {
+    const std::string escrito = lee_fichero(raiz.ruta / d), comprometido = lee_fichero(fuente(d));
+    EXPECT_TRUE(escrito == comprometido) << d << " is not what the settings' table writes ("
+                                         << primera_diferencia(comprometido, escrito)
+                                         << "): run zumbel_datos ajustes .";
+  }
   const std::string readme = lee_fichero(fuente("README.md"));
   EXPECT_NE(readme.find("| `[sonido]` | `volumen` | `100` |"), std::string::npos) << "the table is in the README";
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "datos/apoyo_datos.h"
 #include "tipos.h"
-#include "tools/apoyo_datos.h"
 
 namespace {
 

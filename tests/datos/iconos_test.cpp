@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "datos/apoyo_datos.h"
 #include "game/figura.h"
 #include "platform/graficos.h"
 #include "platform/plataforma.h"
-#include "tools/apoyo_datos.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "datos/apoyo_datos.h"
 #include "show/clave_final.h"
-#include "tools/apoyo_datos.h"
 
 namespace {
 
