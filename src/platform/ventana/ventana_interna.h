@@ -1,6 +1,6 @@
 // The pieces of the window backend: the picture on the monitor, the
 // keyboard with its typematic repeat, and the speaker. The backend itself
-// (backend_ventana.cpp) owns one of each and runs the clock.
+// (VENTANA, backend_ventana.h) owns one of each and runs the clock.
 #pragma once
 
 #include <SDL.h>
