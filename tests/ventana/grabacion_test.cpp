@@ -24,6 +24,7 @@
 #include "programa.h"
 #include "shell/entrada.h"
 #include "shell/secuencia.h"
+#include "ventana.h"
 
 namespace prueba_ventana {
 bool pide_cierre_x(unsigned long ventana);
@@ -163,10 +164,24 @@ TEST(GRABACION_EN_VENTANA, EscInTheWindowHandsTheGameToThePlayer) {
   const pid_t hijo = reproduce(carpeta, DERROTA, false);
   const std::string id = busca_ventana(20);
   ASSERT_FALSE(id.empty()) << "no window";
-  // The recorded game is under way a second after the attract run: the
+  // A second into the recorded game (the maze above, the light blue panel
+  // below, however long a busy host took over the attract run): the
   // player's Esc stops the playback, a second Esc gives the game up
   // (nothing scored), and 4 at the menu leaves.
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  auto de_color = [&](int y1, int y2, std::uint32_t color) {
+    const prueba_ventana::CAPTURA c = prueba_ventana::captura_pantalla();
+    const SDL_Rect v = donde_esta(id);
+    int iguales = 0, todos = 0;
+    for (int y = y1; y <= y2 && v.w > 0 && v.h > 0; y += 3)
+      for (int x = 0; x < 640; x += 3, ++todos) iguales += c.en(v.x + x * v.w / 640, v.y + y * v.h / 480) == color;
+    return todos ? static_cast<double>(iguales) / todos : 0;
+  };
+  bool partida = false;
+  for (int i = 0; i < 240 && !(partida = de_color(392, 477, 0x5555FFu) > 0.5 && de_color(0, 380, 0) > 0.3); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  if (!partida) kill(hijo, SIGKILL);
+  ASSERT_TRUE(partida) << "the recorded game never showed";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   orden("xdotool key --window " + id + " Escape");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   orden("xdotool key --window " + id + " Escape");
