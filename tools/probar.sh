@@ -17,7 +17,8 @@
 #   8. the Windows zip: preset windows built (its libraries from Debian's
 #      sources, once per build tree), then played under Wine
 #   9. the Debian package: built, checked, installed, played and removed
-#  10. the page: built by emscripten and played in headless Chromium, its
+#  10. the play script (tools/jugar.sh), a recorded game through it
+#  11. the page: built by emscripten and played in headless Chromium, its
 #      recordings replayed on the in-memory machine and the reverse
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
@@ -126,6 +127,24 @@ bash "$raiz/tests/windows/probar_wine.sh" "$(ls "$raiz"/build/windows/zumbel-*-w
 
 etapa "the Debian package, installed and played from its menu entry"
 bash "$raiz/tools/probar_paquete.sh"
+
+# The player's own command, as a player runs it: it builds the game and
+# starts it in build/partida; here with a recorded game that ends by closing
+# the window, over a copy of the shipped table in a folder the settings name,
+# so the table a developer plays with there is never touched.
+etapa "the play script (tools/jugar.sh), a recorded game through it"
+juego_tmp="$(mktemp -d)"
+cp "$raiz/data/zumbel3.dat" "$juego_tmp/"
+printf '[ficheros]\nsalon = %s\n' "$juego_tmp" >"$juego_tmp/zumbel.ini"
+ZUMBEL_SIN_PANTALLA=1 ZUMBEL_AJUSTES="$juego_tmp/zumbel.ini" \
+  ZUMBEL_REPRODUCIR="$raiz/tests/grabacion/grabaciones/cierre.zrec" \
+  bash "$raiz/tools/jugar.sh" /NOINTRO /NODELAY >"$juego_tmp/salida.txt"
+if ! grep -q "GRACIAS POR UTILIZAR NUESTRO PROGRAMA" "$juego_tmp/salida.txt" ||
+  ! cmp -s "$raiz/data/zumbel3.dat" "$juego_tmp/zumbel3.dat"; then
+  echo "tools/jugar.sh: the recorded game did not end through the exit screen with the table as it was" >&2
+  exit 1
+fi
+rm -rf "$juego_tmp"
 
 # The page: built by emscripten, served locally and played in headless
 # Chromium (real time: the hall of fame's IndexedDB needs it), its step at
