@@ -70,8 +70,13 @@ def recorrido(web, dev, trabajo):
             nav.tecla(letra, shift=True)
         nav.tecla(key='Enter', code='Enter', vk=13)
         dicho = espera_texto(nav, '#salon-mundial .salon-estado', 'is number', 60)
-        filas = nav.js("Array.from(document.querySelectorAll('#salon-mundial tbody tr')).map(r => "
-                       "Array.from(r.cells).map(c => c.textContent).concat([r.querySelector('a').href]))")
+        # The rank is said on the verdict; the world table is fetched after it.
+        limite = time.time() + 20
+        filas = []
+        while not filas and time.time() < limite:
+            time.sleep(0.2)
+            filas = nav.js("Array.from(document.querySelectorAll('#salon-mundial tbody tr')).map(r => "
+                           "Array.from(r.cells).map(c => c.textContent).concat([r.querySelector('a').href]))")
         quedan = nav.js("localStorage.getItem('zumbel-salon-pendientes')")
         comprueba(not nav.errores, 'errors in the page: %s' % nav.errores)
     finally:
