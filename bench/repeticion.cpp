@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "grabacion_banco.h"
 #include "platform/sin_pantalla.h"
 #include "shell/entrada.h"
 #include "shell/secuencia.h"
@@ -28,36 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double ahora_s() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
 void anota_reloj() { std::ofstream("reloj.txt") << pc::prueba::reloj_us() << '\n'; }
 
-// The switches the recording was made with, as main would take them.
-std::vector<std::string> interruptores_de(const fs::path& grabacion) {
-  std::ifstream f(grabacion);
-  std::string linea;
-  while (std::getline(f, linea))
-    if (linea.rfind("interruptores ", 0) == 0) {
-      std::vector<std::string> v;
-      if (linea.find("/NOINTRO") != std::string::npos) v.push_back("/NOINTRO");
-      if (linea.find("/NODELAY") != std::string::npos) v.push_back("/NODELAY");
-      return v;
-    }
-  return {};
-}
-
 void Reproduccion(benchmark::State& estado) {
-  const char* datos = std::getenv("ZUMBEL_DATOS");
-  const char* propia = std::getenv("ZUMBEL_GRABACION");
-  const fs::path origen = fs::absolute(datos ? datos : "data");
-  const fs::path grabacion =
-      fs::absolute(propia                               ? propia
-                   : std::getenv("ZUMBEL_BANCO_RAPIDO") ? "tests/grabacion/grabaciones/cierre.zrec"
-                                                        : "tests/grabacion/grabaciones/final.zrec");
+  const fs::path origen = carpeta_de_datos();
+  const fs::path grabacion = grabacion_del_banco();
   if (!fs::exists(grabacion) || !fs::exists(origen / "zumbel0.dat")) {
     estado.SkipWithError("no recording or data files: run from the project folder");
     return;
@@ -65,12 +41,7 @@ void Reproduccion(benchmark::State& estado) {
   const fs::path carpeta = fs::temp_directory_path() / ("zumbel-repeticion-" + std::to_string(getpid()));
   const std::vector<std::string> interruptores = interruptores_de(grabacion);
   for (auto _ : estado) {
-    fs::remove_all(carpeta);
-    fs::create_directories(carpeta);
-    for (int n = 0; n < 10; ++n) {
-      std::string nombre = "zumbel" + std::to_string(n) + ".dat";
-      fs::copy_file(origen / nombre, carpeta / nombre);
-    }
+    prepara_carpeta(carpeta, origen);
     const double t0 = ahora_s();
     std::fflush(nullptr);
     pid_t hijo = fork();
