@@ -26,9 +26,13 @@ struct CARPETA_PROPIA {
     anterior = fs::current_path();
     fs::current_path(ruta);
   }
-  // Back to the folder the test started in; its own goes with all it holds.
+  // Back to the folder the test started in; its own goes with all it holds,
+  // also when the test left it read-only.
   void sal() {
-    std::filesystem::current_path(anterior);
-    std::filesystem::remove_all(ruta);
+    namespace fs = std::filesystem;
+    fs::current_path(anterior);
+    std::error_code e;
+    fs::permissions(ruta, fs::perms::owner_all, fs::perm_options::add, e);
+    fs::remove_all(ruta, e);
   }
 };

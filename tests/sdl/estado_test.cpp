@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "apoyo/carpeta_propia.h"
 #include "apoyo/fichero.h"
 #include "platform/estado_ventana.h"
 #include "platform/plataforma.h"
@@ -22,20 +23,9 @@ namespace fs = std::filesystem;
 
 class ESTADO_VENTANA : public ::testing::Test {
  protected:
-  void SetUp() override {
-    antes_ = fs::current_path();
-    carpeta_ = fs::temp_directory_path() / ("zumbel_estado_" + std::to_string(::getpid()));
-    fs::remove_all(carpeta_);
-    fs::create_directories(carpeta_);
-    fs::current_path(carpeta_);
-  }
-  void TearDown() override {
-    fs::current_path(antes_);
-    std::error_code e;
-    fs::permissions(carpeta_, fs::perms::owner_all, fs::perm_options::add, e);
-    fs::remove_all(carpeta_, e);
-  }
-  fs::path antes_, carpeta_;
+  void SetUp() override { carpeta_.entra("estado"); }
+  void TearDown() override { carpeta_.sal(); }
+  CARPETA_PROPIA carpeta_;
 };
 
 std::set<std::string> en_la_carpeta() {

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "apoyo/carpeta_propia.h"
 #include "apoyo/fichero.h"
 #include "platform/ficheros.h"
 #include "platform/plataforma.h"
@@ -20,20 +21,9 @@ namespace fs = std::filesystem;
 
 class FICHEROS : public ::testing::Test {
  protected:
-  void SetUp() override {
-    antes_ = fs::current_path();
-    carpeta_ = fs::temp_directory_path() / ("zumbel_ficheros_" + std::to_string(::getpid()));
-    fs::remove_all(carpeta_);
-    fs::create_directories(carpeta_);
-    fs::current_path(carpeta_);
-  }
-  void TearDown() override {
-    fs::current_path(antes_);
-    std::error_code e;
-    fs::permissions(carpeta_, fs::perms::owner_all, fs::perm_options::add, e);
-    fs::remove_all(carpeta_, e);
-  }
-  fs::path antes_, carpeta_;
+  void SetUp() override { carpeta_.entra("ficheros"); }
+  void TearDown() override { carpeta_.sal(); }
+  CARPETA_PROPIA carpeta_;
 };
 
 TEST_F(FICHEROS, WhatIsNoRegularFileIsRefusedAtOnce) {
