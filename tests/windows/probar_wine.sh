@@ -439,7 +439,9 @@ touch -d '2001-01-01 00:00' "$mios/zumbel3.dat"
 mkfifo "$trabajo/teclado"
 (exec sleep 600 >"$trabajo/teclado") &
 guarda=$!
-(cd "$trabajo" && exec script -qfec "$(printf '%q ' "$wine" "$juego/zumbel.exe" /NOINTRO /NODELAY)" \
+# script runs its command by $SHELL, or /bin/sh where that is unset; exec
+# makes Wine the terminal's own program, not a shell that Ctrl+C ends.
+(cd "$trabajo" && exec script -qfec "exec $(printf '%q ' "$wine" "$juego/zumbel.exe" /NOINTRO /NODELAY)" \
   "$trabajo/terminal.txt" <"$trabajo/teclado" >/dev/null 2>&1) &
 hijo=$!
 espera 60 "the main menu" es_menu
