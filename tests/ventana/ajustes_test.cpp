@@ -412,6 +412,32 @@ TEST_F(AJUSTADA, ARememberedPlaceOrSizeNoDisplayHoldsIsIgnored) {
   }
 }
 
+// A place left by a window of one size, the next start opening another
+// size the settings name (1280 x 960 on the test's 1280 x 1024 display).
+TEST_F(AJUSTADA, ARememberedPlaceServesANewSizeOnlyWhereItFitsWhole) {
+  if (!hay_pantalla()) GTEST_SKIP() << "no X display: run under xvfb-run";
+  struct CASO {
+    const char* estado;
+    int x, y;
+  } const casos[] = {
+      {"x = 0\ny = 40\nancho = 640\nalto = 480\n", 0, 40},     // fits whole: kept
+      {"x = 600\ny = 500\nancho = 640\nalto = 480\n", 0, 32},  // would hang off: centred
+      {"x = 0\ny = 100\nancho = 640\nalto = 480\n", 0, 32},    // 36 rows below the bottom
+  };
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.estado);
+    std::ofstream(carpeta_ + "/estado.ini") << "[ventana]\n" << c.estado;
+    arranca("[pantalla]\nventana = 2\n");
+    pinta_640(3);
+    SDL_Rect v = donde_ventana();
+    EXPECT_EQ(v.w, 1280) << "the size the settings name";
+    EXPECT_EQ(v.h, 960);
+    EXPECT_EQ(v.x, c.x);
+    EXPECT_EQ(v.y, c.y);
+    pc::parar();
+  }
+}
+
 TEST_F(AJUSTADA, F12SavesInTheScreenshotsFolder) {
   if (!hay_pantalla()) GTEST_SKIP() << "no X display: run under xvfb-run";
   arranca("[ficheros]\ncapturas = " + carpeta_ + "/fotos\n");

@@ -5,8 +5,8 @@ Serves build/web/ (and the shipped recordings beside it) on a free local
 port and drives headless Chromium over DevTools:
 
 - a game played in the page, saved with "Save the replay" (a file on
-  disk), replays on the in-memory machine with the same output and the same
-  hall of fame; the game's cut handed to the world hall of fame's sender
+  disk), replays on the in-memory machine and in the desktop's real window
+  with the same output and the same hall of fame; the game's cut handed to the world hall of fame's sender
   plays to its end there too;
 - the shipped recordings (made on the in-memory machine) replay in the page,
   through ?repeticion= and through "Watch a replay", with the output and the
@@ -76,9 +76,10 @@ def espera_estado(nav, que, condicion, segundos):
                 (que, segundos, e and e['aviso'], donde))
 
 
-def en_memoria(dev, grabacion, trabajo):
-    """The recording played back by the in-memory machine in a fresh folder
-    over the hall of fame it holds: its exit status, output and table."""
+def en_memoria(dev, grabacion, trabajo, en_ventana=False):
+    """The recording played back by the in-memory machine (or in the real
+    window, as fast as it goes, on a virtual X server of its own) in a fresh
+    folder over the hall of fame it holds: its exit status, output and table."""
     carpeta = tempfile.mkdtemp(prefix='zumbel-memoria-', dir=trabajo)
     for n in range(10):
         shutil.copy(os.path.join(RAIZ, 'data/zumbel%d.dat' % n), carpeta)
@@ -92,8 +93,14 @@ def en_memoria(dev, grabacion, trabajo):
             interruptores = linea.split(' ', 1)[1].strip()
             break
     argumentos = [] if interruptores == 'ninguno' else interruptores.split()
-    salida = subprocess.run([os.path.join(dev, 'zumbel')] + argumentos, cwd=carpeta, capture_output=True, timeout=300,
-                            env=dict(entorno, ZUMBEL_SIN_PANTALLA='1', ZUMBEL_REPRODUCIR=grabacion))
+    if en_ventana:
+        orden = ['bash', os.path.join(RAIZ, 'tools/pantalla_propia.sh'), os.path.join(dev, 'zumbel')] + argumentos
+        entorno = dict(entorno, ZUMBEL_REPRODUCIR=grabacion, ZUMBEL_VELOCIDAD='max')
+        entorno.pop('ZUMBEL_SIN_PANTALLA', None)
+    else:
+        orden = [os.path.join(dev, 'zumbel')] + argumentos
+        entorno = dict(entorno, ZUMBEL_SIN_PANTALLA='1', ZUMBEL_REPRODUCIR=grabacion)
+    salida = subprocess.run(orden, cwd=carpeta, capture_output=True, timeout=300, env=entorno)
     tabla = os.path.join(carpeta, 'zumbel3.dat')
     return (salida.returncode, salida.stdout.decode('utf-8', 'replace').replace('\r', '').split('\n'),
             open(tabla, 'rb').read() if os.path.exists(tabla) else None)
@@ -205,6 +212,11 @@ def partida_en_pagina(nav, url, trabajo, dev, glifos, informe):
                     (salida_m[-8:], lineas_de_pagina(e)[-8:]))
     if tabla_m != tabla_pagina or NOMBRE.encode() not in tabla_m:
         raise FALLO('the page\'s replay left another table on the in-memory machine')
+    # And in the desktop's window, where a player who downloaded it plays it.
+    estado_v, salida_v, tabla_v = en_memoria(dev, grabada, trabajo, en_ventana=True)
+    if estado_v != 0 or not igual_salida(salida_v, lineas_de_pagina(e)) or tabla_v != tabla_pagina:
+        raise FALLO('the page\'s replay went otherwise in the window (status %d):\n%r\n%r' %
+                    (estado_v, salida_v[-8:], lineas_de_pagina(e)[-8:]))
     estado_c, _, tabla_c = en_memoria(dev, corte, trabajo)
     if estado_c != 5 or tabla_c != tabla_pagina:
         raise FALLO('the game\'s cut did not play to its end on the in-memory machine (status %d)' % estado_c)

@@ -82,6 +82,14 @@ bool en_algun_escritorio(int x, int y, int ancho, int alto) {
   return false;
 }
 
+bool entera_en_un_escritorio(int x, int y, int ancho, int alto) {
+  SDL_Rect e;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i)
+    if (SDL_GetDisplayBounds(i, &e) == 0 && x >= e.x && y >= e.y && x + ancho <= e.x + e.w && y + alto <= e.y + e.h)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 SDL_Rect MONITOR::caja(int ancho, int alto) {
@@ -133,10 +141,15 @@ bool MONITOR::abre() {
   }
   if (a.recordar_ventana) {
     ESTADO e = lee_estado();
-    if (e.hay_ventana && en_algun_escritorio(e.x, e.y, e.ancho, e.alto)) {
+    // The place and size the player left are taken back while some of the
+    // window shows; a place kept for a size the settings now name, only
+    // where the window at that size lies whole on a display.
+    const bool tamano_recordado = a.ancho == 0 && a.escala == 0;
+    if (e.hay_ventana && (tamano_recordado ? en_algun_escritorio(e.x, e.y, e.ancho, e.alto)
+                                           : entera_en_un_escritorio(e.x, e.y, ancho, alto))) {
       x = e.x;
       y = e.y;
-      if (a.ancho == 0 && a.escala == 0) {
+      if (tamano_recordado) {
         ancho = e.ancho;
         alto = e.alto;
       }
