@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -262,6 +263,10 @@ TEST_F(SALON_MUNDIAL, AServerThatNeverAnswersHoldsNothingUpAndTheNextStartSendsT
   EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(10)) << "the exit waited for the server";
   EXPECT_EQ(lee_fichero(carpeta_ + "/zumbel3.dat").substr(90, 6), std::string("sordo", 5) + '\0');
   ASSERT_EQ(pendientes(), 1u) << "the unanswered game is kept";
+  // Something that is no game put beside it, sorted first: a FIFO, which
+  // a start reading it would wait on for ever.
+  const std::string tubo = carpeta_ + "/grabaciones/pendientes/partida-0.zrec";
+  ASSERT_EQ(mkfifo(tubo.c_str(), 0600), 0);
 
   const int puerto = arranca_servidor();
   ASSERT_GT(puerto, 0);
@@ -272,7 +277,8 @@ TEST_F(SALON_MUNDIAL, AServerThatNeverAnswersHoldsNothingUpAndTheNextStartSendsT
   ASSERT_TRUE(espera_pantalla(60, &SALON_MUNDIAL::es_menu));
   tecla("4");
   EXPECT_EQ(espera_fin(30), 0);
-  EXPECT_EQ(pendientes(), 0u);
+  EXPECT_EQ(pendientes(), 1u) << "the FIFO is left where it was";
+  EXPECT_TRUE(fs::is_fifo(tubo));
   EXPECT_NE(pide(puerto, "/api/salon").find("\"nombre\":\"sordo\""), std::string::npos);
 }
 

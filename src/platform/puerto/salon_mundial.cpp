@@ -22,10 +22,11 @@
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "ficheros.h"
 #include "sistema.h"
 
 namespace pc::interno {
@@ -36,7 +37,10 @@ namespace fs = std::filesystem;
 
 constexpr long CONEXION_S = 10;    // to reach the server at all
 constexpr long RESPUESTA_S = 180;  // a queue of replays on a busy server
+// An unreachable server is tried again after 30 s, then after twice as
+// long each time, up to every 10 minutes.
 constexpr auto REINTENTO = std::chrono::seconds(30);
+constexpr auto REINTENTO_MAXIMO = std::chrono::minutes(10);
 constexpr std::size_t TAMANYO_MAXIMO = 1 << 20;  // what the server takes
 
 struct ENVIO {
@@ -52,6 +56,8 @@ std::thread hilo;
 std::string servidor;
 std::string pendientes;
 unsigned numero = 0;
+// What the last failure said: the same one again goes unsaid.
+std::string ultimo_fallo;
 
 // Text from the server for the terminal: no control characters.
 std::string limpio(const std::string& s) {
@@ -112,11 +118,14 @@ bool envia(const ENVIO& e) {
   if (r != CURLE_OK || (estado != 201 && estado != 422 && estado != 413)) {
     const std::string por_que =
         r != CURLE_OK ? (*error ? error : curl_easy_strerror(r)) : "it answered " + std::to_string(estado);
-    di("the world hall of fame at " + servidor + " cannot take the game now (" + limpio(por_que) + "); it is kept in " +
-           donde + " and sent again later.",
-       "world hall of fame: not reached, kept");
+    const std::string dicho = "the world hall of fame at " + servidor + " cannot take the game now (" +
+                              limpio(por_que) + "); it is kept in " + donde + " and sent again later.";
+    // A server down for hours fills no log: each new reason once.
+    if (dicho != ultimo_fallo) di(dicho, "world hall of fame: not reached, kept");
+    ultimo_fallo = dicho;
     return false;
   }
+  ultimo_fallo.clear();
   nlohmann::json j = nlohmann::json::parse(respuesta, nullptr, false);
   if (estado == 201 && j.is_object()) {
     const std::string nombre = j.value("nombre", std::string("?"));
@@ -141,10 +150,12 @@ bool envia(const ENVIO& e) {
 
 void trabaja() {
   std::unique_lock<std::mutex> l(cerrojo);
+  std::chrono::seconds espera = REINTENTO;
   while (true) {
     aviso.wait(l, [] { return parar.load() || !cola.empty(); });
     if (parar.load()) return;
     const ENVIO e = cola.front();
+    const std::size_t en_cola = cola.size();
     l.unlock();
     const bool hecho = envia(e);
     l.lock();
@@ -152,10 +163,28 @@ void trabaja() {
       cola.pop_front();
       std::error_code no;
       if (!e.fichero.empty()) fs::remove(e.fichero, no);
-    } else if (aviso.wait_for(l, REINTENTO, [] { return parar.load(); })) {
-      return;
+      espera = REINTENTO;
+      continue;
     }
+    // A game ended meanwhile is a reason to try again at once.
+    if (aviso.wait_for(l, espera, [en_cola] { return parar.load() || cola.size() > en_cola; }) && parar.load()) return;
+    espera = std::min<std::chrono::seconds>(espera * 2, REINTENTO_MAXIMO);
   }
+}
+
+// A pending game as an earlier run left it: only a regular file the server
+// would take (a FIFO or a device put in the folder would hold up the start).
+bool lee_pendiente(const std::string& fichero, std::string& bytes) {
+  ARCHIVO* f = abre_archivo(fichero.c_str());
+  if (!f) return false;
+  const long largo = largo_archivo(f);
+  const bool cabe = largo >= 0 && static_cast<unsigned long>(largo) <= TAMANYO_MAXIMO;
+  if (cabe) {
+    bytes.assign(static_cast<std::size_t>(largo), '\0');
+    bytes.resize(lee_archivo(f, bytes.data(), bytes.size()));
+  }
+  cierra_archivo(f);
+  return cabe;
 }
 
 // Called by the recorder as a game with a name ends: kept, then queued.
@@ -215,10 +244,8 @@ void salon_mundial_arranca(const std::string& direccion, const std::string& carp
     if (f.path().extension() == ".zrec") viejos.push_back(f.path().string());
   std::sort(viejos.begin(), viejos.end());
   for (const std::string& f : viejos) {
-    std::ifstream in(f, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in && bytes.str().size() <= TAMANYO_MAXIMO) cola.push_back({f, bytes.str()});
+    std::string bytes;
+    if (lee_pendiente(f, bytes)) cola.push_back({f, std::move(bytes)});
   }
   parar = false;
   al_cortar_partida = al_cortar;
