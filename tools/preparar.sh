@@ -12,8 +12,8 @@ set -euo pipefail
 # server; postgresql-15, postgresql-client-15: the throwaway cluster its tests run it on;
 # libcurl4-openssl-dev: the game sends its games to such a server.
 # mingw-w64 (POSIX threads), ninja-build, dpkg-dev, zip: the Windows build and its libraries
-# from Debian's sources; wine64, unzip, openssl: its tests (openssl: the certificate of libcurl's
-# HTTPS test).
+# from Debian's sources; wine64, unzip, openssl: its tests (openssl: the certificates of libcurl's
+# HTTPS tests, under Wine and in the window).
 paquetes=(g++ clang libclang-rt-14-dev clang-format cmake make pkg-config libsdl2-dev libpng-dev libinih-dev libgtest-dev libbenchmark-dev
           binutils xvfb xauth x11-utils xdotool imagemagick
           dpkg-dev file lintian desktop-file-utils appstream man-db emscripten chromium python3-websocket python3

@@ -2,7 +2,8 @@
 // a server named in the settings, a game played and a name typed; the
 // server replays each game and keeps it, and the rank comes back to the
 // window's title and the terminal. A server that never answers holds the
-// game up nowhere, and loses nothing: the next start sends it.
+// game up nowhere, and loses nothing: the next start sends it; nor does
+// an HTTPS one whose certificate is not trusted.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -119,13 +120,53 @@ class SALON_MUNDIAL : public ::testing::Test {
     return ntohs(a.sin_port);
   }
 
+  // An HTTPS server on a free loopback port whose certificate, made for
+  // 127.0.0.1, no authority signed: it completes no handshake the game's
+  // client would accept. Its port, or -1.
+  int arranca_tls_sin_confianza() {
+    const std::string c = carpeta_ + "/tls";
+    if (std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext "
+                     "subjectAltName=IP:127.0.0.1 -keyout " +
+                     c + ".clave -out " + c + ".cert 2>/dev/null")
+                        .c_str()) != 0)
+      return -1;
+    int tubo[2];
+    if (pipe(tubo) != 0) return -1;
+    servidor_ = fork();
+    if (servidor_ == 0) {
+      dup2(tubo[1], STDOUT_FILENO);
+      close(tubo[0]);
+      execl("/usr/bin/python3", "python3", "-c",
+            "import socket, ssl, sys\n"
+            "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+            "c.load_cert_chain(sys.argv[1], sys.argv[2])\n"
+            "s = socket.socket()\n"
+            "s.bind(('127.0.0.1', 0))\n"
+            "s.listen(8)\n"
+            "print(s.getsockname()[1], flush=True)\n"
+            "while True:\n"
+            "    k, _ = s.accept()\n"
+            "    try:\n"
+            "        c.wrap_socket(k, server_side=True).close()\n"
+            "    except (OSError, ssl.SSLError):\n"
+            "        k.close()\n",
+            (c + ".cert").c_str(), (c + ".clave").c_str(), static_cast<char*>(nullptr));
+      _exit(121);
+    }
+    close(tubo[1]);
+    std::string linea;
+    char ch;
+    while (linea.find('\n') == std::string::npos && read(tubo[0], &ch, 1) == 1) linea += ch;
+    close(tubo[0]);
+    const int puerto = std::atoi(linea.c_str());
+    return puerto > 0 ? puerto : -1;
+  }
+
   // The game in its window with the server set, its terminal in error.txt.
-  void lanza(int puerto) {
+  void lanza(int puerto, const std::string& esquema = "http") {
     const std::string ajustes = carpeta_ + "/zumbel.ini";
-    escribe_fichero(ajustes,
-                    "[pc]\nsin_foco = sigue\n[pantalla]\nrecordar = no\n[salon_mundial]\nservidor = "
-                    "http://127.0.0.1:" +
-                        std::to_string(puerto) + "/\n");
+    escribe_fichero(ajustes, "[pc]\nsin_foco = sigue\n[pantalla]\nrecordar = no\n[salon_mundial]\nservidor = " +
+                                 esquema + "://127.0.0.1:" + std::to_string(puerto) + "/\n");
     juego_ = fork();
     if (juego_ == 0) {
       setenv("ZUMBEL_AJUSTES", ajustes.c_str(), 1);
@@ -280,6 +321,26 @@ TEST_F(SALON_MUNDIAL, AServerThatNeverAnswersHoldsNothingUpAndTheNextStartSendsT
   EXPECT_EQ(pendientes(), 1u) << "the FIFO is left where it was";
   EXPECT_TRUE(fs::is_fifo(tubo));
   EXPECT_NE(pide(puerto, "/api/salon").find("\"nombre\":\"sordo\""), std::string::npos);
+}
+
+// A server whose certificate the system does not trust is refused as one
+// not reached: the game waiting to be sent stays pending, the player told.
+TEST_F(SALON_MUNDIAL, AnHttpsServerWithAnUntrustedCertificateGetsNothingAndTheGameStaysPending) {
+  const int puerto = arranca_tls_sin_confianza();
+  ASSERT_GT(puerto, 0) << "openssl or python3 could not make the test's HTTPS server";
+  fs::create_directories(carpeta_ + "/grabaciones/pendientes");
+  const std::string pendiente = carpeta_ + "/grabaciones/pendientes/partida-1.zrec";
+  escribe_fichero(pendiente, "a game an earlier run could not send\n");
+  lanza(puerto, "https");
+  ASSERT_FALSE(id_.empty()) << "no window titled ZUM-BEL";
+  EXPECT_EQ(espera_titulo(30, "world hall of fame"), "ZUM-BEL \xE2\x80\x94 world hall of fame: not reached, kept")
+      << lee_fichero(carpeta_ + "/error.txt");
+  const std::string dicho = lee_fichero(carpeta_ + "/error.txt");
+  EXPECT_NE(dicho.find("cannot take the game now (SSL certificate problem"), std::string::npos) << dicho;
+  ASSERT_TRUE(espera_pantalla(60, &SALON_MUNDIAL::es_menu));
+  tecla("4");
+  EXPECT_EQ(espera_fin(30), 0);
+  EXPECT_EQ(lee_fichero(pendiente), "a game an earlier run could not send\n") << "kept as it was, to send later";
 }
 
 }  // namespace
