@@ -655,7 +655,18 @@ Module.zumbel = (function () {
         throw e;
       }
     }
-    setInterval(() => { vigila_salon(); vigila_partidas(); }, 500);
+    // The table and the recording are looked at a moment after the
+    // program writes a file, never on a clock: a page left waiting at the
+    // menu wakes the browser for nothing.
+    let mirada = null;
+    const mira_pronto = () => {
+      if (mirada === null) mirada = setTimeout(() => { mirada = null; vigila_salon(); vigila_partidas(); }, 250);
+    };
+    for (const nombre of ['write', 'rename']) {
+      const propia = FS[nombre];
+      FS[nombre] = function () { const r = propia.apply(this, arguments); mira_pronto(); return r; };
+    }
+    mira_pronto();
   };
   // The program's lines as it wrote them, for a comparison with another run.
   function guarda_linea(texto) {
