@@ -85,17 +85,18 @@ class SALON_MUNDIAL : public ::testing::Test {
   }
 
  public:
-  // zumbel_salon on a free loopback port over SQLite in the run folder.
-  int arranca_servidor() {
+  // A server in a child process, `ejecuta` (an exec) run there with its
+  // standard output in a pipe: the first line it prints, which names its
+  // port.
+  template <class F>
+  std::string arranca_y_lee_linea(F ejecuta) {
     int tubo[2];
-    if (pipe(tubo) != 0) return -1;
+    if (pipe(tubo) != 0) return "";
     servidor_ = fork();
     if (servidor_ == 0) {
       dup2(tubo[1], STDOUT_FILENO);
       close(tubo[0]);
-      if (!std::freopen((carpeta_ + "/servidor.txt").c_str(), "w", stderr)) _exit(122);
-      execl(ZUMBEL_SALON, ZUMBEL_SALON, "--base", (carpeta_ + "/salon.sqlite").c_str(), "--puerto", "0", "--datos",
-            ZUMBEL_FUENTE "/data", static_cast<char*>(nullptr));
+      ejecuta();
       _exit(121);
     }
     close(tubo[1]);
@@ -103,6 +104,16 @@ class SALON_MUNDIAL : public ::testing::Test {
     char c;
     while (linea.find('\n') == std::string::npos && read(tubo[0], &c, 1) == 1) linea += c;
     close(tubo[0]);
+    return linea;
+  }
+
+  // zumbel_salon on a free loopback port over SQLite in the run folder.
+  int arranca_servidor() {
+    const std::string linea = arranca_y_lee_linea([this] {
+      if (!std::freopen((carpeta_ + "/servidor.txt").c_str(), "w", stderr)) _exit(122);
+      execl(ZUMBEL_SALON, ZUMBEL_SALON, "--base", (carpeta_ + "/salon.sqlite").c_str(), "--puerto", "0", "--datos",
+            ZUMBEL_FUENTE "/data", static_cast<char*>(nullptr));
+    });
     const std::size_t p = linea.rfind(':');
     return p == std::string::npos ? -1 : std::atoi(linea.c_str() + p + 1);
   }
@@ -130,12 +141,7 @@ class SALON_MUNDIAL : public ::testing::Test {
                      c + ".clave -out " + c + ".cert 2>/dev/null")
                         .c_str()) != 0)
       return -1;
-    int tubo[2];
-    if (pipe(tubo) != 0) return -1;
-    servidor_ = fork();
-    if (servidor_ == 0) {
-      dup2(tubo[1], STDOUT_FILENO);
-      close(tubo[0]);
+    const std::string linea = arranca_y_lee_linea([&c] {
       execl("/usr/bin/python3", "python3", "-c",
             "import socket, ssl, sys\n"
             "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
@@ -151,13 +157,7 @@ class SALON_MUNDIAL : public ::testing::Test {
             "    except (OSError, ssl.SSLError):\n"
             "        k.close()\n",
             (c + ".cert").c_str(), (c + ".clave").c_str(), static_cast<char*>(nullptr));
-      _exit(121);
-    }
-    close(tubo[1]);
-    std::string linea;
-    char ch;
-    while (linea.find('\n') == std::string::npos && read(tubo[0], &ch, 1) == 1) linea += ch;
-    close(tubo[0]);
+    });
     const int puerto = std::atoi(linea.c_str());
     return puerto > 0 ? puerto : -1;
   }
