@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/repeticion_interna.h"
 #include "platform/sin_pantalla.h"
+#include "platform/ventana_prueba.h"
 #include "platform/video.h"
 #include "programa.h"
 #include "shell/entrada.h"
@@ -36,6 +39,7 @@ using namespace prueba_programa;
 
 const std::string DERROTA = ZUMBEL_FUENTE "/tests/grabacion/grabaciones/derrota.zrec";
 const std::string CLAVE = ZUMBEL_FUENTE "/tests/grabacion/grabaciones/clave.zrec";
+const std::string FINAL = ZUMBEL_FUENTE "/tests/grabacion/grabaciones/final.zrec";
 
 // The program playing back `grabacion` in `carpeta`, in the window unless
 // `en_memoria`; its standard error to error.txt there.
@@ -412,6 +416,95 @@ TEST(GRABACION_EN_VENTANA, RunsRecordedInTheWindowAtRandomMomentsPlayBackExactly
     EXPECT_EQ(lee_fichero(ventana + "/pantallas.txt"), vistas) << "the pictures part";
     if (!HasFailure()) std::system(("rm -rf '" + jugada + "' '" + memoria + "' '" + ventana + "'").c_str());
   }
+}
+
+// The ending's bars (show/final.cpp) as scan line y of its 400 shows them,
+// the three bars' tops at `cima`: row y - 1's colour, each bar 128 rows of
+// one component (red, green, blue) rising to full and falling back.
+std::uint32_t barra_esperada(const int cima[3], int y) {
+  const int fila = y >= 1 && y <= 300 ? y - 1 : 299;
+  std::uint32_t color = 0;
+  for (int n = 0; n < 3; ++n) {
+    const int i = fila - cima[n];
+    const int v = i < 0 || i >= 128 ? 0 : i < 64 ? i : 127 - i;
+    color |= static_cast<std::uint32_t>((v << 2) | (v >> 4)) << (16 - 8 * n);
+  }
+  return color;
+}
+
+// Does column x of a 720 x 400 picture show one whole frame of the bars,
+// at one of their 255 places?
+bool barras_enteras(const std::uint32_t* pixeles, int paso, int x) {
+  int seno[256];
+  for (int j = 0; j < 256; ++j) seno[j] = static_cast<int>(std::floor(std::sin(j * 6.283185308 / 255) * 86)) + 86;
+  int fase[3] = {0, 25, 50};
+  for (int vez = 0; vez < 256; ++vez) {
+    const int cima[3] = {seno[fase[0]], seno[fase[1]], seno[fase[2]]};
+    int y = 0;
+    while (y < 400 && pixeles[static_cast<std::ptrdiff_t>(y) * paso + x] == barra_esperada(cima, y)) ++y;
+    if (y == 400) return true;
+    for (int& f : fase) f = f % 255 + 1;
+  }
+  return false;
+}
+
+// Every frame the window presents of the ending (its last column, which
+// no text reaches, coloured in all three channels): the playback's speed
+// then and whether the bars in it are whole, a line each in barras.txt.
+// The first such frame turns the speed down to 8x.
+std::FILE* barras = nullptr;
+bool a_ocho = true;
+void mira_barras(const std::uint32_t* pixeles, int ancho, int alto, int paso, std::int64_t, void*) {
+  if (ancho != 720 || alto != 400) return;
+  std::uint32_t canales = 0;
+  for (int y = 0; y < 400; ++y) canales |= pixeles[static_cast<std::ptrdiff_t>(y) * paso + 716];
+  if ((canales & 0xFF0000u) == 0 || (canales & 0xFF00u) == 0 || (canales & 0xFFu) == 0) return;
+  std::fprintf(barras, "%d %s\n", pc::interno::velocidad_reproduccion(),
+               barras_enteras(pixeles, paso, 716) ? "whole" : "torn");
+  std::fflush(barras);
+  if (a_ocho) {
+    pc::interno::cambia_velocidad_reproduccion(-1);
+    a_ocho = false;
+  }
+}
+
+// Watched faster than played, the picture drops frames and never tears:
+// the finishing game played back in the window as fast as it goes up to
+// its ending, which is watched at 8x; the bars, redrawn line by line at
+// every frame, show whole in every frame presented at that speed. (As
+// fast as it goes, a frame now and then still shows the bars of two.)
+TEST(GRABACION_EN_VENTANA, TheEndingsBarsShowWholeInEveryFrameWatchedAt8x) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+  const std::string carpeta = carpeta_con_datos("final-8x");
+  ASSERT_FALSE(carpeta.empty());
+  std::fflush(nullptr);
+  const pid_t hijo = fork();
+  if (hijo == 0) {
+    setenv("ZUMBEL_VELOCIDAD", "max", 1);
+    unsetenv("ZUMBEL_SIN_PANTALLA");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ZUMBEL_REPRODUCIR", FINAL.c_str(), 1);
+    if (chdir(carpeta.c_str()) != 0) _exit(120);
+    if (!std::freopen("salida.txt", "w", stdout) || !std::freopen("error.txt", "w", stderr)) _exit(122);
+    barras = std::fopen("barras.txt", "wb");
+    if (!barras) _exit(123);
+    const char* const argv[] = {"zumbel"};  // recorded with no switches
+    zumbel::LOGICO con_intro = zumbel::arranque(1, argv);
+    pc::interno::prueba_ventana::observa_cuadros(mira_barras, nullptr);
+    zumbel::secuencia_principal(con_intro);
+  }
+  const int estado = espera_fin(hijo, 600);
+  if (estado < 0) kill(hijo, SIGKILL);
+  EXPECT_EQ(estado, 0) << lee_fichero(carpeta + "/error.txt");
+  EXPECT_EQ(lee_fichero(carpeta + "/error.txt"), "");
+  std::ifstream notas(carpeta + "/barras.txt");
+  int velocidad = -1, enteras = 0, rotas = 0;
+  std::string como;
+  while (notas >> velocidad >> como)
+    if (velocidad == 8) (como == "whole" ? enteras : rotas)++;
+  EXPECT_GE(enteras, 10) << "hardly any frame of the ending was presented at 8x";
+  EXPECT_EQ(rotas, 0) << "of " << enteras + rotas << " frames of the ending at 8x";
+  if (!HasFailure()) std::system(("rm -rf '" + carpeta + "'").c_str());
 }
 
 }  // namespace
