@@ -451,9 +451,9 @@ bool barras_enteras(const std::uint32_t* pixeles, int paso, int x) {
 // Every frame the window presents of the ending (its last column, which
 // no text reaches, coloured in all three channels): the playback's speed
 // then and whether the bars in it are whole, a line each in barras.txt.
-// The first such frame turns the speed down to 8x.
+// With `a_ocho`, the first such frame turns the speed down to 8x.
 std::FILE* barras = nullptr;
-bool a_ocho = true;
+bool a_ocho = false;
 void mira_barras(const std::uint32_t* pixeles, int ancho, int alto, int paso, std::int64_t, void*) {
   if (ancho != 720 || alto != 400) return;
   std::uint32_t canales = 0;
@@ -468,15 +468,9 @@ void mira_barras(const std::uint32_t* pixeles, int ancho, int alto, int paso, st
   }
 }
 
-// Watched faster than played, the picture drops frames and never tears:
-// the finishing game played back in the window as fast as it goes up to
-// its ending, which is watched at 8x; the bars, redrawn line by line at
-// every frame, show whole in every frame presented at that speed. (As
-// fast as it goes, a frame now and then still shows the bars of two.)
-TEST(GRABACION_EN_VENTANA, TheEndingsBarsShowWholeInEveryFrameWatchedAt8x) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
-  const std::string carpeta = carpeta_con_datos("final-8x");
-  ASSERT_FALSE(carpeta.empty());
+// The finishing game, as main runs it, played back in the window as fast
+// as it goes (its ending at 8x with `ocho`), the ending's frames noted.
+pid_t reproduce_el_final(const std::string& carpeta, bool ocho) {
   std::fflush(nullptr);
   const pid_t hijo = fork();
   if (hijo == 0) {
@@ -485,26 +479,51 @@ TEST(GRABACION_EN_VENTANA, TheEndingsBarsShowWholeInEveryFrameWatchedAt8x) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ZUMBEL_REPRODUCIR", FINAL.c_str(), 1);
     if (chdir(carpeta.c_str()) != 0) _exit(120);
+    // Two windows side by side: the one without the focus goes on.
+    escribe_fichero("zumbel.ini", "[pc]\nsin_foco = sigue\n[pantalla]\nrecordar = no\n");
+    setenv("ZUMBEL_AJUSTES", (carpeta + "/zumbel.ini").c_str(), 1);
     if (!std::freopen("salida.txt", "w", stdout) || !std::freopen("error.txt", "w", stderr)) _exit(122);
     barras = std::fopen("barras.txt", "wb");
     if (!barras) _exit(123);
+    a_ocho = ocho;
     const char* const argv[] = {"zumbel"};  // recorded with no switches
     zumbel::LOGICO con_intro = zumbel::arranque(1, argv);
     pc::interno::prueba_ventana::observa_cuadros(mira_barras, nullptr);
     zumbel::secuencia_principal(con_intro);
   }
-  const int estado = espera_fin(hijo, 600);
-  if (estado < 0) kill(hijo, SIGKILL);
-  EXPECT_EQ(estado, 0) << lee_fichero(carpeta + "/error.txt");
-  EXPECT_EQ(lee_fichero(carpeta + "/error.txt"), "");
-  std::ifstream notas(carpeta + "/barras.txt");
-  int velocidad = -1, enteras = 0, rotas = 0;
-  std::string como;
-  while (notas >> velocidad >> como)
-    if (velocidad == 8) (como == "whole" ? enteras : rotas)++;
-  EXPECT_GE(enteras, 3) << "hardly any frame of the ending was presented at 8x";
-  EXPECT_EQ(rotas, 0) << "of " << enteras + rotas << " frames of the ending at 8x";
-  if (!HasFailure()) std::system(("rm -rf '" + carpeta + "'").c_str());
+  return hijo;
+}
+
+// Watched faster than played, the picture drops frames and never tears:
+// the ending's raster bars, redrawn line by line at every frame, show
+// whole in every frame presented, as fast as it goes and at 8x.
+TEST(GRABACION_EN_VENTANA, TheEndingsBarsShowWholeInEveryFrameWatchedFaster) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+  const std::string maxima = carpeta_con_datos("final-max"), ocho = carpeta_con_datos("final-8x");
+  ASSERT_FALSE(maxima.empty() || ocho.empty());
+  struct CASO {
+    std::string carpeta;
+    pid_t hijo;
+    int velocidad;  // of the ending's frames after its first
+    int al_menos;   // frames of it presented at that speed
+  } const casos[] = {{maxima, reproduce_el_final(maxima, false), 0, 1}, {ocho, reproduce_el_final(ocho, true), 8, 3}};
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.velocidad == 0 ? "as fast as it goes" : "the ending at 8x");
+    const int estado = espera_fin(c.hijo, 600);
+    if (estado < 0) kill(c.hijo, SIGKILL);
+    EXPECT_EQ(estado, 0) << lee_fichero(c.carpeta + "/error.txt");
+    EXPECT_EQ(lee_fichero(c.carpeta + "/error.txt"), "");
+    std::ifstream notas(c.carpeta + "/barras.txt");
+    int velocidad = -1, enteras = 0, rotas = 0;
+    std::string como;
+    for (bool primera = true; notas >> velocidad >> como; primera = false) {
+      if (!primera) { EXPECT_EQ(velocidad, c.velocidad); }
+      (como == "whole" ? enteras : rotas)++;
+    }
+    EXPECT_GE(enteras, c.al_menos) << "hardly any frame of the ending was presented";
+    EXPECT_EQ(rotas, 0) << "of " << enteras + rotas << " frames of the ending";
+    if (!HasFailure()) std::system(("rm -rf '" + c.carpeta + "'").c_str());
+  }
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ class VENTANA final : public BACKEND {
   bool haz_ = false;          // the beam is followed: the machine's clock is its own
   std::int64_t virtual_ = 0;  // ... and stands here, debt paid
   std::int64_t ultimo_presentado_ = 0, ultimo_cuadro_presentado_ = -1;  // real clock; beam frame
+  std::int64_t cuadro_al_entrar_ = -1;                                  // the beam's frame when it began to be followed
   std::int64_t giro_ns_ = 20000;
   std::int64_t ultimos_eventos_ = 0;  // monotonic clock of the last look at the event queue
   bool abre_ya_ = false;

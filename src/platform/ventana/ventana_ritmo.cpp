@@ -150,6 +150,7 @@ void VENTANA::entra_en_haz() {
   virtual_ = tiempo() - retraso_;
   retraso_ = 0;
   haz_ = true;
+  cuadro_al_entrar_ = (virtual_ - maquina().haz_inicio_ns) / std::max<std::int64_t>(1, periodo_ns());
 }
 
 // Back to the real clock with no leap: a lag is forgiven, a lead is
@@ -193,7 +194,12 @@ void VENTANA::servicio_haz() {
   }
   const MAQUINA& m = maquina();
   const std::int64_t cuadro = (t - m.haz_inicio_ns) / std::max<std::int64_t>(1, periodo_ns());
-  if (!muda() && linea_haz(t) >= m.retrazado_desde && cuadro != ultimo_cuadro_presentado_ &&
+  // Faster than played, the clock leaps between looks at the beam until it
+  // is followed: what the program drew in step with it begins with the
+  // first whole frame after the one it was caught in, and a frame before
+  // that would show parts of two.
+  const bool a_compas = velocidad_ == 1 || cuadro > cuadro_al_entrar_ + 1;
+  if (!muda() && a_compas && linea_haz(t) >= m.retrazado_desde && cuadro != ultimo_cuadro_presentado_ &&
       reloj_ns() - ultimo_presentado_ >= periodo_presentar_ns() - HOLGURA_PANTALLA_NS) {
     bool quiere = monitor_.abierto() ? monitor_.cambiado(false)
                                      : !monitor_.fallido() && (abre_ya_ || monitor_.hay_algo_dibujado());
