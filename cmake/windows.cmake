@@ -27,7 +27,7 @@ target_link_libraries(PNG::PNG INTERFACE ${TERCEROS}/lib/libpng16.a ${TERCEROS}/
 list(APPEND CMAKE_FIND_ROOT_PATH ${TERCEROS})
 find_package(CURL CONFIG REQUIRED PATHS ${TERCEROS} NO_DEFAULT_PATH)
 find_package(nlohmann_json CONFIG REQUIRED PATHS ${TERCEROS} NO_DEFAULT_PATH)
-# The settings' INI reader: Debian's header, our reader (src/platform/windows/).
+# The settings' INI reader: Debian's header, our reader (src/platform/puerto/lector_ini.cpp).
 find_file(WIN_INI_H ini.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
 configure_file(${WIN_INI_H} ${CMAKE_BINARY_DIR}/inih/ini.h COPYONLY)
 add_library(PkgConfig::INIH INTERFACE IMPORTED)

@@ -1,6 +1,7 @@
-// The settings' INI reader on Windows, behind the calls of inih's
-// interface the settings use (ini.h). It reads as Debian's build of inih
-// reads, so a zumbel.ini means the same on both systems: a UTF-8 mark
+// The settings' INI reader where the system's inih cannot be linked (the
+// Windows build and the page), behind the calls of inih's interface the
+// settings use (ini.h). It reads as Debian's build of inih reads, so a
+// zumbel.ini means the same everywhere: a UTF-8 mark
 // first is skipped; ';' or '#' first on a line is a comment, and ';' after
 // a blank ends a value; "[name]" opens a section, its name as written
 // between the brackets; "name = value" or "name : value", both trimmed; a
