@@ -171,6 +171,14 @@ FILAS_TEXTO nivel0_con_puertas(const std::vector<std::pair<int, int>>& puertas) 
   return m;
 }
 
+// Level 0's maze with the pen (rows 6-12, columns 12-19) of another level.
+FILAS_TEXTO nivel0_con_corral_de(const char* nivel) {
+  FILAS_TEXTO m = filas_de(fuente("data/niveles/nivel00.txt"));
+  const FILAS_TEXTO corral = filas_de(fuente(std::string("data/niveles/") + nivel + ".txt"));
+  for (int r = 6; r <= 12; ++r) m[r].replace(12, 8, corral[r], 12, 8);
+  return m;
+}
+
 struct FALTA {
   const char* nombre;
   std::function<FILAS_TEXTO()> nivel0;  // the level planted
@@ -206,26 +214,14 @@ INSTANTIATE_TEST_SUITE_P(FALTAS, FALTA_DE_JUEGO,
                                    "nivel00: un fantasma alcanza al jugador quieto en el paso 4"},
                              // The last level's pen, its door wide open beside the player's
                              // start, in the first level's maze: too tight for an early level.
-                             FALTA{"TightPenOnAnEarlyLevel",
-                                   [] {
-                                     FILAS_TEXTO m = filas_de(fuente("data/niveles/nivel00.txt"));
-                                     const FILAS_TEXTO corral = filas_de(fuente("data/niveles/nivel19.txt"));
-                                     for (int r = 6; r <= 12; ++r) m[r].replace(12, 8, corral[r], 12, 8);
-                                     return m;
-                                   },
+                             FALTA{"TightPenOnAnEarlyLevel", [] { return nivel0_con_corral_de("nivel19"); },
                                    "nivel00: un fantasma alcanza al jugador quieto a los"},
                              // The last level's pen on the first level: level 1 is then easier.
                              FALTA{"HardestLevelFirst", [] { return filas_de(fuente("data/niveles/nivel19.txt")); },
                                    "nivel01: el último fantasma sale más tarde"},
                              // Level 1's pen in level 0's maze, whose long corridors break the
                              // chase: the same pen, but the touring player lives longer.
-                             FALTA{"EasierMazeAfter",
-                                   [] {
-                                     FILAS_TEXTO m = filas_de(fuente("data/niveles/nivel00.txt"));
-                                     const FILAS_TEXTO corral = filas_de(fuente("data/niveles/nivel01.txt"));
-                                     for (int r = 6; r <= 12; ++r) m[r].replace(12, 8, corral[r], 12, 8);
-                                     return m;
-                                   },
+                             FALTA{"EasierMazeAfter", [] { return nivel0_con_corral_de("nivel01"); },
                                    "nivel01: el jugador en ruta dura", 1},
                              // Level 1 twice: the two play alike.
                              FALTA{"TwoLevelsAlike", [] { return filas_de(fuente("data/niveles/nivel01.txt")); },

@@ -133,6 +133,16 @@ def descargas(nav, carpeta):
     nav.orden('Browser.setDownloadBehavior', behavior='allow', downloadPath=carpeta)
 
 
+def hasta(condicion, segundos, fallo, paso=0.2):
+    """Polls `condicion` until it holds, for `segundos` at most; then raises
+    FALLO with `fallo()`, which may say what was found instead."""
+    limite = time.time() + segundos
+    while not condicion():
+        if time.time() > limite:
+            raise FALLO(fallo())
+        time.sleep(paso)
+
+
 def espera_fichero(carpeta, patron, segundos):
     limite = time.time() + segundos
     while time.time() < limite:
@@ -404,11 +414,8 @@ def captura(nav, url, trabajo):
     if (ancho, alto) != (640, 480) or filas != ahora:
         raise FALLO('the screenshot (%dx%d) is not the screen shown' % (ancho, alto))
     clic(nav, 'foto')
-    limite = time.time() + 10
-    while not os.path.exists(os.path.join(bajadas, 'zumbel-0002.png')):
-        if time.time() > limite:
-            raise FALLO('the Screenshot button saved no zumbel-0002.png: %r' % os.listdir(bajadas))
-        time.sleep(0.2)
+    hasta(lambda: os.path.exists(os.path.join(bajadas, 'zumbel-0002.png')), 10,
+          lambda: 'the Screenshot button saved no zumbel-0002.png: %r' % os.listdir(bajadas))
 
 
 def pon_ajuste(nav, id_campo, valor):
@@ -433,11 +440,8 @@ def ajustes(nav, url):
     values, and survive a reload."""
     nav.abre(url + '?opcion=/NOINTRO')
     espera(nav, 'the menu', es_menu, 60)
-    limite = time.time() + 10
-    while not nav.js("!!document.getElementById('ajuste-sonido-volumen')"):
-        if time.time() > limite:
-            raise FALLO('the settings panel was not drawn from ajustes.json')
-        time.sleep(0.2)
+    hasta(lambda: nav.js("!!document.getElementById('ajuste-sonido-volumen')"), 10,
+          lambda: 'the settings panel was not drawn from ajustes.json')
     nav.js("document.getElementById('ajustes').open = true; localStorage.removeItem('zumbel.ini'); true")
     pon_ajuste(nav, 'ajuste-sonido-volumen', 40)
     pon_ajuste(nav, 'ajuste-teclas-abandona', 'Q')
@@ -562,11 +566,8 @@ def sin_red(nav, url, servida):
         if ancho_png(datos) != (lado, lado):
             raise FALLO('the icon %s is not a %dx%d PNG' % (icono['src'], lado, lado))
     # In charge once the page's files are kept.
-    limite = time.time() + 30
-    while not nav.js('!!navigator.serviceWorker.controller'):
-        if time.time() > limite:
-            raise FALLO('no service worker took the page in charge')
-        time.sleep(0.3)
+    hasta(lambda: nav.js('!!navigator.serviceWorker.controller'), 30,
+          lambda: 'no service worker took the page in charge', 0.3)
     nav.orden('Network.enable')
     nav.orden('Network.emulateNetworkConditions', offline=True, latency=0, downloadThroughput=-1,
               uploadThroughput=-1)
@@ -585,16 +586,18 @@ def sin_red(nav, url, servida):
         open(ruta, 'w', encoding='utf-8').write(cambio(texto))
     nav.abre(url + '?opcion=/NOINTRO')
     espera(nav, 'the menu', es_menu, 60)
-    limite = time.time() + 30
-    while promesa(nav, "caches.keys().then((k) => k.join(' '))") != 'zumbel-otra':
-        if time.time() > limite:
-            raise FALLO('the new build did not replace the old one: %s' %
-                        promesa(nav, "caches.keys().then((k) => k.join(' '))"))
-        time.sleep(0.3)
+    cajas = "caches.keys().then((k) => k.join(' '))"
+    hasta(lambda: promesa(nav, cajas) == 'zumbel-otra', 30,
+          lambda: 'the new build did not replace the old one: %s' % promesa(nav, cajas), 0.3)
     nav.abre(url + '?opcion=/NOINTRO')
     espera(nav, 'the menu of the new build', es_menu, 60)
     if 'otra compilacion' not in nav.js('document.documentElement.outerHTML'):
         raise FALLO('the next visit still showed the old build')
+
+
+def grabado(nav, linea):
+    """Does the page's recording so far hold a line matching `linea`?"""
+    return re.search(linea, nav.js('Module.zumbel.grabacion()') or '', re.M) is not None
 
 
 def toque(nav, tipo, x, y):
@@ -637,22 +640,15 @@ def en_movil(nav, url):
                 toque(nav, 'touchMove', cx - 12 * paso, cy)
                 time.sleep(0.02)
             toque(nav, 'touchEnd', 0, 0)
-            limite = time.time() + 5
-            while not re.search(r'^t \d+ 0 75$', nav.js('Module.zumbel.grabacion()') or '', re.M):
-                if time.time() > limite:
-                    raise FALLO('at %dx%d a swipe to the left typed no left arrow' % (ancho, alto))
-                time.sleep(0.2)
+            hasta(lambda: grabado(nav, r'^t \d+ 0 75$'), 5,
+                  lambda: 'at %dx%d a swipe to the left typed no left arrow' % (ancho, alto))
             if nav.js('[scrollX, scrollY]') != [0, 0]:
                 raise FALLO('the swipe scrolled the page')
             # The phone's keyboard: the field types into the game (Esc, then a name's letter).
             nav.tecla(key='Escape', code='Escape', vk=27)
             nav.js("(() => { const c = document.getElementById('escribe'); c.focus(); c.value = 'z';"
                    " c.dispatchEvent(new InputEvent('input', {data: 'z', inputType: 'insertText'})); return true; })()")
-            limite = time.time() + 5
-            while not re.search(r'^t \d+ 122 44$', nav.js('Module.zumbel.grabacion()') or '', re.M):
-                if time.time() > limite:
-                    raise FALLO('the text field typed no z')
-                time.sleep(0.2)
+            hasta(lambda: grabado(nav, r'^t \d+ 122 44$'), 5, lambda: 'the text field typed no z')
     finally:
         nav.orden('Emulation.clearDeviceMetricsOverride')
         nav.orden('Emulation.setTouchEmulationEnabled', enabled=False)

@@ -210,6 +210,25 @@ termina() {  # seconds, name: waits for the end, its status in $estado
   wait "$hijo" || estado=$?
   hijo=""
 }
+# A hall of fame of ten places all held by one name, the first with 10
+# times the step in points down to the ninth with one step, the last with
+# 0, which a game given up takes.
+tabla_con_cero() {  # name of five letters, step
+  for ((i = 0; i < 10; ++i)); do
+    puntos=$((i < 9 ? $2 * (10 - i) : 0))
+    printf '%s\0' "$1"
+    printf '%b' "$(printf '\\0%03o' $((puntos & 255)) $((puntos >> 8 & 255)) $((puntos >> 16 & 255)) 0)"
+  done
+}
+# 4 in the menu until the program ends: after a name the table holds the
+# screen a few seconds before the menu takes keys again.
+sal_con_4() {
+  for ((i = 0; i < 10; ++i)); do
+    kill -0 "$hijo" 2>/dev/null || break
+    tecla 4
+    sleep 2
+  done
+}
 sale_bien() {  # name
   [ "$estado" = 0 ] || falla "$1: exit status $estado: $(cat "$trabajo/$1.salida" "$trabajo/$1.errores")"
   grep -q 'GRACIAS POR UTILIZAR NUESTRO PROGRAMA:' "$trabajo/$1.salida" || falla "$1: no exit screen on its output"
@@ -240,11 +259,7 @@ grep -q 'Calculando velocidad del sistema' "$trabajo/primera.salida" || falla "n
 
 # A table with its last place at 0 points: a game given up takes it.
 paso "second start: a game given up, a name, the hall of fame, out"
-for ((i = 0; i < 10; ++i)); do
-  puntos=$((i < 9 ? 1000 * (10 - i) : 0))
-  printf 'PRIMO\0'
-  printf '%b' "$(printf '\\0%03o' $((puntos & 255)) $((puntos >> 8 & 255)) $((puntos >> 16 & 255)) 0)"
-done >"$mios/zumbel3.dat"
+tabla_con_cero PRIMO 1000 >"$mios/zumbel3.dat"
 { head -c 90 "$mios/zumbel3.dat"; printf 'zumba\0\0\0\0\0'; } >"$trabajo/esperada"
 # The player's settings from the same folder, in Notepad's line ends: a
 # window of one 640 x 480 screen, and a line that is no setting named.
@@ -334,11 +349,7 @@ done
 # (not the shipped one), recorded there, plays back on Linux to the same
 # table and output.
 paso "a recording made under Wine, played back on Linux"
-for ((i = 0; i < 10; ++i)); do
-  puntos=$((i < 9 ? 500 * (10 - i) : 0))
-  printf 'TUNEL\0'
-  printf '%b' "$(printf '\\0%03o' $((puntos & 255)) $((puntos >> 8 & 255)) $((puntos >> 16 & 255)) 0)"
-done >"$mios/zumbel3.dat"
+tabla_con_cero TUNEL 500 >"$mios/zumbel3.dat"
 cp "$mios/zumbel3.dat" "$trabajo/tabla_de_partida"
 ZUMBEL_GRABAR="Z:$trabajo/windows.zrec" arranca grabada "$juego" /NOINTRO /NODELAY
 espera 60 "the main menu" es_menu
@@ -348,11 +359,7 @@ tecla Escape
 espera 20 "the name entry" es_menu
 for letra in w i n e; do tecla "$letra"; done
 sleep 1
-for ((i = 0; i < 10; ++i)); do
-  kill -0 "$hijo" 2>/dev/null || break
-  tecla 4
-  sleep 2
-done
+sal_con_4
 termina 30 grabada
 sale_bien grabada
 grep -q 'wine' "$mios/zumbel3.dat" || falla "the name was not entered: $(od -c "$mios/zumbel3.dat")"
@@ -389,11 +396,7 @@ for letra in m u n d o; do tecla "$letra"; done
 titulo() { xdotool getwindowname "$(ventana)" 2>/dev/null; }
 con_puesto() { titulo | grep -q 'world hall of fame: number 1$'; }
 espera 60 "the world rank in the title" con_puesto
-for ((i = 0; i < 10; ++i)); do
-  kill -0 "$hijo" 2>/dev/null || break
-  tecla 4
-  sleep 2
-done
+sal_con_4
 termina 30 mundo
 sale_bien mundo
 grep -qF "the world hall of fame at $direccion: mundo with 0 points is number 1." "$trabajo/mundo.errores" ||
